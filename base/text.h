@@ -1,0 +1,43 @@
+#pragma once
+// Text helpers. Strings are UTF-8 inside; where a rule counts, cuts or orders UTF-16 code
+// units (as Windows and Claude's own tools do), these helpers implement exactly that.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// UTF-8 to UTF-16. Invalid sequences become U+FFFD; encoded surrogates (as the JSON reader
+// stores lone \u escapes) come out as the code unit they stand for.
+std::u16string ToUtf16(std::string_view utf8);
+// UTF-16 to UTF-8. A lone surrogate is written as its three-byte form, so it round-trips.
+std::string FromUtf16(std::u16string_view utf16);
+
+// Appends the UTF-8 form of one code point (also a lone surrogate) to out.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Number of UTF-16 code units of a UTF-8 text.
+std::size_t Utf16Length(std::string_view utf8);
+// The first count UTF-16 code units of a UTF-8 text (a character is not split: one outside
+// the BMP that would straddle the cut is left out).
+std::string Utf16Prefix(std::string_view utf8, std::size_t count);
+// Ordinal comparison of the UTF-16 code units of two UTF-8 texts (<0, 0, >0).
+int CompareUtf16(std::string_view a, std::string_view b);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+// ASCII-only case folding: only A-Z and a-z change.
+std::string AsciiLower(std::string_view s);
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
+bool EndsWithIgnoreAsciiCase(std::string_view s, std::string_view suffix);
+
+// Removes every character with a code of 32 or less at both ends.
+std::string_view Trim(std::string_view s);
+
+// Replaces the first "%s"/"%d" placeholders in order; the message formats of the system are
+// kept exactly as the users know them, so they are filled in rather than rebuilt.
+std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+}  // namespace text

@@ -1,0 +1,62 @@
+#include "base/text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// "😀" lies outside the BMP: one character, four UTF-8 bytes, two UTF-16 code units.
+const std::string kSmiley = "\xF0\x9F\x98\x80";
+
+TEST(Text, Utf16CountsAndCuts) {
+  EXPECT_EQ(text::Utf16Length("J\xC3\xBCrgen"), 6u);
+  EXPECT_EQ(text::Utf16Length("a" + kSmiley), 3u);
+  EXPECT_EQ(text::Utf16Prefix("J\xC3\xBCrgen", 2), "J\xC3\xBC");
+  // A character that would straddle the cut stays out whole.
+  EXPECT_EQ(text::Utf16Prefix("a" + kSmiley + "b", 2), "a");
+  EXPECT_EQ(text::Utf16Prefix("a" + kSmiley + "b", 3), "a" + kSmiley);
+}
+
+TEST(Text, Utf16RoundTripKeepsLoneSurrogates) {
+  const std::u16string units = {u'a', 0xD800, u'b', 0xD83D, 0xDE00};
+  EXPECT_EQ(text::ToUtf16(text::FromUtf16(units)), units);
+  EXPECT_EQ(text::FromUtf16(text::ToUtf16("\xC3\xA9" + kSmiley)), "\xC3\xA9" + kSmiley);
+}
+
+TEST(Text, CompareUtf16OrdersByCodeUnitsNotBytes) {
+  // U+FF21 (fullwidth A) sorts after a surrogate pair in UTF-16, before it in UTF-8 bytes.
+  const std::string fullwidthA = "\xEF\xBC\xA1";
+  EXPECT_GT(text::CompareUtf16(fullwidthA, kSmiley), 0);
+  EXPECT_LT(std::string_view(fullwidthA).compare(kSmiley), 0);
+  EXPECT_LT(text::CompareUtf16("B.txt", "a.txt"), 0);
+  EXPECT_LT(text::CompareUtf16("ab", "abc"), 0);
+  EXPECT_EQ(text::CompareUtf16("abc", "abc"), 0);
+}
+
+TEST(Text, ValidUtf8) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    bool valid;
+  };
+  const Row rows[] = {
+      {"ascii", "abc", true},
+      {"umlaut", "\xC3\xBC", true},
+      {"four bytes", kSmiley, true},
+      {"overlong slash", "\xC0\xAF", false},
+      {"encoded surrogate", "\xED\xA0\x80", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"truncated", "\xE2\x82", false},
+      {"lone continuation", "\x80", false},
+  };
+  for (const auto& row : rows) EXPECT_EQ(text::IsValidUtf8(row.bytes), row.valid) << row.name;
+}
+
+TEST(Text, AsciiOnlyCaseAndTrim) {
+  EXPECT_EQ(text::AsciiLower("ÄBC"), "Äbc");
+  EXPECT_TRUE(text::EndsWithIgnoreAsciiCase("Paket.ZIP", ".zip"));
+  EXPECT_EQ(text::Trim(" \t\r\nx y\x01 "), "x y");
+  EXPECT_EQ(text::Format("%d Sitzungen exportiert: %s", {"3", "C:\\a.zip"}),
+            "3 Sitzungen exportiert: C:\\a.zip");
+}
+
+}  // namespace

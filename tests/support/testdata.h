@@ -1,0 +1,30 @@
+#pragma once
+// Test helpers: the shared conformance data beside the project, and temporary folders.
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+// The folder ../shared beside the project, in the form the test program's platform opens.
+std::filesystem::path SharedDir();
+
+// Reads a whole file as bytes.
+std::string ReadAll(const std::filesystem::path& file);
+void WriteAll(const std::filesystem::path& file, std::string_view bytes);
+
+// A fresh, empty folder below the system's temporary folder, removed again on destruction.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  // The path as UTF-8 text, with the platform's separators.
+  std::string Str() const;
+
+private:
+  std::filesystem::path path_;
+};
+
+}  // namespace testsupport
