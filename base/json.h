@@ -1,0 +1,89 @@
+#pragma once
+// JSON text as the system reads and writes it: a strict RFC 8259 parser into a tree that keeps
+// member order, duplicate members and every number's text exactly as written, and the two
+// writers whose byte-exact output the package and Claude's metadata files depend on.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace json {
+
+enum class Kind { Null, Boolean, Number, String, Array, Object };
+
+class Value;
+using Member = std::pair<std::string, Value>;
+
+class Value {
+public:
+  Value() = default;  // null
+  static Value Null() { return Value(); }
+  static Value Bool(bool b);
+  static Value Number(std::string textAsWritten);  // the caller vouches for valid JSON number text
+  static Value Integer(std::int64_t n);
+  static Value String(std::string utf8);
+  static Value Array();
+  static Value Object();
+
+  Kind GetKind() const { return kind_; }
+  bool IsNull() const { return kind_ == Kind::Null; }
+  bool IsBool() const { return kind_ == Kind::Boolean; }
+  bool IsNumber() const { return kind_ == Kind::Number; }
+  bool IsString() const { return kind_ == Kind::String; }
+  bool IsArray() const { return kind_ == Kind::Array; }
+  bool IsObject() const { return kind_ == Kind::Object; }
+
+  bool BoolValue() const { return flag_; }
+  // A string's decoded value (UTF-8; a lone \u surrogate is kept in its three-byte form so
+  // that it can be written back), or a number's text exactly as written.
+  const std::string& Text() const { return text_; }
+
+  const std::vector<Value>& Items() const { return items_; }
+  std::vector<Value>& Items() { return items_; }
+  const std::vector<Member>& Members() const { return members_; }
+  std::vector<Member>& Members() { return members_; }
+
+  // The first member of that exact name, or nullptr (also when this is no object).
+  const Value* Find(std::string_view key) const;
+  // Appends (objects) or pushes (arrays); returns the added value.
+  Value& Add(std::string key, Value value);
+  Value& Push(Value value);
+  // Removes the first member of that exact name; the others keep their order.
+  bool RemoveFirst(std::string_view key);
+
+private:
+  Kind kind_ = Kind::Null;
+  bool flag_ = false;
+  std::string text_;
+  std::vector<Value> items_;
+  std::vector<Member> members_;
+};
+
+class ParseError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Deeper nesting than this is a parse error, never a stack overflow.
+constexpr int kMaxDepth = 512;
+
+// Parses UTF-8 text holding one JSON value. A UTF-8 byte-order mark at the start is skipped,
+// white space may surround the value; anything else after it, invalid UTF-8 and nesting
+// beyond kMaxDepth are errors. Throws ParseError.
+Value Parse(std::string_view utf8);
+
+// The indented form of the package's manifest: CR LF, two spaces per level, short escapes
+// for " \ \b \f \n \r \t, \u00XX (upper case) for other controls, everything else raw UTF-8,
+// no line end after the closing bracket; an empty array or object spans two lines.
+std::string WriteIndented(const Value& value);
+
+// The compact form of Claude's metadata files: no white space, numbers as written, short
+// escapes as above, and \uXXXX (upper case) for other controls and every UTF-16 code unit
+// above U+007F (characters outside the BMP as surrogate pairs).
+std::string WriteCompact(const Value& value);
+
+}  // namespace json
