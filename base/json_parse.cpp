@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -7,11 +9,12 @@
 namespace json {
 namespace {
 
-// Open arrays and objects are kept on an explicit stack rather than the call stack, so that
-// hostile nesting ends in a ParseError at kMaxDepth whatever the thread's stack size.
+// An open array or object. Open containers are kept on an explicit stack rather than the
+// call stack, so that hostile nesting ends in a ParseError at kMaxDepth whatever the thread's
+// stack size.
 struct Frame {
-  Value container;
-  std::string key;  // the member name whose value is being parsed (objects only)
+  bool isArray;
+  std::size_t first;  // where its finished elements or members start on the scratch stack
 };
 
 class Parser {
@@ -51,54 +54,76 @@ private:
   // Reads values iteratively: an opening bracket pushes a frame, a finished value is handed
   // to the innermost frame, a closing bracket pops the frame as a finished value.
   Value ParseDocument() {
-    std::vector<Frame> stack;
     while (true) {
       SkipSpace();
       Value done;
-      if (!OpenOrScalar(stack, done)) continue;
+      if (!OpenOrScalar(done)) continue;
       while (true) {
-        if (stack.empty()) return done;
-        Frame& top = stack.back();
-        if (top.container.IsArray()) {
-          top.container.Push(std::move(done));
+        if (frames_.empty()) return done;
+        const Frame top = frames_.back();
+        if (top.isArray) {
+          openItems_.push_back(std::move(done));
         } else {
-          top.container.Add(std::move(top.key), std::move(done));
+          openMembers_.back().second = std::move(done);
         }
         SkipSpace();
         const char c = Peek();
         if (c == ',') {
           ++pos_;
-          if (top.container.IsObject()) top.key = ParseMemberName();
+          if (!top.isArray) OpenMember();
           break;
         }
-        if (c != (top.container.IsArray() ? ']' : '}')) Fail("expected ',' or closing bracket");
+        if (c != (top.isArray ? ']' : '}')) Fail("expected ',' or closing bracket");
         ++pos_;
-        done = std::move(top.container);
-        stack.pop_back();
+        done = Close(top);
+        frames_.pop_back();
       }
     }
   }
 
   // Either opens a container (returns false: a first element or member follows) or yields a
   // finished value in done (returns true). An empty container is finished at once.
-  bool OpenOrScalar(std::vector<Frame>& stack, Value& done) {
+  bool OpenOrScalar(Value& done) {
     const char c = Peek();
-    if (c == '[' || c == '{') {
-      if (static_cast<int>(stack.size()) >= kMaxDepth) Fail("nesting too deep");
-      ++pos_;
-      Value container = c == '[' ? Value::Array() : Value::Object();
-      SkipSpace();
-      if (Peek() == (c == '[' ? ']' : '}')) {
-        ++pos_;
-        done = std::move(container);
-        return true;
-      }
-      stack.push_back({std::move(container), {}});
-      if (c == '{') stack.back().key = ParseMemberName();
-      return false;
+    if (c != '[' && c != '{') {
+      done = ParseScalar();
+      return true;
     }
-    done = ParseScalar();
-    return true;
+    if (static_cast<int>(frames_.size()) >= kMaxDepth) Fail("nesting too deep");
+    const bool isArray = c == '[';
+    ++pos_;
+    SkipSpace();
+    if (Peek() == (isArray ? ']' : '}')) {
+      ++pos_;
+      done = isArray ? Value::Array() : Value::Object();
+      return true;
+    }
+    frames_.push_back({isArray, isArray ? openItems_.size() : openMembers_.size()});
+    if (!isArray) OpenMember();
+    return false;
+  }
+
+  void OpenMember() { openMembers_.emplace_back(ParseMemberName(), Value()); }
+
+  // Elements are collected on the scratch stacks and moved once into a container of the
+  // exact size: large arrays cost neither repeated growth nor twice their memory.
+  Value Close(const Frame& frame) {
+    if (frame.isArray) {
+      Value v = Value::Array();
+      MoveTail(openItems_, frame.first, v.Items());
+      return v;
+    }
+    Value v = Value::Object();
+    MoveTail(openMembers_, frame.first, v.Members());
+    return v;
+  }
+
+  template <typename T>
+  static void MoveTail(std::vector<T>& from, std::size_t first, std::vector<T>& to) {
+    to.reserve(from.size() - first);
+    std::move(from.begin() + static_cast<std::ptrdiff_t>(first), from.end(),
+              std::back_inserter(to));
+    from.erase(from.begin() + static_cast<std::ptrdiff_t>(first), from.end());
   }
 
   std::string ParseMemberName() {
@@ -168,19 +193,27 @@ private:
     return len;
   }
 
+  // The end of the run of ASCII characters from i on that a string holds as they are.
+  std::size_t PlainAsciiEnd(std::size_t i) const {
+    const char* const data = s_.data();
+    const std::size_t size = s_.size();
+    while (i < size) {
+      const auto c = static_cast<unsigned char>(data[i]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+      ++i;
+    }
+    return i;
+  }
+
   std::string ParseString() {
     ++pos_;  // the opening quotation mark
     std::string out;
     while (true) {
       // Copy runs of ordinary characters in one go; long transcript strings stay linear.
       const std::size_t run = pos_;
-      while (!AtEnd()) {
-        const auto c = static_cast<unsigned char>(s_[pos_]);
-        if (c == '"' || c == '\\' || c < 0x20) break;
-        if (c < 0x80) {
-          ++pos_;
-          continue;
-        }
+      while (true) {
+        pos_ = PlainAsciiEnd(pos_);
+        if (AtEnd() || static_cast<unsigned char>(s_[pos_]) < 0x80) break;
         const std::size_t len = Utf8SequenceLength();
         if (len == 0) Fail("invalid UTF-8");
         pos_ += len;
@@ -250,6 +283,9 @@ private:
 
   std::string_view s_;
   std::size_t pos_ = 0;
+  std::vector<Frame> frames_;
+  std::vector<Value> openItems_;     // finished elements of the open arrays, innermost last
+  std::vector<Member> openMembers_;  // members of the open objects, innermost last
 };
 
 }  // namespace
