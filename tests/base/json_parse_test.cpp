@@ -66,6 +66,10 @@ TEST(JsonParse, NestingIsLimitedWithoutExhaustingTheStack) {
   EXPECT_FALSE(Accepts(nested(json::kMaxDepth + 1, "[", "", "]")));
   EXPECT_FALSE(Accepts(nested(json::kMaxDepth + 1, "{\"a\":", "1", "}")));
   EXPECT_FALSE(Accepts(nested(json::kMaxDepth, "[", "{}", "]")));
+  // The deepest tree the parser gives is written back and read again unchanged.
+  const json::Value deepest = json::Parse(nested(json::kMaxDepth / 2, "{\"a\":[", "1", "]}"));
+  EXPECT_EQ(json::Parse(json::WriteCompact(deepest)), deepest);
+  EXPECT_EQ(json::Parse(json::WriteIndented(deepest)), deepest);
   EXPECT_FALSE(Accepts(std::string(100000, '[')));
   EXPECT_FALSE(Accepts(nested(100000, "[", "", "]")));
 }
