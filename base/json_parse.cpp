@@ -209,7 +209,7 @@ private:
     ++pos_;  // the opening quotation mark
     std::string out;
     while (true) {
-      // Copy runs of ordinary characters in one go; long transcript strings stay linear.
+      // Characters held as they are are copied in runs, not one by one.
       const std::size_t run = pos_;
       while (true) {
         pos_ = PlainAsciiEnd(pos_);
