@@ -169,16 +169,6 @@ std::string ReadFileBytes(std::string_view path) {
   return bytes;
 }
 
-std::optional<json::Value> LoadJsonObject(std::string_view path) {
-  try {
-    json::Value value = json::Parse(ReadFileBytes(path));
-    if (value.IsObject()) return value;
-  } catch (const std::exception&) {
-    // Unreadable or broken files simply count as absent.
-  }
-  return std::nullopt;
-}
-
 // --- Writing ------------------------------------------------------------------------------------
 
 void WriteFileAtomic(std::string_view target, stream::InputStream& source, std::int64_t count) {
