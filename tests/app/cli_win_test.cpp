@@ -96,13 +96,13 @@ protected:
     PutFile(config + "\\projects\\" + key + "\\" + id + ".jsonl", std::string(size, 'x'));
   }
   void Demo() {
-    Session("acc-1/org-1", "a",
+    Session("acc-1\\org-1", "a",
             R"({"sessionId":"local_a","title":"Bericht \u00fcber Ums\u00e4tze M\u00e4rz",)"
             R"("cwd":"C:\\Users\\demo\\Berichte","lastActivityAt":1700000000000,"cliSessionId":"t-a"})");
-    Session("acc-1/org-1", "b",
+    Session("acc-1\\org-1", "b",
             R"({"sessionId":"local_b","title":"Webshop","cwd":"/Users/demo/Code/webshop",)"
             R"("lastActivityAt":1720000000000,"isArchived":true,"cliSessionId":"t-b"})");
-    Session("acc-2/org-2", "c",
+    Session("acc-2\\org-2", "c",
             R"({"sessionId":"local_c","title":"","cwd":"C:\\Work\\","createdAt":1710000000000})");
     Transcript("C--Users-demo-Berichte", "t-a", 999000);
     Transcript("-Users-demo-Code-webshop", "t-b", 10);
@@ -167,13 +167,14 @@ TEST_F(CliFixture, ListAsText) {
   const TRun current = RunCli({"list"});
   EXPECT_EQ(current.exitCode, 0u);
   EXPECT_EQ(current.err, "");
+  // Columns padded to their widest text (umlauts count as one character).
   EXPECT_EQ(current.out,
-            "Titel                         Projekt   Zuletzt aktiv     Gr\xC3\xB6\xC3\x9F" "e     "
+            "Titel                      Projekt   Zuletzt aktiv     Gr\xC3\xB6\xC3\x9F" "e    "
             "Status        Sitzungs-ID\r\n"
-            "Ohne Titel                    Work      09.03.2024 17:00  0 Byte     ohne Verlauf  "
+            "Ohne Titel                 Work      09.03.2024 17:00  79 Byte  ohne Verlauf  "
             "local_c\r\n"
             "Bericht \xC3\xBC" "ber Ums\xC3\xA4tze M\xC3\xA4rz  Berichte  14.11.2023 23:13  "
-            "1000 KB                 local_a\r\n");
+            "999 KB                 local_a\r\n");
 
   const TRun archived = RunCli({"list", "--archived", "--search", "  WEB "});
   EXPECT_EQ(archived.exitCode, 0u);
