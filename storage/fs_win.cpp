@@ -111,20 +111,27 @@ void ListFolder(std::string_view folder, std::vector<std::string>* fileNames,
   }
 }
 
-std::int64_t PathSize(std::string_view path) {
-  if (IsFile(path)) {
-    WIN32_FIND_DATAW data;
-    TFindHandle find(::FindFirstFileExW(LongWide(path).c_str(), FindExInfoBasic, &data,
-                                        FindExSearchNameMatch, nullptr, 0));
-    if (!find) return 0;
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
-                                     data.nFileSizeLow);
-  }
-  if (!IsFolder(path)) return 0;
+namespace {
+
+std::int64_t FolderSize(std::string_view folder) {
   std::int64_t total = 0;
-  for (const auto& entry : ListEntries(path))
-    total += entry.IsFolder ? PathSize(JoinPath(path, entry.Name)) : entry.Size;
+  for (const auto& entry : ListEntries(folder))
+    total += entry.IsFolder ? FolderSize(JoinPath(folder, entry.Name)) : entry.Size;
   return total;
+}
+
+}  // namespace
+
+std::int64_t PathSize(std::string_view path) {
+  const std::uint32_t attributes = PathAttributes(path);
+  if (attributes == kInvalidAttributes) return 0;
+  if (attributes & kFolderAttribute) return FolderSize(path);
+  WIN32_FIND_DATAW data;
+  TFindHandle find(::FindFirstFileExW(LongWide(path).c_str(), FindExInfoBasic, &data,
+                                      FindExSearchNameMatch, nullptr, 0));
+  if (!find) return 0;  // gone since its attributes were read
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                   data.nFileSizeLow);
 }
 
 // --- Reading --------------------------------------------------------------------------------------
@@ -161,12 +168,19 @@ std::int64_t TFileInputStream::Size() const {
 }
 
 std::string ReadFileBytes(std::string_view path) {
+  // Most files read whole are small metadata files: a scan reads thousands of them, so each
+  // costs one open and one read. A disk file gives fewer bytes than asked only at its end.
   TFileInputStream in(path);
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(in.Size()));
-  char chunk[65536];
-  while (const std::size_t n = in.Read(chunk, sizeof chunk)) bytes.append(chunk, n);
-  return bytes;
+  std::size_t chunk = 65536;
+  for (;;) {
+    const std::size_t used = bytes.size();
+    bytes.resize(used + chunk);
+    const std::size_t n = in.Read(bytes.data() + used, chunk);
+    bytes.resize(used + n);
+    if (n < chunk) return bytes;
+    chunk = std::min<std::size_t>(chunk * 2, kCopyChunk);
+  }
 }
 
 // --- Writing ------------------------------------------------------------------------------------

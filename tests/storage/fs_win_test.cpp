@@ -145,6 +145,7 @@ TEST(FileSystem, WriteFileAtomic) {
   source.Read(skipped, 5);
   WriteFileAtomic(target, source, 2621440 - 7);
   EXPECT_EQ(GetFile(target), big.substr(5, 2621440 - 7));
+  EXPECT_EQ(ReadFileBytes(target), big.substr(5, 2621440 - 7));
   EXPECT_FALSE(Exists(target + ".mz-tmp"));
 
   // A negative count writes an empty file.
@@ -240,6 +241,10 @@ TEST(FileSystem, ReadingAFileThatClaudeKeepsWriting) {
                                 nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   EXPECT_EQ(ReadFileBytes(file), "zeile 1\n");
+  // Exactly the first read's size: the end shows only in the next read.
+  const std::string block(65536, 'b');
+  PutFile(temp.Str() + "\\block", block);
+  EXPECT_EQ(ReadFileBytes(temp.Str() + "\\block"), block);
   TFileInputStream in(file);
   EXPECT_EQ(in.Size(), 8);
   ::CloseHandle(writer);
