@@ -1,0 +1,104 @@
+// mappenzug-cli list: the local sessions as the export tab lists them.
+#include <algorithm>
+
+#include "app/cli_args.h"
+#include "app/cli_commands.h"
+#include "app/cli_output.h"
+#include "base/text.h"
+#include "ui/export_rows.h"
+
+namespace {
+
+constexpr TOptionSpec kOptions[] = {{"--archived"}, {"--search", 1}, {"--json"}};
+
+json::Value TranscriptJson(const TLocalTranscript& t) {
+  json::Value v = json::Value::Object();
+  v.Add("cliSessionId", json::Value::String(t.CliSessionId));
+  v.Add("projectKey", json::Value::String(t.ProjectKey));
+  v.Add("fileName", json::Value::String(t.FileName));
+  v.Add("hasFolder", json::Value::Bool(!t.Folder.empty()));
+  return v;
+}
+
+json::Value SessionJson(const TLocalSession& s) {
+  json::Value v = json::Value::Object();
+  v.Add("sessionId", json::Value::String(s.SessionId));
+  v.Add("title", json::Value::String(s.Title));
+  v.Add("project", json::Value::String(s.ProjectName()));
+  v.Add("cwd", json::Value::String(s.Cwd));
+  v.Add("lastActivityAt", json::Value::Integer(s.LastActivity));
+  v.Add("isArchived", json::Value::Bool(s.IsArchived));
+  v.Add("size", json::Value::Integer(s.Size));
+  v.Add("account", json::Value::String(s.Account.Id()));
+  v.Add("metaFile", json::Value::String(s.MetaFile));
+  json::Value& transcripts = v.Add("transcripts", json::Value::Array());
+  for (const auto& t : s.Transcripts) transcripts.Push(TranscriptJson(t));
+  return v;
+}
+
+// Characters as a terminal counts them (code points), for aligning the columns.
+std::size_t Width(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+std::string Table(const std::vector<std::array<std::string, 6>>& rows) {
+  std::array<std::size_t, 6> widths{};
+  for (const auto& row : rows)
+    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Width(row[c]));
+  std::string out;
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      line += row[c];
+      if (c + 1 < row.size()) line.append(widths[c] - Width(row[c]) + 2, ' ');
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+int RunList(std::span<const std::string> args) {
+  const TArgs parsed = ParseArgs(args, kOptions, 0);
+  const TLocations loc = TLocations::Current();
+  const TSessionList sessions = ScanSessions(loc);
+  if (sessions.empty()) WriteErr(NoSessionsText(loc) + "\r\n");
+  const auto listed = ListedSessions(sessions, parsed.Value("--search"), parsed.Has("--archived"));
+
+  if (parsed.Has("--json")) {
+    json::Value document = json::Value::Array();
+    for (const auto* s : listed) document.Push(SessionJson(*s));
+    WriteJson(document);
+    return kExitOk;
+  }
+  if (listed.empty()) return kExitOk;
+  std::vector<std::array<std::string, 6>> rows;
+  rows.push_back({std::string(kExportColumns[0]), std::string(kExportColumns[1]),
+                  std::string(kExportColumns[2]), std::string(kExportColumns[3]), "Status",
+                  "Sitzungs-ID"});
+  for (const auto* s : listed) {
+    const auto columns = ExportColumnTexts(*s);
+    rows.push_back({columns[0], columns[1], columns[2], columns[3], columns[4], s->SessionId});
+  }
+  WriteOut(Table(rows));
+  return kExitOk;
+}
+
+}  // namespace
+
+extern const TCommand kListCommand = {
+    "list",
+    "mappenzug-cli list [--archived] [--search TEXT] [--json]",
+    "Listet die lokalen Sitzungen, neueste zuerst.",
+    "Listet die lokalen Sitzungen, neueste zuerst, wie der Reiter \xE2\x80\x9E" "Exportieren\xE2\x80\x9C:\r\n"
+    "Titel, Projekt, zuletzt aktiv, Gr\xC3\xB6\xC3\x9F" "e, Status und Sitzungs-ID.\r\n"
+    "\r\n"
+    "Optionen:\r\n"
+    "  --archived     auch archivierte Sitzungen zeigen\r\n"
+    "  --search TEXT  nur Sitzungen, deren Titel oder Ordner TEXT enth\xC3\xA4lt\r\n"
+    "  --json         Ausgabe als JSON\r\n"
+    "  --help         diese Hilfe\r\n",
+    RunList,
+};

@@ -1,0 +1,11 @@
+#pragma once
+// Standard output and standard error of the command line: UTF-8 bytes written as they are to a
+// pipe or file, UTF-16 to a console window so that umlauts show whatever its code page.
+#include <string_view>
+
+#include "base/json.h"
+
+void WriteOut(std::string_view utf8);
+void WriteErr(std::string_view utf8);
+// One JSON document (the indented form) and a line end on standard output.
+void WriteJson(const json::Value& document);

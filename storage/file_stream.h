@@ -1,0 +1,27 @@
+#pragma once
+// A file read as a stream, opened so that other programs (Claude above all) may go on reading,
+// writing, renaming or deleting it meanwhile.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/stream.h"
+
+class TFileInputStream final : public stream::InputStream {
+public:
+  // Throws "Datei %s kann nicht geöffnet werden: %s".
+  explicit TFileInputStream(std::string_view path);
+  ~TFileInputStream() override;
+  TFileInputStream(const TFileInputStream&) = delete;
+  TFileInputStream& operator=(const TFileInputStream&) = delete;
+
+  // Throws "Datei %s kann nicht gelesen werden: %s".
+  std::size_t Read(void* buffer, std::size_t size) override;
+  // The file's length at this moment.
+  std::int64_t Size() const;
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
+};

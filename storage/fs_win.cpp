@@ -1,0 +1,256 @@
+// The thin layer between the system's file-system helpers and Win32: every call that touches
+// the disk, the environment or the user's regional settings goes through this file.
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "storage/file_stream.h"
+#include "storage/fs.h"
+#include "storage/handle_win.h"
+#include "storage/locations.h"
+#include "storage/wide_win.h"
+
+namespace {
+
+constexpr DWORD kCopyChunk = 1048576;
+
+std::wstring LongWide(std::string_view path) { return ToWide(ToLongPath(path)); }
+
+[[noreturn]] void ThrowOsError(std::string_view pattern, std::string_view path, DWORD code) {
+  throw TError(text::Format(pattern, {path, OsErrorText(code)}));
+}
+
+void EnsureParentOf(std::string_view path) {
+  const std::string parent = ParentFolder(path);
+  if (!parent.empty()) EnsureFolder(parent);
+}
+
+}  // namespace
+
+std::string OsErrorText(std::uint32_t code) {
+  wchar_t buffer[2048];
+  const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, buffer, ARRAYSIZE(buffer), nullptr);
+  std::wstring_view message(buffer, n);
+  while (!message.empty() && (message.back() <= 32 || message.back() == L'.'))
+    message.remove_suffix(1);
+  if (message.empty()) return "Fehlercode " + std::to_string(code);
+  return FromWide(message);
+}
+
+std::uint32_t PathAttributes(std::string_view path) {
+  return ::GetFileAttributesW(LongWide(path).c_str());
+}
+
+bool IsFile(std::string_view path) {
+  const std::uint32_t a = PathAttributes(path);
+  return a != kInvalidAttributes && (a & kFolderAttribute) == 0;
+}
+
+bool IsFolder(std::string_view path) {
+  const std::uint32_t a = PathAttributes(path);
+  return a != kInvalidAttributes && (a & kFolderAttribute) != 0;
+}
+
+void EnsureFolder(std::string_view folder) {
+  std::string_view q = folder;
+  if (q.ends_with('\\')) q.remove_suffix(1);
+  if (q.size() <= 3 || IsFolder(q)) return;
+  const std::string parent = ParentFolder(q);
+  if (!parent.empty() && parent != q) EnsureFolder(parent);
+  if (!::CreateDirectoryW(LongWide(q).c_str(), nullptr)) {
+    const DWORD code = ::GetLastError();
+    // Another program may have created it meanwhile; that is what we wanted.
+    if (code != ERROR_ALREADY_EXISTS)
+      ThrowOsError("Ordner %s kann nicht angelegt werden: %s", q, code);
+  }
+}
+
+void RemoveFile(std::string_view path) { ::DeleteFileW(LongWide(path).c_str()); }
+
+void CopyFileTo(std::string_view source, std::string_view target) {
+  EnsureParentOf(target);
+  if (!::CopyFileW(LongWide(source).c_str(), LongWide(target).c_str(), FALSE))
+    ThrowOsError("%s kann nicht kopiert werden: %s", source, ::GetLastError());
+}
+
+std::vector<TFolderEntry> ListEntries(std::string_view folder, bool mustExist) {
+  std::vector<TFolderEntry> entries;
+  WIN32_FIND_DATAW data;
+  TFindHandle find(::FindFirstFileExW(LongWide(JoinPath(folder, "*")).c_str(), FindExInfoBasic,
+                                      &data, FindExSearchNameMatch, nullptr,
+                                      FIND_FIRST_EX_LARGE_FETCH));
+  if (!find) {
+    const DWORD code = ::GetLastError();
+    // An empty drive root has not even "." and lists as "no file found".
+    if (mustExist && code != ERROR_FILE_NOT_FOUND)
+      ThrowOsError("Ordner %s kann nicht gelesen werden: %s", folder, code);
+    return entries;
+  }
+  do {
+    const std::wstring_view name(data.cFileName);
+    if (name == L"." || name == L"..") continue;
+    TFolderEntry entry;
+    entry.Name = FromWide(name);
+    entry.IsFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.Size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                           data.nFileSizeLow);
+    entries.push_back(std::move(entry));
+  } while (::FindNextFileW(find.Get(), &data));
+  return entries;
+}
+
+void ListFolder(std::string_view folder, std::vector<std::string>* fileNames,
+                std::vector<std::string>* folderNames) {
+  for (auto& entry : ListEntries(folder)) {
+    auto* names = entry.IsFolder ? folderNames : fileNames;
+    if (names) names->push_back(std::move(entry.Name));
+  }
+}
+
+namespace {
+
+std::int64_t FolderSize(std::string_view folder) {
+  std::int64_t total = 0;
+  for (const auto& entry : ListEntries(folder))
+    total += entry.IsFolder ? FolderSize(JoinPath(folder, entry.Name)) : entry.Size;
+  return total;
+}
+
+}  // namespace
+
+std::int64_t PathSize(std::string_view path) {
+  const std::uint32_t attributes = PathAttributes(path);
+  if (attributes == kInvalidAttributes) return 0;
+  if (attributes & kFolderAttribute) return FolderSize(path);
+  WIN32_FIND_DATAW data;
+  TFindHandle find(::FindFirstFileExW(LongWide(path).c_str(), FindExInfoBasic, &data,
+                                      FindExSearchNameMatch, nullptr, 0));
+  if (!find) return 0;  // gone since its attributes were read
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                   data.nFileSizeLow);
+}
+
+// --- Reading --------------------------------------------------------------------------------------
+
+struct TFileInputStream::TImpl {
+  std::string path;
+  TFileHandle file;
+};
+
+TFileInputStream::TFileInputStream(std::string_view path) : impl_(std::make_unique<TImpl>()) {
+  impl_->path = std::string(path);
+  impl_->file.Reset(::CreateFileW(LongWide(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!impl_->file)
+    ThrowOsError("Datei %s kann nicht ge\xC3\xB6" "ffnet werden: %s", path, ::GetLastError());
+}
+
+TFileInputStream::~TFileInputStream() = default;
+
+std::size_t TFileInputStream::Read(void* buffer, std::size_t size) {
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, kCopyChunk));
+  DWORD got = 0;
+  if (!::ReadFile(impl_->file.Get(), buffer, want, &got, nullptr))
+    ThrowOsError("Datei %s kann nicht gelesen werden: %s", impl_->path, ::GetLastError());
+  return got;
+}
+
+std::int64_t TFileInputStream::Size() const {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(impl_->file.Get(), &size))
+    ThrowOsError("Datei %s kann nicht gelesen werden: %s", impl_->path, ::GetLastError());
+  return size.QuadPart;
+}
+
+std::string ReadFileBytes(std::string_view path) {
+  // Most files read whole are small metadata files: a scan reads thousands of them, so each
+  // costs one open and one read. A disk file gives fewer bytes than asked only at its end.
+  TFileInputStream in(path);
+  std::string bytes;
+  std::size_t chunk = 65536;
+  for (;;) {
+    const std::size_t used = bytes.size();
+    bytes.resize(used + chunk);
+    const std::size_t n = in.Read(bytes.data() + used, chunk);
+    bytes.resize(used + n);
+    if (n < chunk) return bytes;
+    chunk = std::min<std::size_t>(chunk * 2, kCopyChunk);
+  }
+}
+
+// --- Writing ------------------------------------------------------------------------------------
+
+void WriteFileAtomic(std::string_view target, stream::InputStream& source, std::int64_t count) {
+  EnsureParentOf(target);
+  const std::string temp = std::string(target) + ".mz-tmp";
+  const std::wstring tempWide = LongWide(temp);
+  {
+    TFileHandle file(::CreateFileW(tempWide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) ThrowOsError("Datei %s kann nicht angelegt werden: %s", temp, ::GetLastError());
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::int64_t>(
+        std::max<std::int64_t>(count, 0), kCopyChunk)));
+    for (std::int64_t left = count; left > 0;) {
+      const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyChunk));
+      std::size_t got = 0;
+      while (got < want) {
+        const std::size_t n = source.Read(buffer.data() + got, want - got);
+        if (n == 0) throw TError("Lesefehler im Datenstrom");
+        got += n;
+      }
+      DWORD written = 0;
+      if (!::WriteFile(file.Get(), buffer.data(), static_cast<DWORD>(got), &written, nullptr) ||
+          written != got)
+        ThrowOsError("%s kann nicht geschrieben werden: %s", temp, ::GetLastError());
+      left -= static_cast<std::int64_t>(got);
+    }
+  }
+  if (!::MoveFileExW(tempWide.c_str(), LongWide(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const DWORD code = ::GetLastError();
+    ::DeleteFileW(tempWide.c_str());
+    ThrowOsError("%s kann nicht geschrieben werden: %s", target, code);
+  }
+}
+
+void WriteBytesAtomic(std::string_view target, std::string_view bytes) {
+  stream::MemoryInputStream source(bytes);
+  WriteFileAtomic(target, source, static_cast<std::int64_t>(bytes.size()));
+}
+
+void CopyTree(std::string_view source, std::string_view target) {
+  EnsureFolder(target);
+  std::vector<std::string> files, folders;
+  ListFolder(source, &files, &folders);
+  for (const auto& name : folders) CopyTree(JoinPath(source, name), JoinPath(target, name));
+  for (const auto& name : files) CopyFileTo(JoinPath(source, name), JoinPath(target, name));
+}
+
+// --- Environment and regional settings ----------------------------------------------------------
+
+std::string GetEnv(std::string_view name) {
+  const std::wstring wideName = ToWide(name);
+  std::wstring value(256, L'\0');
+  for (;;) {
+    const DWORD n = ::GetEnvironmentVariableW(wideName.c_str(), value.data(),
+                                              static_cast<DWORD>(value.size()));
+    if (n == 0) return {};
+    if (n < value.size()) {
+      value.resize(n);
+      return FromWide(value);
+    }
+    value.resize(n);  // n is the size needed, terminating zero included
+  }
+}
+
+std::string FormatSize(std::int64_t bytes) {
+  wchar_t separator[8] = L".";
+  if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator,
+                        ARRAYSIZE(separator)) == 0)
+    separator[0] = L'.', separator[1] = L'\0';
+  return FormatSizeWith(bytes, FromWide(separator));
+}

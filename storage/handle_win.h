@@ -1,0 +1,61 @@
+#pragma once
+// Owns one operating-system handle; the traits say what "no handle" is and how one is closed,
+// so every kind of handle is released on every path out of the scope that opened it.
+#include <windows.h>
+
+#include <utility>
+
+template <typename Traits>
+class THandle {
+public:
+  using Type = typename Traits::Type;
+
+  THandle() = default;
+  explicit THandle(Type handle) : handle_(handle) {}
+  ~THandle() { Reset(); }
+
+  THandle(THandle&& other) noexcept : handle_(other.Release()) {}
+  THandle& operator=(THandle&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+
+  Type Get() const { return handle_; }
+  bool Valid() const { return handle_ != Traits::Empty(); }
+  explicit operator bool() const { return Valid(); }
+
+  Type Release() { return std::exchange(handle_, Traits::Empty()); }
+  void Reset(Type handle = Traits::Empty()) {
+    if (Valid()) Traits::Close(handle_);
+    handle_ = handle;
+  }
+
+private:
+  Type handle_ = Traits::Empty();
+};
+
+// Files, and the ToolHelp snapshot, which also reports failure as INVALID_HANDLE_VALUE.
+struct TFileHandleTraits {
+  using Type = HANDLE;
+  static Type Empty() { return INVALID_HANDLE_VALUE; }
+  static void Close(Type h) { ::CloseHandle(h); }
+};
+
+struct TFindHandleTraits {
+  using Type = HANDLE;
+  static Type Empty() { return INVALID_HANDLE_VALUE; }
+  static void Close(Type h) { ::FindClose(h); }
+};
+
+// Processes and threads, which report failure as nullptr.
+struct TKernelHandleTraits {
+  using Type = HANDLE;
+  static Type Empty() { return nullptr; }
+  static void Close(Type h) { ::CloseHandle(h); }
+};
+
+using TFileHandle = THandle<TFileHandleTraits>;
+using TFindHandle = THandle<TFindHandleTraits>;
+using TKernelHandle = THandle<TKernelHandleTraits>;

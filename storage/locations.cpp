@@ -1,0 +1,18 @@
+#include "storage/locations.h"
+
+#include "base/text.h"
+#include "storage/fs.h"
+
+std::string TAccountDir::Id() const { return AccountId + "/" + OrgId; }
+
+std::string TAccountDir::Caption() const {
+  // The ellipsis follows both identifiers whether or not anything was cut.
+  return text::Format("Konto %s\xE2\x80\xA6 / Org %s\xE2\x80\xA6 (%d Sitzungen)",
+                      {text::Utf16Prefix(AccountId, 8), text::Utf16Prefix(OrgId, 8),
+                       std::to_string(SessionCount)});
+}
+
+std::string TLocations::SessionsRoot() const { return CombinePath(AppDir, "claude-code-sessions"); }
+std::string TLocations::ProjectsDir() const { return CombinePath(ConfigDir, "projects"); }
+std::string TLocations::FileHistoryDir() const { return CombinePath(ConfigDir, "file-history"); }
+std::string TLocations::BackupsDir() const { return CombinePath(ConfigDir, "backups"); }

@@ -1,0 +1,9 @@
+#pragma once
+// Local Claude data: where Claude's folders are, the file-system helpers that every other part
+// uses, the catalogue of local accounts, sessions and transcripts, and whether the desktop
+// application runs.
+#include "storage/catalogue.h"
+#include "storage/file_stream.h"
+#include "storage/fs.h"
+#include "storage/locations.h"
+#include "storage/running.h"

@@ -1,0 +1,75 @@
+// The export list's filter and state column: which sessions are listed and what they show.
+#include <gtest/gtest.h>
+
+#include "ui/export_rows.h"
+#include "ui/format.h"
+
+namespace {
+
+std::unique_ptr<TLocalSession> Session(std::string id, std::string title, std::string cwd,
+                                       bool archived, int transcripts) {
+  auto s = std::make_unique<TLocalSession>();
+  s->SessionId = std::move(id);
+  s->Title = std::move(title);
+  s->Cwd = std::move(cwd);
+  s->IsArchived = archived;
+  for (int i = 0; i < transcripts; ++i) s->Transcripts.push_back({"t", "k", "f", ""});
+  return s;
+}
+
+std::vector<std::string> Ids(const std::vector<const TLocalSession*>& listed) {
+  std::vector<std::string> ids;
+  for (const auto* s : listed) ids.push_back(s->SessionId);
+  return ids;
+}
+
+TEST(ExportRows, SearchAndArchiveFilter) {
+  TSessionList sessions;
+  sessions.push_back(Session("a", "Monatsbericht pr\xC3\xBC" "fen", "C:\\Work\\a", false, 1));
+  sessions.push_back(Session("b", "Export", "/Users/demo/BERICHT-2024", false, 1));
+  sessions.push_back(Session("c", "Alter BERICHT", "C:\\x", true, 1));
+  sessions.push_back(Session("d", "\xC3\xBC" "bersicht", "C:\\y", false, 0));
+
+  struct Row {
+    const char* name;
+    const char* search;
+    bool archived;
+    std::vector<std::string> ids;
+  };
+  const Row rows[] = {
+      {"everything current", "", false, {"a", "b", "d"}},
+      {"archived shown", "", true, {"a", "b", "c", "d"}},
+      {"blanks around, any ASCII case", "  BeRiChT \t", false, {"a", "b"}},
+      {"archived match only when shown", "bericht", true, {"a", "b", "c"}},
+      {"capital umlaut does not find the small one", "\xC3\x9C" "bersicht", false, {}},
+      {"small umlaut finds itself", "\xC3\xBC" "bers", false, {"d"}},
+      {"folder matches", "users/demo", false, {"b"}},
+      {"blank only is no filter", "   ", false, {"a", "b", "d"}},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(Ids(ListedSessions(sessions, row.search, row.archived)), row.ids) << row.name;
+}
+
+TEST(ExportRows, StateText) {
+  EXPECT_EQ(StateText(*Session("a", "t", "", false, 1)), "");
+  EXPECT_EQ(StateText(*Session("a", "t", "", true, 2)), "archiviert");
+  // Without transcripts the session has no history, archived or not.
+  EXPECT_EQ(StateText(*Session("a", "t", "", true, 0)), "ohne Verlauf");
+  EXPECT_EQ(StateText(*Session("a", "t", "", false, 0)), "ohne Verlauf");
+}
+
+TEST(ExportRows, NoSessionsTextNamesTheSessionsRoot) {
+  TLocations loc;
+  loc.AppDir = "C:\\Users\\demo\\AppData\\Roaming\\Claude";
+  EXPECT_EQ(NoSessionsText(loc),
+            "Keine Sitzungen in C:\\Users\\demo\\AppData\\Roaming\\Claude\\claude-code-sessions "
+            "gefunden.");
+}
+
+TEST(Format, LocalTimeText) {
+  EXPECT_EQ(FormatLocalTime({2023, 11, 14, 23, 13}, ":"), "14.11.2023 23:13");
+  EXPECT_EQ(FormatLocalTime({1970, 1, 1, 1, 0}, "."), "01.01.1970 01.00");
+  EXPECT_EQ(FormatLocalTime({987, 3, 4, 5, 6}, ":"), "04.03.0987 05:06");
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// What the export tab lists: which sessions the filter lets through and the texts of their
+// columns. The window and the command line show the same rows from these functions.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/uAblage.h"
+
+inline constexpr std::array<std::string_view, 5> kExportColumns = {
+    "Titel", "Projekt", "Zuletzt aktiv", "Gr\xC3\xB6\xC3\x9F" "e", ""};
+
+// The search box's text as the filter uses it: trimmed, ASCII capitals made small (no other
+// letter changes, so "Ä" and "ä" stay different).
+std::string SearchTerm(std::string_view searchText);
+
+// Whether a session is listed: archived ones only when shown, and with a term only those whose
+// title or working folder contains it (ASCII case ignored).
+bool IsListed(const TLocalSession& session, std::string_view searchTerm, bool showArchived);
+
+// The sessions that are listed, in the scan's order.
+std::vector<const TLocalSession*> ListedSessions(const TSessionList& sessions,
+                                                 std::string_view searchText, bool showArchived);
+
+// "ohne Verlauf" for a session without transcripts, else "archiviert" or empty.
+std::string StateText(const TLocalSession& session);
+
+// "Keine Sitzungen in <sessions root> gefunden."
+std::string NoSessionsText(const TLocations& loc);
+
+// The five column texts of one row: title, project, last activity, size, state.
+std::array<std::string, 5> ExportColumnTexts(const TLocalSession& session);
