@@ -79,7 +79,10 @@ public:
 
 class TDeflateDecoder : public TDecoder {
 public:
-  explicit TDeflateDecoder(TCompressedInput input) : TDecoder(input), in_(kInputChunk) {
+  // Small entries get a small input buffer: archives of many tiny files are common.
+  TDeflateDecoder(TCompressedInput input, std::uint64_t compressedSize)
+      : TDecoder(input),
+        in_(static_cast<std::size_t>(std::clamp<std::uint64_t>(compressedSize, 1, kInputChunk))) {
     if (inflateInit2(&z_, -15) != Z_OK) throw std::bad_alloc();
   }
   ~TDeflateDecoder() override { inflateEnd(&z_); }
@@ -219,7 +222,7 @@ std::unique_ptr<TInputStream> TZipReader::OpenEntry(std::size_t index) const {
       decoder = std::make_unique<TStoredDecoder>(input);
       break;
     case kMethodDeflated:
-      decoder = std::make_unique<TDeflateDecoder>(input);
+      decoder = std::make_unique<TDeflateDecoder>(input, entry.CompressedSize);
       break;
     case kMethodDeflate64:
       decoder = std::make_unique<TDeflate64Decoder>(input);
@@ -239,10 +242,14 @@ std::string TZipReader::ReadEntry(std::size_t index) const {
           ? entry.UncompressedSize
           : entry.CompressedSize * kMaxDeflateRatio + kInputChunk;
   content.reserve(static_cast<std::size_t>(std::min(entry.UncompressedSize, plausible)));
-  std::vector<char> chunk(kReadChunk);
-  while (const std::size_t got = stream->Read(chunk.data(), chunk.size())) {
-    content.append(chunk.data(), got);
-  }
+  // The stream gives exactly what is asked for up to the recorded size, or raises; the read
+  // that reaches the size (an empty one for an empty entry) makes its final checks.
+  do {
+    const std::size_t done = content.size();
+    const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, entry.UncompressedSize - done));
+    content.resize(done + step);
+    stream->Read(content.data() + done, step);
+  } while (content.size() < entry.UncompressedSize);
   return content;
 }
 

@@ -54,12 +54,13 @@ public:
   // The whole content of an entry, checked against its recorded size and CRC-32.
   std::string ReadEntry(std::size_t index) const;
 
-  // A decompressing stream over an entry: Size() is the recorded uncompressed size, and no
-  // more than that ever comes out. Before it reports the end, the stream checks that the
-  // compressed data end exactly there and that the CRC-32 matches, and raises otherwise, so
-  // a reader that got every byte without an error got the right bytes. Seeking backwards
-  // starts the decompression anew. Entry streams move the source's position; they may be
-  // used one after another or interleaved, from one thread.
+  // A decompressing stream over an entry. Size() is the recorded uncompressed size; Read
+  // gives exactly min(count, Size() - Position()) bytes or raises, so no more than the
+  // recorded size ever comes out, and data that end early raise "Stream-Lesefehler". The
+  // read that reaches the size also checks that the compressed data end exactly there and
+  // that the CRC-32 matches, so a reader that got every byte without an error got the right
+  // bytes. Seeking backwards starts the decompression anew. Entry streams move the source's
+  // position; they may be used one after another or interleaved, from one thread.
   std::unique_ptr<TInputStream> OpenEntry(std::size_t index) const;
 
 private:

@@ -91,7 +91,7 @@ TEST(ZipZip64, ChangingSourceGetsZip64ExactlyWhenItEndsUpNeedingIt) {
 TEST(ZipZip64, OffsetsAndDirectoryBeyondTheLimit) {
   TFiles files;
   for (int i = 0; i < 5; ++i) {
-    files.emplace_back("f" + std::to_string(i), ziptest::Incompressible(1500, static_cast<std::uint32_t>(i)));
+    files.emplace_back(std::string("f").append(std::to_string(i)), ziptest::Incompressible(1500, static_cast<std::uint32_t>(i)));
   }
   const std::string archive = ziptest::WriteArchive(files, {.Zip64Threshold = kLimit});
   EXPECT_EQ(ziptest::ReadArchive(archive), files);
