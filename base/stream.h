@@ -1,36 +1,91 @@
 #pragma once
-// A minimal byte source: what the atomic file writer copies from, and what the transcript
-// reader pulls lines out of. Kept free of any file or archive type, so that files, memory and
-// decompressed archive entries can all feed the same writers.
-#include <algorithm>
+// Byte streams: what the ZIP container reads from and writes to. File-backed streams live
+// with the file-system layer; here are the interfaces and the in-memory implementations.
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 
-namespace stream {
-
-class InputStream {
+// A readable byte source. Read may return fewer bytes than asked for only at the end of the
+// data (0 means the end); failures are raised as TError.
+class TReadStream {
 public:
-  virtual ~InputStream() = default;
-  // Copies up to size bytes into buffer and returns how many it copied; 0 means the end.
-  // A failure to read is a TError, never a short count.
-  virtual std::size_t Read(void* buffer, std::size_t size) = 0;
+  virtual ~TReadStream() = default;
+  virtual std::size_t Read(void* buffer, std::size_t count) = 0;
 };
 
-// Reads from bytes that the caller keeps alive for the stream's lifetime.
-class MemoryInputStream final : public InputStream {
+// A readable stream with random access.
+class TInputStream : public TReadStream {
 public:
-  explicit MemoryInputStream(std::string_view bytes) : bytes_(bytes) {}
-  std::size_t Read(void* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, bytes_.size() - pos_);
-    if (n > 0) std::memcpy(buffer, bytes_.data() + pos_, n);
-    pos_ += n;
-    return n;
-  }
+  // Moves the read position; a position beyond the end makes the next Read return 0.
+  virtual void Seek(std::uint64_t position) = 0;
+  virtual std::uint64_t Position() const = 0;
+  // The current length of the data. A file that another program extends may grow after
+  // this was asked, so readers that copy a whole stream read until Read returns 0.
+  virtual std::uint64_t Size() const = 0;
+};
+
+// A writable stream that can go back to complete data written earlier. Write writes all
+// bytes or raises TError.
+class TOutputStream {
+public:
+  virtual ~TOutputStream() = default;
+  virtual void Write(const void* buffer, std::size_t count) = 0;
+  // Moves the write position, at most to the current end; later writes overwrite.
+  virtual void Seek(std::uint64_t position) = 0;
+  virtual std::uint64_t Position() const = 0;
+  // Drops everything after the current position.
+  virtual void Truncate() = 0;
+};
+
+// Reads exactly count bytes; a stream that runs dry first raises "Stream-Lesefehler".
+void ReadExact(TReadStream& stream, void* buffer, std::size_t count);
+// The message of a stream that ran dry before the bytes a reader needed.
+inline constexpr const char* kStreamReadError = "Stream-Lesefehler";
+
+// Reads bytes that the caller keeps alive and unchanged for the stream's lifetime.
+class TViewInputStream : public TInputStream {
+public:
+  explicit TViewInputStream(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t Read(void* buffer, std::size_t count) override;
+  void Seek(std::uint64_t position) override { position_ = position; }
+  std::uint64_t Position() const override { return position_; }
+  std::uint64_t Size() const override { return bytes_.size(); }
 
 private:
   std::string_view bytes_;
-  std::size_t pos_ = 0;
+  std::uint64_t position_ = 0;
 };
 
-}  // namespace stream
+// Reads bytes that the stream owns.
+class TBufferInputStream : public TInputStream {
+public:
+  explicit TBufferInputStream(std::string bytes) : bytes_(std::move(bytes)), view_(bytes_) {}
+  TBufferInputStream(const TBufferInputStream&) = delete;
+  TBufferInputStream& operator=(const TBufferInputStream&) = delete;
+  std::size_t Read(void* buffer, std::size_t count) override { return view_.Read(buffer, count); }
+  void Seek(std::uint64_t position) override { view_.Seek(position); }
+  std::uint64_t Position() const override { return view_.Position(); }
+  std::uint64_t Size() const override { return view_.Size(); }
+
+private:
+  std::string bytes_;
+  TViewInputStream view_;
+};
+
+// Writes into a byte string that the stream owns; Bytes() gives the result.
+class TBufferOutputStream : public TOutputStream {
+public:
+  void Write(const void* buffer, std::size_t count) override;
+  void Seek(std::uint64_t position) override;
+  std::uint64_t Position() const override { return position_; }
+  void Truncate() override { bytes_.resize(position_); }
+  const std::string& Bytes() const { return bytes_; }
+  // Hands the bytes over and leaves the stream empty.
+  std::string TakeBytes();
+
+private:
+  std::string bytes_;
+  std::size_t position_ = 0;
+};

@@ -61,4 +61,4 @@ std::string WithoutExtension(std::string_view fileName);
 // Newest first; equal times in no particular order.
 void SortNewestFirst(TSessionList& sessions);
 // ReadTranscriptCwd's reading rules applied to a stream.
-std::string ReadTranscriptCwdFrom(stream::InputStream& in);
+std::string ReadTranscriptCwdFrom(TReadStream& in);

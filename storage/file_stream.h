@@ -8,7 +8,7 @@
 
 #include "base/stream.h"
 
-class TFileInputStream final : public stream::InputStream {
+class TFileInputStream final : public TInputStream {
 public:
   // Throws "Datei %s kann nicht geöffnet werden: %s".
   explicit TFileInputStream(std::string_view path);
@@ -18,8 +18,10 @@ public:
 
   // Throws "Datei %s kann nicht gelesen werden: %s".
   std::size_t Read(void* buffer, std::size_t size) override;
+  void Seek(std::uint64_t position) override;
+  std::uint64_t Position() const override;
   // The file's length at this moment.
-  std::int64_t Size() const;
+  std::uint64_t Size() const override;
 
 private:
   struct TImpl;

@@ -62,7 +62,7 @@ std::string ReadFileBytes(std::string_view path);
 // that over target in one step: target is never half-written. Throws the creation error, the
 // source's or the disk's error (the temporary file then stays) or
 // "%s kann nicht geschrieben werden: %s" for a failed rename (the temporary file is removed).
-void WriteFileAtomic(std::string_view target, stream::InputStream& source, std::int64_t count);
+void WriteFileAtomic(std::string_view target, TReadStream& source, std::int64_t count);
 void WriteBytesAtomic(std::string_view target, std::string_view bytes);
 // Copies a folder tree, sub-folders first; files the target has and the source lacks stay.
 void CopyTree(std::string_view source, std::string_view target);

@@ -160,11 +160,26 @@ std::size_t TFileInputStream::Read(void* buffer, std::size_t size) {
   return got;
 }
 
-std::int64_t TFileInputStream::Size() const {
+std::uint64_t TFileInputStream::Size() const {
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(impl_->file.Get(), &size))
     ThrowOsError("Datei %s kann nicht gelesen werden: %s", impl_->path, ::GetLastError());
-  return size.QuadPart;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void TFileInputStream::Seek(std::uint64_t position) {
+  LARGE_INTEGER to{};
+  to.QuadPart = static_cast<LONGLONG>(position);
+  if (!::SetFilePointerEx(impl_->file.Get(), to, nullptr, FILE_BEGIN))
+    ThrowOsError("Datei %s kann nicht gelesen werden: %s", impl_->path, ::GetLastError());
+}
+
+std::uint64_t TFileInputStream::Position() const {
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER at{};
+  if (!::SetFilePointerEx(impl_->file.Get(), zero, &at, FILE_CURRENT))
+    ThrowOsError("Datei %s kann nicht gelesen werden: %s", impl_->path, ::GetLastError());
+  return static_cast<std::uint64_t>(at.QuadPart);
 }
 
 std::string ReadFileBytes(std::string_view path) {
@@ -185,7 +200,7 @@ std::string ReadFileBytes(std::string_view path) {
 
 // --- Writing ------------------------------------------------------------------------------------
 
-void WriteFileAtomic(std::string_view target, stream::InputStream& source, std::int64_t count) {
+void WriteFileAtomic(std::string_view target, TReadStream& source, std::int64_t count) {
   EnsureParentOf(target);
   const std::string temp = std::string(target) + ".mz-tmp";
   const std::wstring tempWide = LongWide(temp);
@@ -218,7 +233,7 @@ void WriteFileAtomic(std::string_view target, stream::InputStream& source, std::
 }
 
 void WriteBytesAtomic(std::string_view target, std::string_view bytes) {
-  stream::MemoryInputStream source(bytes);
+  TViewInputStream source(bytes);
   WriteFileAtomic(target, source, static_cast<std::int64_t>(bytes.size()));
 }
 

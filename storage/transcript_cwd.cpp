@@ -13,7 +13,7 @@ constexpr std::size_t kBufferSize = 4096;
 // Splits a stream into lines ending at CR, LF or CR LF; a UTF-8 byte-order mark is skipped.
 class TLineReader {
 public:
-  explicit TLineReader(stream::InputStream& in) : in_(in) {}
+  explicit TLineReader(TReadStream& in) : in_(in) {}
 
   // The next line without its end; false at the end of the input.
   bool Next(std::string& line) {
@@ -59,7 +59,7 @@ private:
     return len_ > 0;
   }
 
-  stream::InputStream& in_;
+  TReadStream& in_;
   char buffer_[kBufferSize];
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
@@ -69,7 +69,7 @@ private:
 
 }  // namespace
 
-std::string ReadTranscriptCwdFrom(stream::InputStream& in) {
+std::string ReadTranscriptCwdFrom(TReadStream& in) {
   TLineReader reader(in);
   std::string line;
   for (int read = 0; read < kMaxLines && reader.Next(line); ++read) {

@@ -133,14 +133,14 @@ TEST(FileSystem, WriteFileAtomic) {
   testsupport::TempDir temp;
   const std::string target = temp.Str() + "\\neu\\ziel.jsonl";
 
-  stream::MemoryInputStream empty("");
+  TViewInputStream empty("");
   WriteFileAtomic(target, empty, 0);
   EXPECT_EQ(GetFile(target), "");
 
   // Only count bytes are taken, from the stream's current position, across 1 MiB chunks.
   std::string big(2621440 + 5, 'x');
   for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>('a' + i % 26);
-  stream::MemoryInputStream source(big);
+  TViewInputStream source(big);
   char skipped[5];
   source.Read(skipped, 5);
   WriteFileAtomic(target, source, 2621440 - 7);
@@ -149,7 +149,7 @@ TEST(FileSystem, WriteFileAtomic) {
   EXPECT_FALSE(Exists(target + ".mz-tmp"));
 
   // A negative count writes an empty file.
-  stream::MemoryInputStream unused("abc");
+  TViewInputStream unused("abc");
   WriteFileAtomic(target, unused, -1);
   EXPECT_EQ(GetFile(target), "");
 }
@@ -176,7 +176,7 @@ TEST(FileSystem, FailedWritesLeaveTheTargetAsItWas) {
   }
 
   // A source that runs dry fails the copy; the target is not touched.
-  stream::MemoryInputStream shortSource("12");
+  TViewInputStream shortSource("12");
   EXPECT_EQ(MessageOf([&] { WriteFileAtomic(target, shortSource, 5); }),
             "Lesefehler im Datenstrom");
   EXPECT_EQ(GetFile(target), "alt");
@@ -246,7 +246,7 @@ TEST(FileSystem, ReadingAFileThatClaudeKeepsWriting) {
   PutFile(temp.Str() + "\\block", block);
   EXPECT_EQ(ReadFileBytes(temp.Str() + "\\block"), block);
   TFileInputStream in(file);
-  EXPECT_EQ(in.Size(), 8);
+  EXPECT_EQ(in.Size(), 8u);
   ::CloseHandle(writer);
 }
 

@@ -1,17 +1,20 @@
 // Finding the working folder in a transcript's first lines, from a stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "storage/catalogue.h"
 
 namespace {
 
 std::string CwdOf(const std::string& bytes) {
-  stream::MemoryInputStream in(bytes);
+  TViewInputStream in(bytes);
   return ReadTranscriptCwdFrom(in);
 }
 
 // Hands out a few bytes at a time, so that lines and the byte-order mark straddle reads.
-class TDribbleStream final : public stream::InputStream {
+class TDribbleStream final : public TReadStream {
 public:
   explicit TDribbleStream(std::string bytes) : bytes_(std::move(bytes)) {}
   std::size_t Read(void* buffer, std::size_t size) override {
@@ -27,7 +30,7 @@ private:
 };
 
 // An endless transcript of lines without the key; counts what was taken from it.
-class TEndlessStream final : public stream::InputStream {
+class TEndlessStream final : public TReadStream {
 public:
   std::size_t Read(void* buffer, std::size_t size) override {
     static const std::string kLine = "{\"type\":\"user\",\"message\":\"x\"}\n";

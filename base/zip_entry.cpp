@@ -1,0 +1,256 @@
+// Reading one entry: its local header, its compressed bytes and their decompression.
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/zip_format.h"
+#include "base/zip_inflate64.h"
+#include "base/zip_read.h"
+
+namespace zip {
+namespace {
+
+using namespace format;
+
+constexpr std::size_t kInputChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = 256 * 1024;
+// Deflate cannot expand more than about 1032 to 1; for the first allocation of a whole entry
+// the recorded size is believed only as far as the compressed size makes it possible.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+[[noreturn]] void Damaged() { throw TError(kReadError); }
+
+// An entry's compressed bytes, read from the archive up to their recorded end and no further.
+// The source is positioned before every read, so other readers may move it in between.
+class TCompressedInput {
+public:
+  TCompressedInput(TInputStream& source, std::uint64_t start, std::uint64_t size)
+      : source_(source), start_(start), size_(size) {}
+
+  // Up to count bytes; 0 at the recorded end. An archive that ends first is a read error.
+  std::size_t Read(unsigned char* buffer, std::size_t count) {
+    const std::uint64_t left = size_ - consumed_;
+    if (left == 0) return 0;
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
+    source_.Seek(start_ + consumed_);
+    const std::size_t got = source_.Read(buffer, wanted);
+    if (got == 0) throw TError(kStreamReadError);
+    consumed_ += got;
+    return got;
+  }
+
+  void Restart() { consumed_ = 0; }
+
+private:
+  TInputStream& source_;
+  std::uint64_t start_;
+  std::uint64_t size_;
+  std::uint64_t consumed_ = 0;
+};
+
+// Turns compressed bytes into content. Read fills the whole buffer unless the compressed
+// stream ends; it returns 0 only at that end and raises "Stream-Lesefehler" when the
+// compressed bytes run out before it.
+class TDecoder {
+public:
+  explicit TDecoder(TCompressedInput input) : input_(input) {}
+  virtual ~TDecoder() = default;
+  virtual std::size_t Read(unsigned char* out, std::size_t count) = 0;
+  virtual void Restart() { input_.Restart(); }
+
+protected:
+  TCompressedInput input_;
+};
+
+class TStoredDecoder : public TDecoder {
+public:
+  using TDecoder::TDecoder;
+  std::size_t Read(unsigned char* out, std::size_t count) override {
+    std::size_t n = 0;
+    while (n < count) {
+      const std::size_t got = input_.Read(out + n, count - n);
+      if (got == 0) break;
+      n += got;
+    }
+    return n;
+  }
+};
+
+class TDeflateDecoder : public TDecoder {
+public:
+  // Small entries get a small input buffer: archives of many tiny files are common.
+  TDeflateDecoder(TCompressedInput input, std::uint64_t compressedSize)
+      : TDecoder(input),
+        in_(static_cast<std::size_t>(std::clamp<std::uint64_t>(compressedSize, 1, kInputChunk))) {
+    if (inflateInit2(&z_, -15) != Z_OK) throw std::bad_alloc();
+  }
+  ~TDeflateDecoder() override { inflateEnd(&z_); }
+  TDeflateDecoder(const TDeflateDecoder&) = delete;
+  TDeflateDecoder& operator=(const TDeflateDecoder&) = delete;
+
+  std::size_t Read(unsigned char* out, std::size_t count) override {
+    std::size_t n = 0;
+    while (n < count && !ended_) {
+      if (z_.avail_in == 0) {
+        const std::size_t got = input_.Read(in_.data(), in_.size());
+        if (got == 0) throw TError(kStreamReadError);
+        z_.next_in = in_.data();
+        z_.avail_in = static_cast<uInt>(got);
+      }
+      const auto room = static_cast<uInt>(std::min<std::size_t>(count - n, kReadChunk));
+      z_.next_out = out + n;
+      z_.avail_out = room;
+      const int status = inflate(&z_, Z_NO_FLUSH);
+      n += room - z_.avail_out;
+      if (status == Z_STREAM_END) {
+        ended_ = true;
+      } else if (status == Z_MEM_ERROR) {
+        throw std::bad_alloc();
+      } else if (status != Z_OK && status != Z_BUF_ERROR) {
+        Damaged();
+      }
+    }
+    return n;
+  }
+
+  void Restart() override {
+    TDecoder::Restart();
+    inflateReset(&z_);
+    z_.avail_in = 0;
+    ended_ = false;
+  }
+
+private:
+  z_stream z_{};
+  std::vector<unsigned char> in_;
+  bool ended_ = false;
+};
+
+class TDeflate64Decoder : public TDecoder {
+public:
+  explicit TDeflate64Decoder(TCompressedInput input)
+      : TDecoder(input),
+        inflater_([this](unsigned char* buffer, std::size_t count) { return input_.Read(buffer, count); }) {}
+  TDeflate64Decoder(const TDeflate64Decoder&) = delete;
+  TDeflate64Decoder& operator=(const TDeflate64Decoder&) = delete;
+
+  std::size_t Read(unsigned char* out, std::size_t count) override {
+    return inflater_.Read(out, count);
+  }
+
+  void Restart() override {
+    TDecoder::Restart();
+    inflater_.Reset();
+  }
+
+private:
+  TInflater64 inflater_;
+};
+
+class TEntryStream : public TInputStream {
+public:
+  TEntryStream(const TEntry& entry, std::unique_ptr<TDecoder> decoder)
+      : size_(entry.UncompressedSize), crc32_(entry.Crc32), decoder_(std::move(decoder)) {}
+
+  std::size_t Read(void* buffer, std::size_t count) override {
+    if (finished_) return 0;
+    auto* out = static_cast<unsigned char*>(buffer);
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - produced_));
+    const std::size_t got = wanted > 0 ? decoder_->Read(out, wanted) : 0;
+    // The compressed data ended before the recorded size.
+    if (got < wanted) throw TError(kStreamReadError);
+    for (std::size_t done = 0; done < got;) {
+      const auto part = static_cast<uInt>(std::min<std::size_t>(got - done, 1u << 30));
+      crc_ = crc32(crc_, out + done, part);
+      done += part;
+    }
+    produced_ += got;
+    if (produced_ == size_) Finish();
+    return got;
+  }
+
+  void Seek(std::uint64_t position) override {
+    if (position < produced_) {
+      decoder_->Restart();
+      produced_ = 0;
+      crc_ = crc32(0, nullptr, 0);
+      finished_ = false;
+    }
+    std::vector<unsigned char> scratch(kInputChunk);
+    while (produced_ < position && !finished_) {
+      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(position - produced_, scratch.size()));
+      Read(scratch.data(), step);
+    }
+  }
+
+  std::uint64_t Position() const override { return produced_; }
+  std::uint64_t Size() const override { return size_; }
+
+private:
+  // All recorded bytes are out: the compressed stream must end here and the CRC-32 match.
+  void Finish() {
+    unsigned char extra = 0;
+    if (decoder_->Read(&extra, 1) != 0) Damaged();
+    if (crc_ != crc32_) Damaged();
+    finished_ = true;
+  }
+
+  std::uint64_t size_;
+  std::uint32_t crc32_;
+  std::unique_ptr<TDecoder> decoder_;
+  std::uint64_t produced_ = 0;
+  uLong crc_ = crc32(0, nullptr, 0);
+  bool finished_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TInputStream> TZipReader::OpenEntry(std::size_t index) const {
+  const TEntry& entry = entries_.at(index);
+  if ((entry.Flags & kFlagEncrypted) != 0) Damaged();
+  unsigned char header[kLocalHeaderSize];
+  source_.Seek(entry.LocalHeaderOffset);
+  ReadExact(source_, header, sizeof header);
+  if (Get32(header) != kLocalHeaderSignature) throw TError(kLocalHeaderError);
+  const std::uint64_t dataStart =
+      entry.LocalHeaderOffset + kLocalHeaderSize + Get16(header + 26) + Get16(header + 28);
+  const TCompressedInput input(source_, dataStart, entry.CompressedSize);
+  std::unique_ptr<TDecoder> decoder;
+  switch (entry.Method) {
+    case kMethodStored:
+      decoder = std::make_unique<TStoredDecoder>(input);
+      break;
+    case kMethodDeflated:
+      decoder = std::make_unique<TDeflateDecoder>(input, entry.CompressedSize);
+      break;
+    case kMethodDeflate64:
+      decoder = std::make_unique<TDeflate64Decoder>(input);
+      break;
+    default:
+      Damaged();
+  }
+  return std::make_unique<TEntryStream>(entry, std::move(decoder));
+}
+
+std::string TZipReader::ReadEntry(std::size_t index) const {
+  const TEntry& entry = entries_.at(index);
+  const std::unique_ptr<TInputStream> stream = OpenEntry(index);
+  std::string content;
+  const std::uint64_t plausible =
+      entry.CompressedSize > (UINT64_MAX - kInputChunk) / kMaxDeflateRatio
+          ? entry.UncompressedSize
+          : entry.CompressedSize * kMaxDeflateRatio + kInputChunk;
+  content.reserve(static_cast<std::size_t>(std::min(entry.UncompressedSize, plausible)));
+  // The stream gives exactly what is asked for up to the recorded size, or raises; the read
+  // that reaches the size (an empty one for an empty entry) makes its final checks.
+  do {
+    const std::size_t done = content.size();
+    const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, entry.UncompressedSize - done));
+    content.resize(done + step);
+    stream->Read(content.data() + done, step);
+  } while (content.size() < entry.UncompressedSize);
+  return content;
+}
+
+}  // namespace zip

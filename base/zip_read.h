@@ -1,0 +1,74 @@
+#pragma once
+// Reads a ZIP archive: the central directory (plain and Zip64), entries stored, deflated or
+// Deflate64-compressed, as a whole or as a decompressing stream. Damaged and hostile input
+// ends in TError with one of these messages:
+//   "Fehler beim Lesen der Zip-Datei"               not a ZIP archive, damaged directory or
+//                                                   data, CRC-32 mismatch, more data than
+//                                                   recorded, unsupported method/encryption
+//   "Stream-Lesefehler"                             file or entry data end too early
+//   "Ungültige Signatur des lokalen Zip-Headers"    damaged local header
+//   "Ungültige Signatur des zentralen Zip-Headers"  damaged central-directory record
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/stream.h"
+
+namespace zip {
+
+inline constexpr const char* kReadError = "Fehler beim Lesen der Zip-Datei";
+inline constexpr const char* kLocalHeaderError = "Ungültige Signatur des lokalen Zip-Headers";
+inline constexpr const char* kCentralHeaderError = "Ungültige Signatur des zentralen Zip-Headers";
+
+// One entry as its central-directory record describes it (Zip64 values already applied).
+struct TEntry {
+  // The stored name decoded to UTF-8: as is when the entry declares UTF-8 (flag bit 11),
+  // otherwise through the reader's decoder. Separators are left as stored.
+  std::string Name;
+  std::uint16_t Flags = 0;
+  std::uint16_t Method = 0;
+  std::uint32_t DosTime = 0;  // MS-DOS date (high 16 bits) and time (low 16 bits)
+  std::uint32_t Crc32 = 0;
+  std::uint64_t CompressedSize = 0;
+  std::uint64_t UncompressedSize = 0;
+  std::uint64_t LocalHeaderOffset = 0;
+};
+
+// Decodes a name stored without the UTF-8 flag; the default is code page 437.
+using TNameDecoder = std::function<std::string(std::string_view)>;
+
+class TZipReader {
+public:
+  // Reads the end records and the whole central directory. The source must outlive the
+  // reader and every entry stream opened from it.
+  explicit TZipReader(TInputStream& source, TNameDecoder decodeName = {});
+  TZipReader(const TZipReader&) = delete;
+  TZipReader& operator=(const TZipReader&) = delete;
+
+  // The entries in central-directory order.
+  const std::vector<TEntry>& Entries() const { return entries_; }
+
+  // The whole content of an entry, checked against its recorded size and CRC-32.
+  std::string ReadEntry(std::size_t index) const;
+
+  // A decompressing stream over an entry. Size() is the recorded uncompressed size; Read
+  // gives exactly min(count, Size() - Position()) bytes or raises, so no more than the
+  // recorded size ever comes out, and data that end early raise "Stream-Lesefehler". The
+  // read that reaches the size also checks that the compressed data end exactly there and
+  // that the CRC-32 matches, so a reader that got every byte without an error got the right
+  // bytes. Seeking backwards starts the decompression anew. Entry streams move the source's
+  // position; they may be used one after another or interleaved, from one thread.
+  std::unique_ptr<TInputStream> OpenEntry(std::size_t index) const;
+
+private:
+  void ReadDirectory(std::uint64_t offset, std::uint64_t size, std::uint64_t count);
+
+  TInputStream& source_;
+  TNameDecoder decodeName_;
+  std::vector<TEntry> entries_;
+};
+
+}  // namespace zip

@@ -1,0 +1,285 @@
+#include "base/zip_write.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/zip_format.h"
+
+namespace zip {
+namespace {
+
+using namespace format;
+
+constexpr std::size_t kChunkSize = 256 * 1024;
+// The central directory is collected in pieces of about this size before it is written.
+constexpr std::size_t kDirectoryFlushSize = 1024 * 1024;
+
+}  // namespace
+
+// Owns the raw-deflate zlib stream.
+class TZipWriter::TDeflater {
+public:
+  TDeflater() {
+    // Window bits -15: raw deflate without zlib header, as ZIP method 8 stores it.
+    if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+      throw std::bad_alloc();
+    }
+  }
+  ~TDeflater() { deflateEnd(&stream_); }
+  TDeflater(const TDeflater&) = delete;
+  TDeflater& operator=(const TDeflater&) = delete;
+  // The stream, ready for a new entry.
+  z_stream& Fresh() {
+    deflateReset(&stream_);
+    return stream_;
+  }
+
+private:
+  z_stream stream_{};
+};
+
+std::uint32_t DosDateTime(const TLocalTime& time) {
+  if (time.Year < 1980) return (0u << 25) | (1u << 21) | (1u << 16);
+  if (time.Year > 2107) return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+  const auto date = static_cast<std::uint32_t>(((time.Year - 1980) << 9) | (time.Month << 5) | time.Day);
+  const auto clock =
+      static_cast<std::uint32_t>((time.Hour << 11) | (time.Minute << 5) | (time.Second / 2));
+  return (date << 16) | clock;
+}
+
+TZipWriter::TZipWriter(TOutputStream& out, TClock clock, TWriterOptions options)
+    : out_(out),
+      clock_(std::move(clock)),
+      options_(options),
+      end_(out.Position()),
+      inBuffer_(kChunkSize),
+      outBuffer_(kChunkSize),
+      deflater_(std::make_unique<TDeflater>()) {}
+
+TZipWriter::~TZipWriter() {
+  if (closed_) return;
+  try {
+    Close();
+  } catch (...) {
+    // An exception is already on its way out, or the output failed; nothing more to save.
+  }
+}
+
+void TZipWriter::AddEntry(std::string_view name, std::string_view bytes) {
+  TViewInputStream source(bytes);
+  AddEntry(name, source);
+}
+
+// The local header precedes the data but holds its sizes, so it is written first and
+// completed afterwards. If the data reach 4 GiB, the local header must carry a Zip64 extra
+// field, and that cannot be inserted once the data follow it. The room is therefore
+// reserved up front when the size announced by the source could lead there. A source that
+// delivers a different amount than it announced (a file growing or shrinking while it is
+// read) is caught after the data: the entry is then written again over itself, with or
+// without the reserved room as the outcome requires. A third pass, should the source change
+// once more, keeps the room: a Zip64 record that was not needed is still valid ZIP.
+void TZipWriter::AddEntry(std::string_view name, TInputStream& source) {
+  if (closed_) throw std::logic_error("ZIP archive already closed");
+  if (name.size() > kMarker16) {
+    throw TError("Der Name des ZIP-Eintrags ist zu lang: " + std::string(name.substr(0, 260)));
+  }
+  TWritten entry;
+  entry.Name = name;
+  entry.Offset = end_;
+  entry.DosTime = DosDateTime(clock_());
+  const std::uint64_t start = source.Position();
+  const std::uint64_t size = source.Size();
+  bool reserve = MayNeedZip64(size > start ? size - start : 0);
+  for (int pass = 0;; ++pass) {
+    if (pass > 0) source.Seek(start);
+    WriteEntry(entry, source, reserve);
+    const bool needed = NeedsZip64(entry.UncompressedSize) || NeedsZip64(entry.CompressedSize);
+    if (needed == reserve || (reserve && pass > 0)) break;
+    reserve = needed;
+  }
+  end_ = out_.Position();
+  entries_.push_back(std::move(entry));
+}
+
+// Deflate at its worst adds about 5 bytes per 16 KiB stored block and a few bytes at the end;
+// a tenth of a percent and 64 bytes cover that.
+bool TZipWriter::MayNeedZip64(std::uint64_t announcedSize) const {
+  const std::uint64_t bound = announcedSize + (announcedSize >> 10) + 64;
+  return bound < announcedSize || NeedsZip64(bound);
+}
+
+void TZipWriter::WriteEntry(TWritten& entry, TInputStream& source, bool reserveZip64) {
+  out_.Seek(entry.Offset);
+  entry.Zip64InLocalHeader = reserveZip64;
+  entry.Crc32 = 0;
+  entry.CompressedSize = 0;
+  entry.UncompressedSize = 0;
+  WriteLocalHeader(entry);
+  Deflate(entry, source);
+  CompleteLocalHeader(entry);
+}
+
+void TZipWriter::WriteLocalHeader(const TWritten& entry) {
+  const bool zip64 = entry.Zip64InLocalHeader;
+  std::string header;
+  header.reserve(kLocalHeaderSize + entry.Name.size() + kLocalZip64ExtraSize);
+  Put32(header, kLocalHeaderSignature);
+  Put16(header, zip64 ? kVersionZip64 : kVersion20);
+  Put16(header, kFlagUtf8);
+  Put16(header, kMethodDeflated);
+  Put32(header, entry.DosTime);
+  Put32(header, 0);  // CRC-32 and sizes follow in CompleteLocalHeader
+  Put32(header, zip64 ? kMarker32 : 0);
+  Put32(header, zip64 ? kMarker32 : 0);
+  Put16(header, static_cast<std::uint16_t>(entry.Name.size()));
+  Put16(header, zip64 ? kLocalZip64ExtraSize : 0);
+  header += entry.Name;
+  if (zip64) {
+    Put16(header, kZip64ExtraId);
+    Put16(header, 16);
+    Put64(header, 0);
+    Put64(header, 0);
+  }
+  out_.Write(header.data(), header.size());
+}
+
+void TZipWriter::CompleteLocalHeader(const TWritten& entry) {
+  const std::uint64_t dataEnd = out_.Position();
+  std::string fields;
+  Put32(fields, entry.Crc32);
+  if (entry.Zip64InLocalHeader) {
+    Put32(fields, kMarker32);
+    Put32(fields, kMarker32);
+  } else {
+    Put32(fields, static_cast<std::uint32_t>(entry.CompressedSize));
+    Put32(fields, static_cast<std::uint32_t>(entry.UncompressedSize));
+  }
+  out_.Seek(entry.Offset + 14);
+  out_.Write(fields.data(), fields.size());
+  if (entry.Zip64InLocalHeader) {
+    std::string sizes;
+    Put64(sizes, entry.UncompressedSize);
+    Put64(sizes, entry.CompressedSize);
+    out_.Seek(entry.Offset + kLocalHeaderSize + entry.Name.size() + 4);
+    out_.Write(sizes.data(), sizes.size());
+  }
+  out_.Seek(dataEnd);
+}
+
+// Streams the source through deflate in chunks; nothing larger than a chunk is held.
+void TZipWriter::Deflate(TWritten& entry, TInputStream& source) {
+  z_stream& z = deflater_->Fresh();
+  uLong crc = crc32(0, nullptr, 0);
+  int flush = Z_NO_FLUSH;
+  while (flush != Z_FINISH) {
+    const std::size_t got = source.Read(inBuffer_.data(), inBuffer_.size());
+    if (got == 0) flush = Z_FINISH;
+    crc = crc32(crc, inBuffer_.data(), static_cast<uInt>(got));
+    entry.UncompressedSize += got;
+    z.next_in = inBuffer_.data();
+    z.avail_in = static_cast<uInt>(got);
+    int status = Z_OK;
+    do {
+      z.next_out = outBuffer_.data();
+      z.avail_out = static_cast<uInt>(outBuffer_.size());
+      status = deflate(&z, flush);
+      if (status == Z_STREAM_ERROR) throw std::logic_error("deflate state damaged");
+      const std::size_t produced = outBuffer_.size() - z.avail_out;
+      out_.Write(outBuffer_.data(), produced);
+      entry.CompressedSize += produced;
+    } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+  }
+  entry.Crc32 = static_cast<std::uint32_t>(crc);
+}
+
+void TZipWriter::AppendCentralRecord(std::string& out, const TWritten& entry) const {
+  std::string extra;
+  const auto field32 = [&](std::uint64_t value) -> std::uint32_t {
+    if (!NeedsZip64(value)) return static_cast<std::uint32_t>(value);
+    Put64(extra, value);
+    return kMarker32;
+  };
+  // The Zip64 extra lists, in this order, exactly the fields that are marked.
+  const std::uint32_t uncompressed = field32(entry.UncompressedSize);
+  const std::uint32_t compressed = field32(entry.CompressedSize);
+  const std::uint32_t offset = field32(entry.Offset);
+  const bool zip64 = entry.Zip64InLocalHeader || !extra.empty();
+  Put32(out, kCentralHeaderSignature);
+  Put16(out, kVersion20);  // made by: MS-DOS host, format version 2.0
+  Put16(out, zip64 ? kVersionZip64 : kVersion20);
+  Put16(out, kFlagUtf8);
+  Put16(out, kMethodDeflated);
+  Put32(out, entry.DosTime);
+  Put32(out, entry.Crc32);
+  Put32(out, compressed);
+  Put32(out, uncompressed);
+  Put16(out, static_cast<std::uint16_t>(entry.Name.size()));
+  Put16(out, static_cast<std::uint16_t>(extra.empty() ? 0 : 4 + extra.size()));
+  Put16(out, 0);  // comment length
+  Put16(out, 0);  // disk number
+  Put16(out, 0);  // internal attributes
+  Put32(out, 0);  // external attributes
+  Put32(out, offset);
+  out += entry.Name;
+  if (!extra.empty()) {
+    Put16(out, kZip64ExtraId);
+    Put16(out, static_cast<std::uint16_t>(extra.size()));
+    out += extra;
+  }
+}
+
+void TZipWriter::Close() {
+  if (closed_) return;
+  closed_ = true;
+  out_.Seek(end_);
+  std::string directory;
+  for (const TWritten& entry : entries_) {
+    AppendCentralRecord(directory, entry);
+    if (directory.size() >= kDirectoryFlushSize) {
+      out_.Write(directory.data(), directory.size());
+      directory.clear();
+    }
+  }
+  out_.Write(directory.data(), directory.size());
+  WriteEnd(end_, out_.Position());
+  out_.Truncate();
+}
+
+void TZipWriter::WriteEnd(std::uint64_t directoryStart, std::uint64_t directoryEnd) {
+  const std::uint64_t count = entries_.size();
+  const std::uint64_t directorySize = directoryEnd - directoryStart;
+  const bool countTooLarge = count >= kMarker16;
+  const bool zip64 = countTooLarge || NeedsZip64(directorySize) || NeedsZip64(directoryStart);
+  std::string records;
+  if (zip64) {
+    Put32(records, kZip64EndSignature);
+    Put64(records, kZip64EndSize - 12);  // size of the rest of the record
+    Put16(records, kVersion20);
+    Put16(records, kVersionZip64);
+    Put32(records, 0);  // this disk
+    Put32(records, 0);  // disk with the central directory
+    Put64(records, count);
+    Put64(records, count);
+    Put64(records, directorySize);
+    Put64(records, directoryStart);
+    Put32(records, kZip64LocatorSignature);
+    Put32(records, 0);  // disk with the Zip64 end record
+    Put64(records, directoryEnd);
+    Put32(records, 1);  // total number of disks
+  }
+  const auto count16 = static_cast<std::uint16_t>(countTooLarge ? kMarker16 : count);
+  Put32(records, kEndSignature);
+  Put16(records, 0);
+  Put16(records, 0);
+  Put16(records, count16);
+  Put16(records, count16);
+  Put32(records, NeedsZip64(directorySize) ? kMarker32 : static_cast<std::uint32_t>(directorySize));
+  Put32(records, NeedsZip64(directoryStart) ? kMarker32 : static_cast<std::uint32_t>(directoryStart));
+  Put16(records, 0);  // comment length
+  out_.Write(records.data(), records.size());
+}
+
+}  // namespace zip

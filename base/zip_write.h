@@ -1,0 +1,94 @@
+#pragma once
+// Writes a ZIP archive: every entry a raw-deflated file with a UTF-8 name, sizes and CRC-32
+// in the local header (no data descriptor), Zip64 records only where the format needs them.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/stream.h"
+
+namespace zip {
+
+// A wall-clock reading in local time, as the MS-DOS fields of an entry store it.
+struct TLocalTime {
+  int Year = 1980;
+  int Month = 1;
+  int Day = 1;
+  int Hour = 0;
+  int Minute = 0;
+  int Second = 0;
+};
+
+// Gives the current local time; asked once per entry, when the entry is begun.
+using TClock = std::function<TLocalTime()>;
+
+// MS-DOS date (high 16 bits) and time (low 16 bits, two-second steps). Years outside
+// 1980..2107, which the format cannot hold, are clamped to those bounds.
+std::uint32_t DosDateTime(const TLocalTime& time);
+
+struct TWriterOptions {
+  // Sizes and offsets at or above this need Zip64. The format fixes it; tests lower it to
+  // exercise the Zip64 paths without writing gigabytes.
+  std::uint64_t Zip64Threshold = 0xFFFFFFFF;
+};
+
+class TZipWriter {
+public:
+  // Writes to out from its current position on; out must outlive the writer.
+  TZipWriter(TOutputStream& out, TClock clock, TWriterOptions options = {});
+  // Closes the archive if Close was not called, ignoring failures: after an error in
+  // AddEntry the output is still a valid archive of the entries completed before.
+  ~TZipWriter();
+  TZipWriter(const TZipWriter&) = delete;
+  TZipWriter& operator=(const TZipWriter&) = delete;
+
+  // Adds one entry with the content of source from its current position until its end
+  // (until Read returns 0, however long that takes). The name is used as given. On
+  // failure the entry is left out of the archive and the writer stays usable.
+  void AddEntry(std::string_view name, TInputStream& source);
+  void AddEntry(std::string_view name, std::string_view bytes);
+
+  // Writes the central directory and the end records and cuts the output there.
+  void Close();
+
+  std::size_t EntryCount() const { return entries_.size(); }
+
+private:
+  struct TWritten {
+    std::string Name;
+    std::uint32_t DosTime = 0;
+    std::uint32_t Crc32 = 0;
+    std::uint64_t CompressedSize = 0;
+    std::uint64_t UncompressedSize = 0;
+    std::uint64_t Offset = 0;
+    bool Zip64InLocalHeader = false;
+  };
+
+  bool NeedsZip64(std::uint64_t value) const { return value >= options_.Zip64Threshold; }
+  bool MayNeedZip64(std::uint64_t announcedSize) const;
+  void WriteEntry(TWritten& entry, TInputStream& source, bool reserveZip64);
+  void WriteLocalHeader(const TWritten& entry);
+  void CompleteLocalHeader(const TWritten& entry);
+  void Deflate(TWritten& entry, TInputStream& source);
+  void AppendCentralRecord(std::string& out, const TWritten& entry) const;
+  void WriteEnd(std::uint64_t directoryStart, std::uint64_t directoryEnd);
+
+  class TDeflater;
+
+  TOutputStream& out_;
+  TClock clock_;
+  TWriterOptions options_;
+  std::vector<TWritten> entries_;
+  // Where the next entry or the central directory goes: the end of the last complete entry.
+  std::uint64_t end_ = 0;
+  bool closed_ = false;
+  std::vector<unsigned char> inBuffer_;
+  std::vector<unsigned char> outBuffer_;
+  // One deflate state for all entries: setting one up costs more than a small entry.
+  std::unique_ptr<TDeflater> deflater_;
+};
+
+}  // namespace zip

@@ -1,0 +1,180 @@
+// Archives written by TZipWriter and read back by TZipReader; the written records checked
+// byte by byte against the properties that every entry must have.
+#include <gtest/gtest.h>
+
+#include "base/error.h"
+#include "base/stream.h"
+#include "base/zip_read.h"
+#include "base/zip_write.h"
+#include "tests/base/zip_test_support.h"
+
+namespace {
+
+using ziptest::TFiles;
+
+const TFiles& VariedFiles() {
+  static const TFiles files = {
+      {"manifest.json", "{\r\n  \"format\": \"claude-mappenzug\"\r\n}"},
+      {"sessions/empty.json", ""},
+      {"projects/C--Users-j\xC3\xBCrgen/\xE2\x82\xAC-\xF0\x9F\x98\x80.jsonl", "{\"a\":1}\n"},
+      {"binary/all-bytes.bin", [] {
+         std::string s;
+         for (int i = 0; i < 256 * 4; ++i) s += static_cast<char>(i & 0xFF);
+         return s;
+       }()},
+      {"big/compressible.jsonl", ziptest::Compressible(3 * 1024 * 1024 + 17)},
+      {"big/incompressible.bin", ziptest::Incompressible(1024 * 1024 + 3)},
+      {"one-byte", "x"},
+  };
+  return files;
+}
+
+TEST(ZipRoundTrip, VariedContentsComeBackUnchanged) {
+  const std::string archive = ziptest::WriteArchive(VariedFiles());
+  EXPECT_EQ(ziptest::ReadArchive(archive), VariedFiles());
+}
+
+TEST(ZipRoundTrip, EveryEntryHasThePackageProperties) {
+  const std::string archive = ziptest::WriteArchive(VariedFiles());
+  const ziptest::TRawArchive raw = ziptest::ParseRaw(archive);
+  ASSERT_EQ(raw.Central.size(), VariedFiles().size());
+  EXPECT_FALSE(raw.HasZip64End);
+  EXPECT_EQ(raw.EndCount, VariedFiles().size());
+  EXPECT_EQ(raw.EndCommentSize, 0);
+  for (std::size_t i = 0; i < raw.Central.size(); ++i) {
+    const auto& central = raw.Central[i];
+    const auto& local = raw.Local[i];
+    SCOPED_TRACE(central.Name);
+    EXPECT_EQ(central.Name, VariedFiles()[i].first);
+    EXPECT_EQ(central.VersionMadeBy, 20);  // host 0 (MS-DOS), version 2.0
+    for (const auto* r : {&central, &local}) {
+      EXPECT_EQ(r->VersionNeeded, 20);
+      EXPECT_EQ(r->Flags, 0x0800);  // UTF-8 names, nothing else: no data descriptor
+      EXPECT_EQ(r->Method, 8);
+      EXPECT_EQ(r->DosTime, ziptest::kFixedDosTime);
+      EXPECT_EQ(r->Extra, "");
+    }
+    // The local header carries the final CRC-32 and sizes.
+    EXPECT_EQ(local.Crc32, central.Crc32);
+    EXPECT_EQ(local.CompressedSize, central.CompressedSize);
+    EXPECT_EQ(local.UncompressedSize, central.UncompressedSize);
+    EXPECT_EQ(central.UncompressedSize, VariedFiles()[i].second.size());
+    EXPECT_EQ(central.CommentSize, 0);
+    EXPECT_EQ(central.InternalAttributes, 0);
+    EXPECT_EQ(central.ExternalAttributes, 0u);
+  }
+  // An empty file is still deflated: the two bytes of an empty final block.
+  EXPECT_EQ(raw.Central[1].CompressedSize, 2u);
+}
+
+TEST(ZipRoundTrip, DosDateTime) {
+  struct Row {
+    const char* name;
+    zip::TLocalTime time;
+    std::uint32_t expected;
+  };
+  const Row rows[] = {
+      {"ordinary", ziptest::FixedTime(), ziptest::kFixedDosTime},
+      {"odd second rounds down", {2024, 5, 6, 7, 8, 11}, ziptest::kFixedDosTime},
+      {"last representable", {2107, 12, 31, 23, 59, 58}, 0xFF9FBF7D},
+      {"before 1980 clamps", {1970, 1, 1, 0, 0, 0}, 0x00210000},
+      {"after 2107 clamps", {2200, 1, 1, 0, 0, 0}, 0xFF9FBF7D},
+  };
+  for (const auto& row : rows) EXPECT_EQ(zip::DosDateTime(row.time), row.expected) << row.name;
+}
+
+TEST(ZipRoundTrip, DuplicateNamesAreAllWritten) {
+  const TFiles files = {{"file-history/x/a", "1"}, {"file-history/x/a", "2"}};
+  EXPECT_EQ(ziptest::ReadArchive(ziptest::WriteArchive(files)), files);
+}
+
+TEST(ZipRoundTrip, EntryStreamDeliversInPiecesAndSeeks) {
+  const std::string content = ziptest::Compressible(700 * 1000);
+  const std::string archive = ziptest::WriteArchive({{"a", content}, {"b", "second"}});
+  TViewInputStream source(archive);
+  const zip::TZipReader reader(source);
+  const auto stream = reader.OpenEntry(0);
+  EXPECT_EQ(stream->Size(), content.size());
+  std::string first(1000, '\0');
+  ReadExact(*stream, first.data(), first.size());
+  EXPECT_EQ(first, content.substr(0, 1000));
+  // Another entry read in between must not disturb the open stream.
+  EXPECT_EQ(reader.ReadEntry(1), "second");
+  stream->Seek(500 * 1000);
+  EXPECT_EQ(stream->Position(), 500u * 1000);
+  std::string middle(10, '\0');
+  ReadExact(*stream, middle.data(), middle.size());
+  EXPECT_EQ(middle, content.substr(500 * 1000, 10));
+  stream->Seek(3);  // backwards: starts again
+  std::string rest(content.size() - 3, '\0');
+  ReadExact(*stream, rest.data(), rest.size());
+  EXPECT_EQ(rest, content.substr(3));
+  char more = 0;
+  EXPECT_EQ(stream->Read(&more, 1), 0u);
+}
+
+// Fails after handing out some bytes, like a file that becomes unreadable while it is read.
+class TFailingStream : public TInputStream {
+public:
+  explicit TFailingStream(std::size_t goodBytes) : data_(ziptest::Incompressible(goodBytes, 9)) {}
+  std::size_t Read(void* buffer, std::size_t count) override {
+    const std::size_t got = inner_.Read(buffer, count);
+    if (got == 0) throw TError("Lesefehler der Quelle");
+    return got;
+  }
+  void Seek(std::uint64_t position) override { inner_.Seek(position); }
+  std::uint64_t Position() const override { return inner_.Position(); }
+  std::uint64_t Size() const override { return inner_.Size() + 1000; }
+
+private:
+  std::string data_;
+  TViewInputStream inner_{data_};
+};
+
+TEST(ZipRoundTrip, FailedEntryIsLeftOutAndTheArchiveStaysValid) {
+  struct Row {
+    const char* name;
+    std::size_t goodBytes;  // larger than the rest of the archive: its remains must be cut off
+  };
+  for (const Row& row : {Row{"short failure", 10}, Row{"long failure", 2 * 1024 * 1024}}) {
+    TBufferOutputStream out;
+    {
+      zip::TZipWriter writer(out, ziptest::FixedTime);
+      writer.AddEntry("a.txt", "first");
+      TFailingStream failing(row.goodBytes);
+      EXPECT_THROW(
+          try { writer.AddEntry("b.bin", failing); } catch (const TError& e) {
+            EXPECT_STREQ(e.what(), "Lesefehler der Quelle");
+            throw;
+          },
+          TError)
+          << row.name;
+      writer.AddEntry("c.txt", "third");
+      // No Close: the destructor closes, as when the export is abandoned by an exception.
+    }
+    EXPECT_EQ(ziptest::ReadArchive(out.Bytes()), (TFiles{{"a.txt", "first"}, {"c.txt", "third"}}))
+        << row.name;
+    EXPECT_LT(out.Bytes().size(), 1000u) << row.name;
+  }
+}
+
+TEST(ZipRoundTrip, TooLongNameIsRefused) {
+  TBufferOutputStream out;
+  zip::TZipWriter writer(out, ziptest::FixedTime);
+  try {
+    writer.AddEntry(std::string(70000, 'a'), "x");
+    FAIL() << "no error";
+  } catch (const TError& e) {
+    EXPECT_EQ(std::string(e.what()), "Der Name des ZIP-Eintrags ist zu lang: " + std::string(260, 'a'));
+  }
+  writer.Close();
+  EXPECT_EQ(ziptest::ReadArchive(out.Bytes()), TFiles{});
+}
+
+TEST(ZipRoundTrip, EmptyArchive) {
+  const std::string archive = ziptest::WriteArchive({});
+  EXPECT_EQ(archive.size(), 22u);
+  EXPECT_EQ(ziptest::ReadArchive(archive), TFiles{});
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Zip64: written only where the format needs it, also for sources that deliver another amount
+// than they announced; the many-entries case for real, the 4 GiB cases with a lowered limit.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/stream.h"
+#include "base/zip_read.h"
+#include "base/zip_write.h"
+#include "tests/base/zip_test_support.h"
+
+namespace {
+
+using ziptest::TFiles;
+
+// Announces one size and delivers, on each pass from the start, the next of a list of
+// lengths, as a file does that grows or shrinks while it is being read.
+class TChangingStream : public TInputStream {
+public:
+  TChangingStream(std::uint64_t announced, std::vector<std::size_t> lengths)
+      : announced_(announced), lengths_(std::move(lengths)) {
+    Start();
+  }
+  std::size_t Read(void* buffer, std::size_t count) override { return view_.Read(buffer, count); }
+  void Seek(std::uint64_t position) override {
+    if (position == 0) Start();
+    view_.Seek(position);
+  }
+  std::uint64_t Position() const override { return view_.Position(); }
+  std::uint64_t Size() const override { return announced_; }
+  std::size_t Passes() const { return pass_; }
+  const std::string& Content() const { return content_; }
+
+private:
+  void Start() {
+    const std::size_t length = lengths_.at(std::min(pass_, lengths_.size() - 1));
+    content_ = ziptest::Incompressible(length, static_cast<std::uint32_t>(pass_ + 3));
+    view_ = TViewInputStream(content_);
+    ++pass_;
+  }
+
+  std::uint64_t announced_;
+  std::vector<std::size_t> lengths_;
+  std::string content_;
+  TViewInputStream view_{content_};
+  std::size_t pass_ = 0;
+};
+
+constexpr std::uint64_t kLimit = 4096;
+
+TEST(ZipZip64, ChangingSourceGetsZip64ExactlyWhenItEndsUpNeedingIt) {
+  struct Row {
+    const char* name;
+    std::uint64_t announced;
+    std::vector<std::size_t> lengths;
+    bool zip64;
+    std::size_t passes;
+  };
+  const Row rows[] = {
+      {"small as announced", 100, {100}, false, 1},
+      {"large as announced", 10000, {10000}, true, 1},
+      {"grows past the limit unannounced", 100, {10000}, true, 2},
+      {"announced large, stays small", 10000, {100}, false, 2},
+      {"shrinks, then grows again", 10000, {100, 10000}, true, 3},
+      {"keeps changing: the third pass keeps Zip64", 10000, {100, 10000, 100}, true, 3},
+      {"empty, announced large", 10000, {0}, false, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TChangingStream source(row.announced, row.lengths);
+    TBufferOutputStream out;
+    {
+      zip::TZipWriter writer(out, ziptest::FixedTime, {.Zip64Threshold = kLimit});
+      writer.AddEntry("before", "b");
+      writer.AddEntry("growing.jsonl", source);
+      writer.AddEntry("after", "a");
+      writer.Close();
+    }
+    EXPECT_EQ(source.Passes(), row.passes);
+    EXPECT_EQ(ziptest::ReadArchive(out.Bytes()),
+              (TFiles{{"before", "b"}, {"growing.jsonl", source.Content()}, {"after", "a"}}));
+    const ziptest::TRawArchive raw = ziptest::ParseRaw(out.Bytes());
+    const auto& local = raw.Local[1];
+    EXPECT_EQ(local.Extra.size(), row.zip64 ? 20u : 0u);
+    EXPECT_EQ(local.VersionNeeded, row.zip64 ? 45 : 20);
+    EXPECT_EQ(local.CompressedSize, row.zip64 ? 0xFFFFFFFF : raw.Central[1].CompressedSize);
+    EXPECT_EQ(raw.Central[1].VersionNeeded, row.zip64 ? 45 : 20);
+  }
+}
+
+TEST(ZipZip64, OffsetsAndDirectoryBeyondTheLimit) {
+  TFiles files;
+  for (int i = 0; i < 5; ++i) {
+    files.emplace_back(std::string("f").append(std::to_string(i)), ziptest::Incompressible(1500, static_cast<std::uint32_t>(i)));
+  }
+  const std::string archive = ziptest::WriteArchive(files, {.Zip64Threshold = kLimit});
+  EXPECT_EQ(ziptest::ReadArchive(archive), files);
+  const ziptest::TRawArchive raw = ziptest::ParseRaw(archive);
+  EXPECT_TRUE(raw.HasZip64End);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].first);
+    const bool farOffset = i >= 3;  // 3 * (about 1550 bytes) lies beyond 4096
+    EXPECT_EQ(raw.Central[i].Offset == 0xFFFFFFFF, farOffset);
+    EXPECT_EQ(raw.Central[i].Extra.size(), farOffset ? 12u : 0u);
+    EXPECT_EQ(raw.Central[i].VersionNeeded, farOffset ? 45 : 20);
+    EXPECT_EQ(raw.Local[i].Extra, "");  // a local header never holds the offset
+  }
+}
+
+TFiles ManyEntries(std::size_t count) {
+  TFiles files;
+  files.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) files.emplace_back("e/" + std::to_string(i), std::to_string(i % 7));
+  return files;
+}
+
+TEST(ZipZip64, EntryCountBoundary) {
+  struct Row {
+    std::size_t count;
+    bool zip64;
+  };
+  for (const Row& row : {Row{65534, false}, Row{65535, true}}) {
+    SCOPED_TRACE(row.count);
+    const TFiles files = ManyEntries(row.count);
+    const std::string archive = ziptest::WriteArchive(files);
+    const ziptest::TRawArchive raw = ziptest::ParseRaw(archive);
+    EXPECT_EQ(raw.HasZip64End, row.zip64);
+    EXPECT_EQ(raw.EndCount, row.zip64 ? 0xFFFF : row.count);
+    for (const auto& r : raw.Central) ASSERT_EQ(r.Extra, "");  // only the end records change
+    TViewInputStream source(archive);
+    const zip::TZipReader reader(source);
+    ASSERT_EQ(reader.Entries().size(), row.count);
+    EXPECT_EQ(reader.Entries().back().Name, files.back().first);
+    EXPECT_EQ(reader.ReadEntry(row.count - 1), files.back().second);
+  }
+}
+
+}  // namespace
