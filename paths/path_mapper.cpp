@@ -88,15 +88,14 @@ TPathMapper::TMatch TPathMapper::FindMatch(std::string_view s) const {
   return {};
 }
 
-std::string TPathMapper::ConvertSeparators(std::string_view rest) const {
-  std::string out(rest);
-  if (!FSourceWindows && !FTargetWindows) return out;
+void TPathMapper::ConvertSeparators(std::string_view rest, std::string& out) const {
+  const std::size_t first = out.size();
+  out += rest;
+  if (!FSourceWindows && !FTargetWindows) return;
   const char target = FTargetWindows ? '\\' : '/';
-  for (char& c : out) {
-    if (c == '\0') break;
-    if (IsSeparator(c)) c = target;
+  for (std::size_t i = first; i < out.size() && out[i] != '\0'; ++i) {
+    if (IsSeparator(out[i])) out[i] = target;
   }
-  return out;
 }
 
 bool TPathMapper::TryMap(std::string_view s, std::string& mapped) const {
@@ -109,12 +108,11 @@ bool TPathMapper::TryMap(std::string_view s, std::string& mapped) const {
   if (rest.empty()) return true;
   // Joining never doubles a separator (D:\ + \x) nor drops one ("/" matched, D:\data + x).
   const bool toEndsInSeparator = IsTargetSeparator(to.back());
-  std::string converted = ConvertSeparators(rest);
   if (IsSeparator(rest.front())) {
-    mapped.append(converted, toEndsInSeparator ? 1 : 0);
+    ConvertSeparators(rest.substr(toEndsInSeparator ? 1 : 0), mapped);
   } else {
     if (match.PrefixEndsInSeparator && !toEndsInSeparator) mapped += FTargetWindows ? '\\' : '/';
-    mapped += converted;
+    ConvertSeparators(rest, mapped);
   }
   return true;
 }

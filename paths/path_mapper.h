@@ -61,7 +61,8 @@ private:
   TMatch FindMatch(std::string_view s) const;
   bool IsSeparator(char c) const;
   bool IsTargetSeparator(char c) const;
-  std::string ConvertSeparators(std::string_view rest) const;
+  // Appends rest to out with every source separator before the first U+0000 made a target one.
+  void ConvertSeparators(std::string_view rest, std::string& out) const;
 
   std::vector<TRule> FRules;
   bool FSourceWindows;

@@ -166,14 +166,14 @@ TEST(RewriteJsonPaths, RefusesTextsOfTwoGibibytes) {
 
 // Text from pieces that matter to the lexer and the mapper, so that random joins hit quotes,
 // escapes, line ends and mapped folders often.
-std::string RandomText(std::mt19937& random) {
+std::string RandomText(std::mt19937& random, std::size_t maxPieces) {
   static const std::vector<std::string> pieces = {
       "\"", "\"", "\"", "\\", "\\\"", "\\\\", "\\/", "\\u00", "\\u0041", "\\ud83d", "\\ude00",
       "\\n", "\n", "\r\n", "/Users/demo", "/Users/demo/", "/users/demo", "/", "x", "C:\\x",
       "c:/x", "\\\\", "\xC3\xA9", "\xFF", "\xED\xA0\x80", std::string(1, '\0'), "\x1b", "{", ":",
       ",", " ", "\xEF\xBB\xBF", "work", "\\u005c",
   };
-  std::uniform_int_distribution<std::size_t> count(0, 24);
+  std::uniform_int_distribution<std::size_t> count(0, maxPieces);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::string text;
   for (std::size_t n = count(random); n > 0; --n) text += pieces[pick(random)];
@@ -184,7 +184,18 @@ TEST(RewriteJsonPaths, ChangesOnlyMappedTokensAndIdentityNothing) {
   std::vector<std::string> inputs;
   for (const auto& row : RewriteRows()) inputs.push_back(row.input);
   std::mt19937 random(20240611);
-  for (int i = 0; i < 5000; ++i) inputs.push_back(RandomText(random));
+  for (int i = 0; i < 4000; ++i) inputs.push_back(RandomText(random, 24));
+  for (int i = 0; i < 1000; ++i) inputs.push_back(RandomText(random, 160));
+  // The text is read in blocks of 64 bytes: runs of backslashes and quotes on every side of a
+  // block boundary.
+  for (std::size_t pad = 56; pad < 72; ++pad) {
+    for (std::size_t run = 1; run <= 4; ++run) {
+      const std::string backslashes(run, '\\');
+      inputs.push_back("\"" + std::string(pad, 'a') + backslashes + "\",\"/Users/demo/x\"");
+      inputs.push_back(std::string(pad, ' ') + "\"/Users/demo/" + backslashes + "\"" + backslashes + "\"x\"");
+      inputs.push_back(std::string(pad, ' ') + backslashes + "\"/Users/demo\"\n\"" + backslashes + "\n\"/Users/demo\"");
+    }
+  }
 
   const TPathMapper nested({TPathRule::Create("/Users/demo", "C:\\Users\\demo"),
                             TPathRule::Create("/Users/demo/work", "D:\\"), TPathRule::Create("/", "E:\\mac")},
