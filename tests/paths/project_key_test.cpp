@@ -24,8 +24,16 @@ TEST(ProjectKey, EveryCodeUnitButLettersAndDigitsBecomesADash) {
   for (const auto& row : rows) EXPECT_EQ(ProjectKeyFor(row.path), row.key) << row.name;
 }
 
+// head, count times c, then tail.
+std::string Repeated(std::string_view head, std::size_t count, char c, std::string_view tail = "") {
+  std::string s(head);
+  s.append(count, c);
+  s += tail;
+  return s;
+}
+
 // A path whose key is letters only after "/": key length = 1 + letters.
-std::string PathWithKeyLength(std::size_t length) { return "/" + std::string(length - 1, 'a'); }
+std::string PathWithKeyLength(std::size_t length) { return Repeated("/", length - 1, 'a'); }
 
 TEST(ProjectKey, LongKeysAreLookedUpAmongTheProjectFolders) {
   const std::string key201 = ProjectKeyFor(PathWithKeyLength(201));
@@ -47,10 +55,10 @@ TEST(ProjectKey, LongKeysAreLookedUpAmongTheProjectFolders) {
        true},
       {"first matching folder in listing order", PathWithKeyLength(201),
        std::vector<std::string>{"other", prefix + "zz9", prefix + "aa1"}, prefix + "zz9", true},
-      {"the prefix compares case-sensitively", "/" + std::string(200, 'A'),
-       std::vector<std::string>{"-" + std::string(199, 'a') + "-x"}, "-" + std::string(200, 'A'), true},
-      {"character outside the BMP counts twice", "/" + std::string(198, 'a') + "\xF0\x9F\x98\x80",
-       std::vector<std::string>{}, "-" + std::string(198, 'a') + "--", true},
+      {"the prefix compares case-sensitively", Repeated("/", 200, 'A'),
+       std::vector<std::string>{Repeated("-", 199, 'a', "-x")}, Repeated("-", 200, 'A'), true},
+      {"character outside the BMP counts twice", Repeated("/", 198, 'a', "\xF0\x9F\x98\x80"),
+       std::vector<std::string>{}, Repeated("-", 198, 'a', "--"), true},
   };
   for (const auto& row : rows) {
     bool listed = false;

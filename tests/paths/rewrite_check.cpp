@@ -44,7 +44,10 @@ std::string Expected(const TPiece& token, const TPathMapper& mapper) {
   if (!DecodeJsonString(token.Bytes, 1, last, token.HasEscapes, decoded)) return {};
   std::string mapped;
   if (!mapper.TryMap(decoded, mapped) || mapped == decoded) return {};
-  return "\"" + EncodeJsonString(mapped) + "\"";
+  std::string quoted(1, '"');
+  quoted += EncodeJsonString(mapped);
+  quoted += '"';
+  return quoted;
 }
 
 std::string Show(std::string_view bytes) { return std::string(bytes.substr(0, 120)); }
