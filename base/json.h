@@ -55,6 +55,9 @@ public:
   // Removes the first member of that exact name; the others keep their order.
   bool RemoveFirst(std::string_view key);
 
+  // Same kind and content: member order, duplicates and number text as written all count.
+  friend bool operator==(const Value&, const Value&) = default;
+
 private:
   Kind kind_ = Kind::Null;
   bool flag_ = false;

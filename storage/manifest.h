@@ -1,0 +1,60 @@
+#pragma once
+// The transfer package's "manifest.json": the in-memory types, the lenient parser and the
+// byte-exact indented serialisation that every package carries.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TManifestTranscript {
+  std::string CliSessionId;
+  std::string ProjectKey;
+  std::string ProjectPath;  // working folder on the source computer
+  bool HasFolder = false;
+};
+
+struct TManifestProject {
+  std::string ProjectKey;
+  std::string ProjectPath;
+};
+
+class TManifestSession {
+public:
+  std::string SessionId;
+  std::string AccountId;
+  std::string OrgId;
+  std::string Title;
+  std::string Cwd;
+  std::int64_t LastActivityAt = 0;  // ms since 1970 UTC; written only when above 0
+  bool IsArchived = false;
+  std::vector<TManifestTranscript> Transcripts;
+  std::vector<std::string> FileHistory;
+};
+
+class TManifest {
+public:
+  static constexpr std::string_view kFormat = "claude-mappenzug";
+  static constexpr std::int32_t kVersion = 1;
+
+  std::string Format;
+  std::int32_t Version = 0;
+  std::string CreatedAt;
+  std::string CreatedBy;
+  std::string SourceOS;
+  std::string SourceHome;
+  // Owned; other objects refer to the sessions only while the manifest lives.
+  std::vector<std::unique_ptr<TManifestSession>> Sessions;
+  std::vector<TManifestProject> Memories;
+
+  // True exactly for "windows"; anything else (also a missing key) is the macOS edition.
+  bool SourceWindows() const { return SourceOS == "windows"; }
+
+  // Parses the text of "manifest.json" (a leading byte-order mark is skipped). Never fails on
+  // value kinds; text that is not one JSON object raises "manifest.json ist nicht lesbar.".
+  static std::unique_ptr<TManifest> Parse(std::string_view text);
+
+  // The UTF-8 bytes of "manifest.json" as a package carries them (CR LF, two-space
+  // indentation, fixed key order).
+  std::string Serialize() const;
+};
