@@ -1,0 +1,124 @@
+#include "paths/path_mapper.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+
+namespace {
+
+bool IsSeparatorOf(char c, bool windows) { return c == '/' || (windows && c == '\\'); }
+
+// A drive root such as C:\ keeps its separator; a lone "/" stays; everything else loses its
+// trailing separators, so "/Users/demo//" and "/Users/demo" are the same rule.
+std::string StripTrailingSeparators(std::string_view s, bool windows) {
+  while (s.size() >= 2 && IsSeparatorOf(s.back(), windows)) {
+    if (windows && s[s.size() - 2] == ':' && text::Utf16Length(s) == 3) break;
+    s.remove_suffix(1);
+  }
+  return std::string(s);
+}
+
+std::string Replaced(std::string s, char from, char to) {
+  std::replace(s.begin(), s.end(), from, to);
+  return s;
+}
+
+char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether s begins with the variant, which is already lowercased when ignoreCase is set.
+bool StartsWith(std::string_view s, std::string_view variant, bool ignoreCase) {
+  if (s.size() < variant.size()) return false;
+  if (!ignoreCase) return s.compare(0, variant.size(), variant) == 0;
+  for (std::size_t i = 0; i < variant.size(); ++i) {
+    if (AsciiLowerChar(s[i]) != variant[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TPathRule TPathRule::Create(std::string AFrom, std::string ATo) {
+  return TPathRule{std::move(AFrom), std::move(ATo)};
+}
+
+TPathMapper::TPathMapper(const std::vector<TPathRule>& ARules, bool ASourceWindows,
+                         bool ATargetWindows)
+    : FSourceWindows(ASourceWindows), FTargetWindows(ATargetWindows) {
+  for (const TPathRule& given : ARules) {
+    std::string from = StripTrailingSeparators(text::Trim(given.FromPath), FSourceWindows);
+    std::string to = StripTrailingSeparators(text::Trim(given.ToPath), FTargetWindows);
+    if (from.empty() || to.empty()) continue;
+    // Between different styles an identical text is a real change (separators convert).
+    if (from == to && FSourceWindows == FTargetWindows) continue;
+    TRule rule;
+    if (FSourceWindows) {
+      rule.Variants.push_back(text::AsciiLower(Replaced(from, '/', '\\')));
+      rule.Variants.push_back(text::AsciiLower(Replaced(from, '\\', '/')));
+    } else {
+      rule.Variants.push_back(from);
+    }
+    rule.ToPath = std::move(to);
+    rule.Len = text::Utf16Length(from);
+    FRules.push_back(std::move(rule));
+  }
+  // Stable, so that two rules naming the same source folder keep the order given: the first
+  // one wins.
+  std::stable_sort(FRules.begin(), FRules.end(),
+                   [](const TRule& a, const TRule& b) { return a.Len > b.Len; });
+}
+
+bool TPathMapper::IsSeparator(char c) const { return IsSeparatorOf(c, FSourceWindows); }
+
+bool TPathMapper::IsTargetSeparator(char c) const { return IsSeparatorOf(c, FTargetWindows); }
+
+TPathMapper::TMatch TPathMapper::FindMatch(std::string_view s) const {
+  if (FRules.empty() || s.empty()) return {};
+  for (const TRule& rule : FRules) {
+    for (const std::string& variant : rule.Variants) {
+      if (!StartsWith(s, variant, FSourceWindows)) continue;
+      const std::size_t restStart = variant.size();
+      // A root such as "/" or c:\ ends in its own separator, so what follows is below it.
+      const bool prefixEndsInSeparator = IsSeparator(variant.back());
+      if (restStart == s.size() || IsSeparator(s[restStart]) || s[restStart] == '\0' ||
+          prefixEndsInSeparator) {
+        return {&rule, restStart, prefixEndsInSeparator};
+      }
+    }
+  }
+  return {};
+}
+
+void TPathMapper::ConvertSeparators(std::string_view rest, std::string& out) const {
+  const std::size_t first = out.size();
+  out += rest;
+  if (!FSourceWindows && !FTargetWindows) return;
+  const char target = FTargetWindows ? '\\' : '/';
+  for (std::size_t i = first; i < out.size() && out[i] != '\0'; ++i) {
+    if (IsSeparator(out[i])) out[i] = target;
+  }
+}
+
+bool TPathMapper::TryMap(std::string_view s, std::string& mapped) const {
+  mapped.clear();
+  const TMatch match = FindMatch(s);
+  if (!match.Rule) return false;
+  const std::string_view rest = s.substr(match.RestStart);
+  const std::string& to = match.Rule->ToPath;
+  mapped = to;
+  if (rest.empty()) return true;
+  // Joining never doubles a separator (D:\ + \x) nor drops one ("/" matched, D:\data + x).
+  const bool toEndsInSeparator = IsTargetSeparator(to.back());
+  if (IsSeparator(rest.front())) {
+    ConvertSeparators(rest.substr(toEndsInSeparator ? 1 : 0), mapped);
+  } else {
+    if (match.PrefixEndsInSeparator && !toEndsInSeparator) mapped += FTargetWindows ? '\\' : '/';
+    ConvertSeparators(rest, mapped);
+  }
+  return true;
+}
+
+std::string TPathMapper::Map(std::string_view s) const {
+  std::string mapped;
+  if (TryMap(s, mapped)) return mapped;
+  return std::string(s);
+}

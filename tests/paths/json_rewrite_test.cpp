@@ -1,0 +1,219 @@
+#include "paths/uPfade.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "tests/paths/rewrite_check.h"
+
+namespace {
+
+const TPathMapper& MacMapper() {
+  static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")}, false, true);
+  return mapper;
+}
+
+const TPathMapper& WindowsCaseMapper() {
+  static const TPathMapper mapper({TPathRule::Create("C:\\x", "c:\\x")}, true, true);
+  return mapper;
+}
+
+const TPathMapper& Identity() {
+  static const TPathMapper mapper({}, false, true);
+  return mapper;
+}
+
+struct RewriteRow {
+  const char* name;
+  std::string input;
+  std::string expected;
+  const TPathMapper* mapper = &MacMapper();
+};
+
+// JSON text is written here as it stands in the file: "\\" is one backslash in the text.
+const std::vector<RewriteRow>& RewriteRows() {
+  static const std::vector<RewriteRow> rows = {
+      {"value of cwd", R"({"cwd":"/Users/demo/app"})", R"({"cwd":"C:\\Users\\demo\\app"})"},
+      {"object key", R"({"/Users/demo/app":1})", R"({"C:\\Users\\demo\\app":1})"},
+      {"path inside a longer text", R"({"c":"cd /Users/demo/app"})", R"({"c":"cd /Users/demo/app"})"},
+      {"escaped slashes", R"(["\/Users\/demo\/app"])", R"(["C:\\Users\\demo\\app"])"},
+      {"\\u escape becomes raw UTF-8", R"(["/Users/demo/caf\u00e9"])",
+       "[\"C:\\\\Users\\\\demo\\\\caf\xC3\xA9\"]"},
+      {"escape not accepted", R"(["/Users/demo/a\x"])", R"(["/Users/demo/a\x"])"},
+      {"\\u escape cut short", R"(["/Users/demo/a\u00"])", R"(["/Users/demo/a\u00"])"},
+      {"unterminated token ends at the line feed", "{\"a\":\"/Users/demo\n{\"b\":\"/Users/demo/x\"}",
+       "{\"a\":\"/Users/demo\n{\"b\":\"C:\\\\Users\\\\demo\\\\x\"}"},
+      {"mapped value equal to the decoded one keeps its escapes", R"(["c:\u005cx\\y","C:\/x"])",
+       R"(["c:\u005cx\\y","c:\\x"])", &WindowsCaseMapper()},
+      {"empty token", R"({"":""})", R"({"":""})"},
+      {"control character as lowercase \\u", R"(["/Users/demo/a\u001Bb\tc"])",
+       R"(["C:\\Users\\demo\\a\u001bb\tc"])"},
+      {"not at a separator", R"(["/Users/demonstration"])", R"(["/Users/demonstration"])"},
+      {"escapes only after the folder", R"(["/Users/demo/a\"b"])", R"(["C:\\Users\\demo\\a\"b"])"},
+      {"long escaped text that is no path",
+       R"(["line 1\nline 2\n/Users/demo/x\nand a long tail that goes on and on and on"])",
+       R"(["line 1\nline 2\n/Users/demo/x\nand a long tail that goes on and on and on"])"},
+      {"escaped surrogate pair becomes one character", R"(["/Users/demo/\ud83d\ude00"])",
+       "[\"C:\\\\Users\\\\demo\\\\\xF0\x9F\x98\x80\"]"},
+      {"invalid UTF-8 in a rewritten token is kept", "[\"/Users/demo/\xFF\"]",
+       "[\"C:\\\\Users\\\\demo\\\\\xFF\"]"},
+      {"CR LF line ends stay", "{\"cwd\":\"/Users/demo\"}\r\n{}\r\n",
+       "{\"cwd\":\"C:\\\\Users\\\\demo\"}\r\n{}\r\n"},
+      {"backslash as the last byte", "[\"/Users/demo\\", "[\"/Users/demo\\"},
+      {"lone quote at the end", "[\"/Users/demo\"]\"", "[\"C:\\\\Users\\\\demo\"]\""},
+      // Regression: a backslash right before a line feed let the token run on into the next
+      // line, which then was read inside out and its path left alone.
+      {"escaped line feed still ends the line", "{\"a\":\"x\\\n{\"cwd\":\"/Users/demo/x\"}",
+       "{\"a\":\"x\\\n{\"cwd\":\"C:\\\\Users\\\\demo\\\\x\"}"},
+      // Regression: a lone escaped surrogate has no UTF-8 form; written raw it made the line
+      // invalid UTF-8, which the JSON reader rejects.
+      {"lone escaped surrogate stays an escape", R"(["/Users/demo/\ud800x"])",
+       R"(["C:\\Users\\demo\\\ud800x"])"},
+  };
+  return rows;
+}
+
+TEST(RewriteJsonPaths, RewritesWholeValuesOnly) {
+  for (const auto& row : RewriteRows()) {
+    EXPECT_EQ(RewriteJsonPaths(row.input, *row.mapper), row.expected) << row.name;
+  }
+}
+
+TEST(RewriteJsonPaths, DecodesStringContent) {
+  struct Row {
+    const char* name;
+    std::string content;
+    bool hasEscapes;
+    bool ok;
+    std::string decoded;
+  };
+  const std::vector<Row> rows = {
+      {"empty", "", false, true, ""},
+      {"without escapes the bytes as they are", "a\\n\xFF", false, true, "a\\n\xFF"},
+      {"short escapes", R"(\"\/\\\b\f\n\r\t)", true, true, "\"/\\\b\f\n\r\t"},
+      {"\\u in either case", R"(\u00e9\u00E9)", true, true, "\xC3\xA9\xC3\xA9"},
+      {"surrogate pair", R"(a\ud83d\ude00b)", true, true, "a\xF0\x9F\x98\x80" "b"},
+      {"lone low surrogate", R"(\udc00)", true, true, "\xED\xB0\x80"},
+      {"high surrogate without its pair", R"(\ud83dx\ude00)", true, true,
+       "\xED\xA0\xBD" "x\xED\xB8\x80"},
+      {"U+0000", R"(a\u0000b)", true, true, std::string("a\0b", 3)},
+      {"backslash as the last byte", "a\\", true, false, ""},
+      {"unknown escape", R"(\x)", true, false, ""},
+      {"\\u with two digits", R"(\u12)", true, false, ""},
+      {"\\u with a non-hex digit", R"(\u12G4)", true, false, ""},
+      {"upper-case U", R"(\U00e9)", true, false, ""},
+  };
+  for (const auto& row : rows) {
+    const std::string data = "\"" + row.content + "\"";
+    std::string decoded = "stale";
+    const auto last = static_cast<std::ptrdiff_t>(data.size()) - 2;
+    EXPECT_EQ(DecodeJsonString(data, 1, last, row.hasEscapes, decoded), row.ok) << row.name;
+    if (row.ok) {
+      EXPECT_EQ(decoded, row.decoded) << row.name;
+    }
+  }
+  std::string decoded;
+  EXPECT_TRUE(DecodeJsonString("", 0, -1, false, decoded));
+  EXPECT_EQ(decoded, "");
+}
+
+TEST(RewriteJsonPaths, EncodesStringContent) {
+  struct Row {
+    const char* name;
+    std::string value;
+    std::string encoded;
+  };
+  const std::vector<Row> rows = {
+      {"quote and backslash", "a\"b\\c", R"(a\"b\\c)"},
+      {"short escapes", "\b\t\n\f\r", R"(\b\t\n\f\r)"},
+      {"other controls as lowercase \\u", std::string("\x1b\x01\0\x0b\x1f", 5),
+       R"(\u001b\u0001\u0000\u000b\u001f)"},
+      {"slash, DEL and non-ASCII raw", "/\x7f\xC3\xA9\xF0\x9F\x98\x80", "/\x7f\xC3\xA9\xF0\x9F\x98\x80"},
+      {"lone surrogates as lowercase \\u", "\xED\xA0\x80\xED\xBF\xBF", R"(\ud800\udfff)"},
+      {"other invalid UTF-8 kept", "a\xFF\xED\x9F\xBF\xED", "a\xFF\xED\x9F\xBF\xED"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(EncodeJsonString(row.value), row.encoded) << row.name;
+}
+
+TEST(RewriteJsonPaths, HandsBackTheSameBufferWhenNothingChanges) {
+  const std::string text = "\xEF\xBB\xBF{\"cwd\":\"/Users/demo\",\"x\":\"/Users/demo/\\u0061\"}\r\n";
+  std::string data = text;
+  const char* buffer = data.data();
+  std::string out = RewriteJsonPaths(std::move(data), Identity());
+  EXPECT_EQ(out, text);
+  EXPECT_EQ(out.data(), buffer);
+
+  std::string unmapped = "{\"cwd\":\"/Users/other/dev\",\"c\":\"cd /Users/demo\"}\n";
+  buffer = unmapped.data();
+  out = RewriteJsonPaths(std::move(unmapped), MacMapper());
+  EXPECT_EQ(out, "{\"cwd\":\"/Users/other/dev\",\"c\":\"cd /Users/demo\"}\n");
+  EXPECT_EQ(out.data(), buffer);
+}
+
+TEST(RewriteJsonPaths, RefusesTextsOfTwoGibibytes) {
+  EXPECT_NO_THROW(RequireRewritableSize(kMaxRewriteSize));
+  try {
+    RequireRewritableSize(kMaxRewriteSize + 1);
+    ADD_FAILURE() << "no error";
+  } catch (const TError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Der Text ist zu groß für die Pfadumschreibung (2 GiB oder mehr): 2147483648 Bytes");
+  }
+}
+
+// Text from pieces that matter to the lexer and the mapper, so that random joins hit quotes,
+// escapes, line ends and mapped folders often.
+std::string RandomText(std::mt19937& random, std::size_t maxPieces) {
+  static const std::vector<std::string> pieces = {
+      "\"", "\"", "\"", "\\", "\\\"", "\\\\", "\\/", "\\u00", "\\u0041", "\\ud83d", "\\ude00",
+      "\\n", "\n", "\r\n", "/Users/demo", "/Users/demo/", "/users/demo", "/", "x", "C:\\x",
+      "c:/x", "\\\\", "\xC3\xA9", "\xFF", "\xED\xA0\x80", std::string(1, '\0'), "\x1b", "{", ":",
+      ",", " ", "\xEF\xBB\xBF", "work", "\\u005c",
+  };
+  std::uniform_int_distribution<std::size_t> count(0, maxPieces);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::string text;
+  for (std::size_t n = count(random); n > 0; --n) text += pieces[pick(random)];
+  return text;
+}
+
+TEST(RewriteJsonPaths, ChangesOnlyMappedTokensAndIdentityNothing) {
+  std::vector<std::string> inputs;
+  for (const auto& row : RewriteRows()) inputs.push_back(row.input);
+  std::mt19937 random(20240611);
+  for (int i = 0; i < 4000; ++i) inputs.push_back(RandomText(random, 24));
+  for (int i = 0; i < 1000; ++i) inputs.push_back(RandomText(random, 160));
+  // The text is read in blocks of 64 bytes: runs of backslashes and quotes on every side of a
+  // block boundary.
+  for (std::size_t pad = 56; pad < 72; ++pad) {
+    for (std::size_t run = 1; run <= 4; ++run) {
+      const std::string backslashes(run, '\\');
+      inputs.push_back("\"" + std::string(pad, 'a') + backslashes + "\",\"/Users/demo/x\"");
+      inputs.push_back(std::string(pad, ' ') + "\"/Users/demo/" + backslashes + "\"" + backslashes + "\"x\"");
+      inputs.push_back(std::string(pad, ' ') + backslashes + "\"/Users/demo\"\n\"" + backslashes + "\n\"/Users/demo\"");
+    }
+  }
+
+  const TPathMapper nested({TPathRule::Create("/Users/demo", "C:\\Users\\demo"),
+                            TPathRule::Create("/Users/demo/work", "D:\\"), TPathRule::Create("/", "E:\\mac")},
+                           false, true);
+  const TPathMapper* mappers[] = {&MacMapper(), &WindowsCaseMapper(), &nested};
+  for (const std::string& input : inputs) {
+    for (const TPathMapper* mapper : mappers) {
+      const std::string output = RewriteJsonPaths(input, *mapper);
+      const std::string violation = rewrite_check::Violation(input, output, *mapper);
+      ASSERT_EQ(violation, "") << "input: " << input;
+    }
+    // Long enough to live outside the string object, so the buffer itself must come back.
+    std::string copy = input + std::string(64, ' ');
+    const char* buffer = copy.data();
+    const std::string same = RewriteJsonPaths(std::move(copy), Identity());
+    ASSERT_EQ(same, input + std::string(64, ' '));
+    ASSERT_EQ(same.data(), buffer);
+  }
+}
+
+}  // namespace

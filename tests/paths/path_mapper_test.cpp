@@ -1,0 +1,167 @@
+#include "paths/uPfade.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct MapRow {
+  const char* name;
+  std::string path;
+  std::optional<std::string> expected;  // nullopt: not mapped
+};
+
+void ExpectMappings(const TPathMapper& mapper, const std::vector<MapRow>& rows) {
+  for (const auto& row : rows) {
+    std::string mapped = "stale";
+    const bool ok = mapper.TryMap(row.path, mapped);
+    EXPECT_EQ(ok, row.expected.has_value()) << row.name;
+    EXPECT_EQ(mapped, row.expected.value_or("")) << row.name;
+    EXPECT_EQ(mapper.Map(row.path), row.expected.value_or(row.path)) << row.name;
+  }
+}
+
+TEST(PathMapper, WindowsToWindowsIgnoresCaseAndTakesBothSeparators) {
+  const TPathMapper mapper({TPathRule::Create("C:\\Users\\Demo\\", "D:\\Daten\\Demo\\")}, true,
+                           true);
+  ExpectMappings(mapper, {
+      {"other case and slashes", "c:/users/demo/Projekt", "D:\\Daten\\Demo\\Projekt"},
+      {"the folder itself", "C:\\Users\\Demo", "D:\\Daten\\Demo"},
+      {"no separator after the prefix", "C:\\Users\\Demobox\\x", std::nullopt},
+      {"prefix mixes separators", "C:\\Users/Demo\\x", std::nullopt},
+      {"rest keeps its own case", "C:\\USERS\\DEMO\\A/B\\C", "D:\\Daten\\Demo\\A\\B\\C"},
+      {"empty path", "", std::nullopt},
+      {"non-ASCII letters compare exactly", "C:\\Users\\Demo\\\xC3\x84", "D:\\Daten\\Demo\\\xC3\x84"},
+  });
+}
+
+TEST(PathMapper, MacToWindowsLongestRuleWinsInEitherOrder) {
+  const std::vector<MapRow> rows = {
+      {"shorter rule", "/Users/demo/dev/app", "C:\\Users\\demo\\dev\\app"},
+      {"longer rule", "/Users/demo/work/x", "D:\\work\\x"},
+      {"longer rule only at a separator", "/Users/demo/workshop", "C:\\Users\\demo\\workshop"},
+      {"case differs", "/users/demo/dev", std::nullopt},
+      {"backslash is no separator there", "/Users/demo\\dev", std::nullopt},
+      {"backslash in the rest stays", "/Users/demo/a\\b", "C:\\Users\\demo\\a\\b"},
+      {"U+0000 counts as a boundary", std::string("/Users/demo\0/x", 14),
+       std::string("C:\\Users\\demo\0/x", 16)},
+  };
+  const auto a = TPathRule::Create("/Users/demo", "C:\\Users\\demo");
+  const auto b = TPathRule::Create("/Users/demo/work", "D:\\work");
+  ExpectMappings(TPathMapper({a, b}, false, true), rows);
+  ExpectMappings(TPathMapper({b, a}, false, true), rows);
+}
+
+TEST(PathMapper, CompilationNormalisesAndDropsRules) {
+  struct Row {
+    const char* name;
+    std::vector<TPathRule> rules;
+    bool sourceWindows;
+    bool targetWindows;
+    std::vector<std::vector<std::string>> variants;  // per surviving rule, in trial order
+    std::vector<std::string> targets;
+  };
+  const std::vector<Row> rows = {
+      {"trimmed, trailing separators stripped", {TPathRule::Create(" \t/Users/demo// ", "\tC:\\x\\\\ ")},
+       false, true, {{"/Users/demo"}}, {"C:\\x"}},
+      {"drive root keeps its separator", {TPathRule::Create("C:\\\\", "D:/")}, true, true,
+       {{"c:\\", "c:/"}}, {"D:/"}},
+      {"lone slash stays", {TPathRule::Create("/", "D:\\")}, false, true, {{"/"}}, {"D:\\"}},
+      {"backslash is no separator on a mac side", {TPathRule::Create("/a\\", "/b\\")}, false, false,
+       {{"/a\\"}}, {"/b\\"}},
+      {"Windows variants: both separators, lowercased", {TPathRule::Create("C:/Users\\Ä", "x")},
+       true, true, {{"c:\\users\\\xC3\x84", "c:/users/\xC3\x84"}}, {"x"}},
+      {"blank source dropped", {TPathRule::Create(" ", "C:\\x")}, false, true, {}, {}},
+      {"empty target dropped", {TPathRule::Create("/a", "")}, false, true, {}, {}},
+      {"same folder on the same style dropped", {TPathRule::Create("C:\\x", "C:\\x\\")}, true, true,
+       {}, {}},
+      {"same text between styles survives", {TPathRule::Create("/a", "/a")}, false, true, {{"/a"}},
+       {"/a"}},
+      {"sorted longest first by UTF-16 length",
+       {TPathRule::Create("/\xF0\x9F\x98\x80", "1"), TPathRule::Create("/abc", "2"),
+        TPathRule::Create("/ab", "3")},
+       false, true, {{"/abc"}, {"/\xF0\x9F\x98\x80"}, {"/ab"}}, {"2", "1", "3"}},
+  };
+  for (const auto& row : rows) {
+    const TPathMapper mapper(row.rules, row.sourceWindows, row.targetWindows);
+    ASSERT_EQ(mapper.Rules().size(), row.variants.size()) << row.name;
+    EXPECT_EQ(mapper.IsIdentity(), row.variants.empty()) << row.name;
+    for (std::size_t i = 0; i < row.variants.size(); ++i) {
+      EXPECT_EQ(mapper.Rules()[i].Variants, row.variants[i]) << row.name;
+      EXPECT_EQ(mapper.Rules()[i].ToPath, row.targets[i]) << row.name;
+    }
+  }
+  EXPECT_EQ(TPathRule::Create(" a ", "b\\").FromPath, " a ");
+}
+
+TEST(PathMapper, IdentityMapsEveryPathToItself) {
+  const TPathMapper mapper({TPathRule::Create("C:\\Users\\Demo", "c:/users/demo/")}, true, true);
+  ASSERT_FALSE(mapper.IsIdentity());  // differs in case and separators: a real rule
+  const TPathMapper identity({TPathRule::Create("C:\\Users\\Demo", "C:\\Users\\Demo\\")}, true, true);
+  EXPECT_TRUE(identity.IsIdentity());
+  std::string mapped = "stale";
+  EXPECT_FALSE(identity.TryMap("C:\\Users\\Demo\\x", mapped));
+  EXPECT_EQ(mapped, "");
+  EXPECT_EQ(identity.Map("C:\\Users\\Demo\\x"), "C:\\Users\\Demo\\x");
+  EXPECT_EQ(identity.Map(""), "");
+  EXPECT_TRUE(TPathMapper({}, false, true).IsIdentity());
+}
+
+// Two rules naming the same source folder: the one given first wins.
+TEST(PathMapper, EqualLengthKeepsTheGivenOrder) {
+  const TPathMapper mapper({TPathRule::Create("C:\\Work", "D:\\first"),
+                            TPathRule::Create("c:/work", "D:\\second")},
+                           true, true);
+  EXPECT_EQ(mapper.Map("C:\\work\\x"), "D:\\first\\x");
+  const TPathMapper reversed({TPathRule::Create("c:/work", "D:\\second"),
+                              TPathRule::Create("C:\\Work", "D:\\first")},
+                             true, true);
+  EXPECT_EQ(reversed.Map("C:\\work\\x"), "D:\\second\\x");
+}
+
+TEST(PathMapper, RootRulesMapEverythingBelowWithoutDoubledSeparators) {
+  struct Row {
+    const char* name;
+    TPathRule rule;
+    bool sourceWindows;
+    std::string path;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Row> rows = {
+      {"mac root to drive root", TPathRule::Create("/", "D:\\"), false, "/Users/x", "D:\\Users\\x"},
+      {"mac root itself", TPathRule::Create("/", "D:\\"), false, "/", "D:\\"},
+      {"mac root to a folder", TPathRule::Create("/", "D:\\mac"), false, "/Users/x", "D:\\mac\\Users\\x"},
+      {"doubled separator after a root collapses", TPathRule::Create("/", "D:\\"), false, "//x", "D:\\x"},
+      {"relative path not below the root", TPathRule::Create("/", "D:\\"), false, "Users/x", std::nullopt},
+      {"drive root to drive root", TPathRule::Create("C:\\", "D:\\"), true, "c:/Users/x", "D:\\Users\\x"},
+      {"drive root to a folder", TPathRule::Create("C:/", "D:\\alt"), true, "C:\\Users", "D:\\alt\\Users"},
+      {"drive root itself", TPathRule::Create("C:\\", "D:\\alt"), true, "C:\\", "D:\\alt"},
+      {"bare drive letter", TPathRule::Create("C:", "D:\\"), true, "C:\\Users", "D:\\Users"},
+      {"drive-relative path is not below the root", TPathRule::Create("C:", "D:\\"), true, "C:Users",
+       std::nullopt},
+      {"folder onto a drive root", TPathRule::Create("/Users/demo", "D:\\"), false, "/Users/demo/x",
+       "D:\\x"},
+      {"folder onto a drive root, the folder itself", TPathRule::Create("/Users/demo", "D:\\"), false,
+       "/Users/demo", "D:\\"},
+  };
+  for (const auto& row : rows) {
+    const TPathMapper mapper({row.rule}, row.sourceWindows, true);
+    std::string mapped;
+    EXPECT_EQ(mapper.TryMap(row.path, mapped), row.expected.has_value()) << row.name;
+    EXPECT_EQ(mapped, row.expected.value_or("")) << row.name;
+  }
+}
+
+TEST(PathMapper, SeparatorsOfTheRestFollowTheTarget) {
+  const TPathMapper toMac({TPathRule::Create("C:\\src", "/Users/demo/src")}, true, false);
+  EXPECT_EQ(toMac.Map("C:\\src\\a/b\\c"), "/Users/demo/src/a/b/c");
+  // Conversion stops at U+0000: what follows stays as it was.
+  EXPECT_EQ(toMac.Map(std::string("C:\\src\\a\0\\b", 11)), std::string("/Users/demo/src/a\0\\b", 20));
+  const TPathMapper macToMac({TPathRule::Create("/a", "/b")}, false, false);
+  EXPECT_EQ(macToMac.Map("/a/x\\y"), "/b/x\\y");
+}
+
+}  // namespace
