@@ -6,4 +6,7 @@
 #include "storage/file_stream.h"
 #include "storage/fs.h"
 #include "storage/locations.h"
+#include "storage/manifest.h"
+#include "storage/package_reader.h"
+#include "storage/project_folder.h"
 #include "storage/running.h"

@@ -1,0 +1,17 @@
+#include "storage/project_folder.h"
+
+#include <optional>
+#include <vector>
+
+#include "paths/project_key.h"
+#include "storage/fs.h"
+
+std::string ResolveProjectKey(std::string_view path, const TLocations& loc) {
+  const std::string projectsDir = loc.ProjectsDir();
+  return ResolveProjectKey(path, [&]() -> std::optional<std::vector<std::string>> {
+    if (!IsFolder(projectsDir)) return std::nullopt;
+    std::vector<std::string> folders;
+    ListFolder(projectsDir, nullptr, &folders);
+    return folders;
+  });
+}
