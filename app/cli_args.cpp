@@ -27,15 +27,15 @@ TArgs ParseArgs(std::span<const std::string> args, std::span<const TOptionSpec> 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.size() > 1 && arg[0] == '-') {
-      const auto spec = std::find_if(options.begin(), options.end(),
-                                     [&](const TOptionSpec& o) { return o.Name == arg; });
-      if (spec == options.end()) throw TUsageError("Unbekannte Option: " + arg);
-      if (!spec->Repeatable && parsed.Has(arg))
+      const auto option = std::find_if(options.begin(), options.end(),
+                                       [&](const TOptionSpec& o) { return o.Name == arg; });
+      if (option == options.end()) throw TUsageError("Unbekannte Option: " + arg);
+      if (!option->Repeatable && parsed.Has(arg))
         throw TUsageError("Option " + arg + " ist mehrfach angegeben.");
-      const auto count = static_cast<std::size_t>(spec->ValueCount);
+      const auto count = static_cast<std::size_t>(option->ValueCount);
       if (args.size() - 1 - i < count)
-        throw TUsageError(text::Format("Option %s erwartet %s.",
-                                       {arg, spec->ValueCount == 1 ? "einen Wert" : "zwei Werte"}));
+        throw TUsageError(
+            text::Format("Option %s erwartet %s.", {arg, count == 1 ? "einen Wert" : "zwei Werte"}));
       const auto first = args.begin() + static_cast<std::ptrdiff_t>(i + 1);
       std::vector<std::string> values(first, first + static_cast<std::ptrdiff_t>(count));
       i += count;
