@@ -23,7 +23,7 @@ using ziptest::RunCommand;
 using ziptest::TFiles;
 using ziptest::TRun;
 
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quote(const fs::path& path) { return std::string("'").append(path.string()).append("'"); }
 
 // Checks with Python's zipfile that every entry carries the properties we promise, tests the
 // CRC-32s (testzip) and prints the names, one per line.
