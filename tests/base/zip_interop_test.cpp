@@ -16,47 +16,14 @@
 #include "tests/base/zip_test_support.h"
 #include "tests/support/testdata.h"
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
+using ziptest::RunCommand;
 using ziptest::TFiles;
+using ziptest::TRun;
 
-struct TRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-#ifdef _WIN32
-bool HaveTools(std::initializer_list<const char*>) { return false; }
-TRun RunCommand(const std::string&) { return {}; }
-#else
-bool HaveTools(std::initializer_list<const char*> tools) {
-  for (const char* tool : tools) {
-    if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) return false;
-  }
-  return true;
-}
-
-TRun RunCommand(const std::string& command) {
-  TRun run;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, got);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-#endif
-
-#define REQUIRE_TOOLS(...) \
-  if (!HaveTools({__VA_ARGS__})) GTEST_SKIP() << "needs the host tree and " #__VA_ARGS__
-
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quote(const fs::path& path) { return std::string("'").append(path.string()).append("'"); }
 
 // Checks with Python's zipfile that every entry carries the properties we promise, tests the
 // CRC-32s (testzip) and prints the names, one per line.
@@ -235,6 +202,8 @@ TEST_F(ZipInterop, ReadsWhatOtherToolsWrite) {
   const Row rows[] = {
       {"infozip.zip", "zip -q -r -X ../infozip.zip .", 8},
       {"infozip-stored.zip", "zip -q -r -X -0 ../infozip-stored.zip .", 0},
+      // Written into a pipe: sizes only in data descriptors after the data.
+      {"infozip-piped.zip", "zip -q -r -X - . | cat > ../infozip-piped.zip", 8},
       {"7z-deflate.zip", "7z a -bd -tzip -mm=Deflate ../7z-deflate.zip .", 8},
       {"7z-deflate64.zip", "7z a -bd -tzip -mm=Deflate64 ../7z-deflate64.zip .", 9},
       {"7z-stored.zip", "7z a -bd -tzip -mx=0 ../7z-stored.zip .", 0},

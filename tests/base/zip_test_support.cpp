@@ -1,7 +1,13 @@
 #include "tests/base/zip_test_support.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include "base/stream.h"
 #include "base/zip_read.h"
@@ -136,5 +142,28 @@ TRawArchive ParseRaw(const std::string& bytes) {
   }
   return archive;
 }
+
+#ifdef _WIN32
+bool HaveTools(std::initializer_list<const char*>) { return false; }
+TRun RunCommand(const std::string&) { return {}; }
+#else
+bool HaveTools(std::initializer_list<const char*> tools) {
+  for (const char* tool : tools) {
+    if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) return false;
+  }
+  return true;
+}
+
+TRun RunCommand(const std::string& command) {
+  TRun run;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, got);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+#endif
 
 }  // namespace ziptest

@@ -3,6 +3,7 @@
 // a plain parser of the records that checks what the writer put there independently of the
 // reader under test.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,4 +62,15 @@ void Put16(std::string& bytes, std::size_t pos, std::uint16_t value);
 void Put32(std::string& bytes, std::size_t pos, std::uint32_t value);
 void Put64(std::string& bytes, std::size_t pos, std::uint64_t value);
 
+// Real ZIP tools run only in the host tree; in the Windows tree HaveTools is false.
+bool HaveTools(std::initializer_list<const char*> tools);
+struct TRun {
+  int exitCode = -1;
+  std::string output;  // standard output and error together
+};
+TRun RunCommand(const std::string& command);
+
 }  // namespace ziptest
+
+#define REQUIRE_TOOLS(...) \
+  if (!ziptest::HaveTools({__VA_ARGS__})) GTEST_SKIP() << "needs the host tree and " #__VA_ARGS__
