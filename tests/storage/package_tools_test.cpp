@@ -7,6 +7,7 @@
 #include <map>
 
 #include "base/error.h"
+#include "base/zip_cp437.h"
 #include "tests/storage/package_fixture.h"
 #include "tests/support/testdata.h"
 
@@ -48,20 +49,25 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
             path = os.path.join(folder, name)
             z.write(path, os.path.relpath(path, root).replace('/', '\\'))
 )PY");
+  // Info-ZIP stores the UTF-8 bytes of a name without declaring them: such a name reads in
+  // the code page, as every reader that follows the UTF-8 flag shows it.
+  std::map<std::string, std::string> undeclared;
+  for (const auto& [name, content] : PackageFiles()) undeclared[zip::Cp437ToUtf8(name)] = content;
   const struct {
     const char* name;
     std::string command;  // run inside the package folder, writes ../<name>
+    const std::map<std::string, std::string>& expected;
   } rows[] = {
-      {"infozip.zip", "zip -q -r -X ../infozip.zip ."},
-      {"7z-deflate64.zip", "7z a -bd -tzip -mm=Deflate64 ../7z-deflate64.zip ."},
-      {"python.zip", "python3 ../backslashes.py ../python.zip ."},
+      {"infozip.zip", "zip -q -r -X ../infozip.zip .", undeclared},
+      {"7z-deflate64.zip", "7z a -bd -tzip -mm=Deflate64 ../7z-deflate64.zip .", PackageFiles()},
+      {"python.zip", "python3 ../backslashes.py ../python.zip .", PackageFiles()},
   };
   for (const auto& row : rows) {
     const auto run = RunCommand("cd " + Quote(folder) + " && " + row.command);
     ASSERT_EQ(run.exitCode, 0) << row.name << run.output;
     const auto package = packagetest::OpenBytes(testsupport::ReadAll(temp.Path() / row.name));
     EXPECT_EQ(package->Manifest().SourceHome, "C:\\Users\\demo") << row.name;
-    EXPECT_TRUE(ReadAllEntries(*package) == PackageFiles()) << row.name;
+    EXPECT_TRUE(ReadAllEntries(*package) == row.expected) << row.name;
   }
 }
 
