@@ -28,6 +28,8 @@ struct OpenRow {
 TEST(PackageReader, OpenChecksInOrder) {
   const OpenRow rows[] = {
       {"valid package", [] { return Package({{"sessions/s.json", "{}"}}); }, ""},
+      // Fuzzing found that an empty name reaches the index: nothing unsafe, no prefix lists it.
+      {"empty name opens", [] { return Package({{"", "x"}}); }, ""},
       {"'..' inside a name, no climb", [] { return Package({{"notes/a..b.txt", "x"}}); },
        kInvalid + "notes/a..b.txt"},
       {"climb", [] { return Package({{"../x.txt", "x"}}); }, kInvalid + "../x.txt"},
