@@ -1,6 +1,7 @@
 #pragma once
-// A file read as a stream, opened so that other programs (Claude above all) may go on reading,
-// writing, renaming or deleting it meanwhile.
+// A file read as a stream. By default it is opened so that other programs (Claude above all) may
+// go on reading, writing, renaming or deleting it meanwhile; a file that must not change while
+// it is read (the open package) is locked against everything but reading.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,8 +11,9 @@
 
 class TFileInputStream final : public TInputStream {
 public:
+  enum class TSharing { Everything, ReadOnly };
   // Throws "Datei %s kann nicht geöffnet werden: %s".
-  explicit TFileInputStream(std::string_view path);
+  explicit TFileInputStream(std::string_view path, TSharing sharing = TSharing::Everything);
   ~TFileInputStream() override;
   TFileInputStream(const TFileInputStream&) = delete;
   TFileInputStream& operator=(const TFileInputStream&) = delete;
