@@ -6,6 +6,7 @@
 #include "app/cli_args.h"
 #include "app/cli_commands.h"
 #include "app/cli_output.h"
+#include "app/cli_table.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "ui/import_rows.h"
@@ -107,7 +108,7 @@ int PrintPreview(const TArgs& parsed, const std::vector<TImportPreview>& rows,
                    std::string(kImportColumns[2])});
   for (const auto& row : rows)
     table.push_back({row.Session->Title, FolderText(row), StatusText(row, overwrite)});
-  WriteOut(AlignedTable(table));
+  WriteOut(FormatTable(table));
   return kExitOk;
 }
 

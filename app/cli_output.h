@@ -1,9 +1,7 @@
 #pragma once
 // Standard output and standard error of the command line: UTF-8 bytes written as they are to a
 // pipe or file, UTF-16 to a console window so that umlauts show whatever its code page.
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/json.h"
 
@@ -11,7 +9,3 @@ void WriteOut(std::string_view utf8);
 void WriteErr(std::string_view utf8);
 // One JSON document (the indented form) and a line end on standard output.
 void WriteJson(const json::Value& document);
-
-// Rows of cells as lines with aligned columns (two blanks between them, counted in code
-// points), trailing blanks removed, each line ending in CR LF.
-std::string AlignedTable(const std::vector<std::vector<std::string>>& rows);
