@@ -20,3 +20,4 @@ struct TCommand {
 
 extern const TCommand kListCommand;
 extern const TCommand kAccountsCommand;
+extern const TCommand kExportCommand;

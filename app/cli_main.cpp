@@ -13,7 +13,7 @@
 
 namespace {
 
-const TCommand* const kCommands[] = {&kListCommand, &kAccountsCommand};
+const TCommand* const kCommands[] = {&kListCommand, &kAccountsCommand, &kExportCommand};
 
 constexpr std::string_view kProgramUsage = "mappenzug-cli BEFEHL [OPTIONEN]";
 
