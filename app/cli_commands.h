@@ -20,4 +20,5 @@ struct TCommand {
 
 extern const TCommand kListCommand;
 extern const TCommand kAccountsCommand;
+extern const TCommand kExportCommand;
 extern const TCommand kImportCommand;

@@ -13,7 +13,8 @@
 
 namespace {
 
-const TCommand* const kCommands[] = {&kListCommand, &kAccountsCommand, &kImportCommand};
+const TCommand* const kCommands[] = {&kListCommand, &kAccountsCommand, &kExportCommand,
+                                     &kImportCommand};
 
 constexpr std::string_view kProgramUsage = "mappenzug-cli BEFEHL [OPTIONEN]";
 

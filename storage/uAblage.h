@@ -3,6 +3,7 @@
 // uses, the catalogue of local accounts, sessions and transcripts, and whether the desktop
 // application runs.
 #include "storage/catalogue.h"
+#include "storage/export.h"
 #include "storage/file_stream.h"
 #include "storage/fs.h"
 #include "storage/import.h"
