@@ -215,7 +215,9 @@ TEST_F(CliImport, Failures) {
     const auto tree = importtest::ReadTree(root);
     const TRun run = RunCli(row.args);
     EXPECT_EQ(run.exitCode, 1u) << row.name;
-    if (!row.message.empty()) EXPECT_EQ(run.err, row.message + "\r\n") << row.name;
+    if (!row.message.empty()) {
+      EXPECT_EQ(run.err, row.message + "\r\n") << row.name;
+    }
     EXPECT_EQ(run.out, "") << row.name;
     EXPECT_EQ(importtest::ReadTree(root), tree) << row.name;
   }

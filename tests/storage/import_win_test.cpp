@@ -57,6 +57,7 @@ class ImportTest : public ::testing::Test {
 protected:
   void SetUp() override {
     root = temp.Str();
+    ziel = root + "\\ziel";
     target.AppDir = root + "\\ziel\\AppData\\Claude";
     target.Home = root + "\\ziel\\J\xC3\xBCrgen";
     target.ConfigDir = target.Home + "\\.claude";
@@ -137,17 +138,16 @@ protected:
     m.Memories = {{kBerichteKey, kBerichte}, {kWebshopKey, kWebshop}};
   }
 
-  // What an import of the whole package into the empty tree leaves, by path below root.
+  // What an import of the whole package into the empty tree leaves, by path below ziel.
   TTree ImportedTree() const {
-    const std::string sessions = "ziel\\AppData\\Claude\\claude-code-sessions\\acc-1\\org-1\\";
-    const std::string projects = "ziel\\J\xC3\xBCrgen\\.claude\\projects\\";
+    const std::string sessions = "AppData\\Claude\\claude-code-sessions\\acc-1\\org-1\\";
+    const std::string projects = "J\xC3\xBCrgen\\.claude\\projects\\";
     const std::string web = projects + webshopKey + "\\";
     const std::string ber = projects + berichteKey + "\\";
-    const std::string history = "ziel\\J\xC3\xBCrgen\\.claude\\file-history\\tA\\";
+    const std::string history = "J\xC3\xBCrgen\\.claude\\file-history\\tA\\";
     const std::string w = Escaped(webshop);
     const std::string b = Escaped(berichte);
     return {
-        {"paket.zip", GetFile(packageFile)},
         {sessions + "local_aaa.json", WrittenMetadata("local_aaa", webshop, kIdsA)},
         {sessions + "local_bbb.json", WrittenMetadata("local_bbb", berichte, kIdsB)},
         {sessions + "ccc.json", WrittenMetadata("ccc", berichte, kIdsC)},
@@ -179,7 +179,7 @@ protected:
   static std::vector<std::string> AllIds() { return {"ccc", "local_aaa", "local_bbb", "nope"}; }
 
   testsupport::TempDir temp;
-  std::string root, data, webshop, berichte, webshopKey, berichteKey, packageFile;
+  std::string root, ziel, data, webshop, berichte, webshopKey, berichteKey, packageFile;
   TLocations target;
   TAccountDir account;
   importtest::TPackage pkg;
@@ -202,14 +202,14 @@ TEST_F(ImportTest, MacPackageLandsInWindowsTreeWithMappedPaths) {
   EXPECT_EQ(progress, (std::vector<std::string>{"1/3: Webshop \xC3\xBC" "berarbeiten",
                                                 "2/3: Bericht M\xC3\xA4rz", "3/3: Bericht April"}));
   // Every file, and nothing else: no temporary file, no backup folder.
-  EXPECT_EQ(ReadTree(root), ImportedTree());
+  EXPECT_EQ(ReadTree(ziel), ImportedTree());
 
+  // The catalogue lists files named local_*.json only, so "ccc" is not among them.
   const TSessionList scanned = ScanSessions(target);
-  ASSERT_EQ(scanned.size(), 3u);
+  ASSERT_EQ(scanned.size(), 2u);
   for (const auto& s : scanned) {
     EXPECT_EQ(s->Cwd, s->SessionId == "local_aaa" ? webshop : berichte) << s->SessionId;
-    const std::size_t expected = s->SessionId == "ccc" ? 2 : 1;
-    ASSERT_EQ(s->Transcripts.size(), expected) << s->SessionId;
+    ASSERT_EQ(s->Transcripts.size(), 1u) << s->SessionId;
     for (const auto& t : s->Transcripts) {
       EXPECT_EQ(t.ProjectKey, s->SessionId == "local_aaa" ? webshopKey : berichteKey);
       EXPECT_TRUE(Exists(t.FileName)) << t.FileName;
@@ -226,7 +226,7 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   wintest::RemoveTree(web + "\\memory");  // merged again although its session is skipped
   PutFile(ber + "\\memory\\MEMORY.md", "# lokal ge\xC3\xA4ndert\n");
 
-  const TTree afterFirst = ReadTree(root);
+  const TTree afterFirst = ReadTree(ziel);
   TImportResult again = Import(AllIds(), false);
   EXPECT_EQ(again.Imported, 0);
   EXPECT_EQ(again.Skipped, 3);
@@ -234,9 +234,9 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   EXPECT_EQ(again.MemoryKept, 2);
   EXPECT_EQ(again.BackupDir, "");
   TTree expected = afterFirst;
-  expected["ziel\\J\xC3\xBCrgen\\.claude\\projects\\" + webshopKey + "\\memory\\MEMORY.md"] =
+  expected["J\xC3\xBCrgen\\.claude\\projects\\" + webshopKey + "\\memory\\MEMORY.md"] =
       "# webshop\n";
-  EXPECT_EQ(ReadTree(root), expected);
+  EXPECT_EQ(ReadTree(ziel), expected);
 
   // Local changes since: every one of them is an earlier file that overwriting replaces.
   PutFile(web + "\\tA.jsonl", "lokal weitergef\xC3\xBChrt\n");
@@ -245,7 +245,7 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   PutFile(web + "\\tA\\tool-results\\r.txt", "lokal");
   PutFile(ber + "\\tShared.jsonl", "lokal, von zwei Sitzungen benutzt\n");
   PutFile(account.Dir + "\\local_aaa.json", "{\"title\":\"lokal\"}");
-  const TTree before = ReadTree(root);
+  const TTree before = ReadTree(ziel);
 
   SYSTEMTIME start;
   ::GetLocalTime(&start);
@@ -265,8 +265,8 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
 
   // Exactly the replaced items, as they were before the run, in Claude's layout; the shared
   // transcript once, with its local content rather than what the first of its sessions wrote.
-  const std::string home = "ziel\\J\xC3\xBCrgen\\.claude\\";
-  const std::string sessions = "ziel\\AppData\\Claude\\claude-code-sessions\\acc-1\\org-1\\";
+  const std::string home = "J\xC3\xBCrgen\\.claude\\";
+  const std::string sessions = "AppData\\Claude\\claude-code-sessions\\acc-1\\org-1\\";
   const std::string webRel = "projects\\" + webshopKey + "\\";
   const std::string berRel = "projects\\" + berichteKey + "\\";
   TTree expectedBackup;
@@ -287,7 +287,7 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   expectedAfter[home + webRel + "tA\\extra.txt"] = "bleibt";
   for (const auto& [path, bytes] : ReadTree(overwritten.BackupDir))
     expectedAfter[home + "backups\\" + backupName + "\\" + path] = bytes;
-  EXPECT_EQ(ReadTree(root), expectedAfter);
+  EXPECT_EQ(ReadTree(ziel), expectedAfter);
 }
 
 TEST_F(ImportTest, OptionsLeaveMemoryAndHistoryAlone) {
@@ -403,14 +403,16 @@ TEST_F(ImportTest, HostileNamesRefuseTheRunBeforeAnyWrite) {
     row.change(hostile);
     hostile.Write(packageFile);
     PutFile(account.Dir + "\\deleted_aaa", "{}");
-    const TTree before = ReadTree(root);
+    const TTree before = ReadTree(ziel);
     try {
-      Import(AllIds(), true);
+      std::vector<std::string> ids;
+      for (const auto& s : hostile.Manifest.Sessions) ids.push_back(s->SessionId);
+      Import(ids, true);
       ADD_FAILURE() << row.name << ": imported";
     } catch (const TError& e) {
       EXPECT_EQ(e.what(), row.message) << row.name;
     }
-    EXPECT_EQ(ReadTree(root), before) << row.name;
+    EXPECT_EQ(ReadTree(ziel), before) << row.name;
     EXPECT_FALSE(Exists(target.ProjectsDir())) << row.name;
   }
 }
