@@ -21,4 +21,5 @@ struct TCommand {
 extern const TCommand kListCommand;
 extern const TCommand kAccountsCommand;
 extern const TCommand kExportCommand;
+extern const TCommand kInfoCommand;
 extern const TCommand kImportCommand;

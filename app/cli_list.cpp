@@ -1,9 +1,8 @@
 // mappenzug-cli list: the local sessions as the export tab lists them.
-#include <algorithm>
-
 #include "app/cli_args.h"
 #include "app/cli_commands.h"
 #include "app/cli_output.h"
+#include "app/cli_table.h"
 #include "base/text.h"
 #include "ui/export_rows.h"
 
@@ -36,30 +35,6 @@ json::Value SessionJson(const TLocalSession& s) {
   return v;
 }
 
-// Characters as a terminal counts them (code points), for aligning the columns.
-std::size_t Width(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
-std::string Table(const std::vector<std::array<std::string, 6>>& rows) {
-  std::array<std::size_t, 6> widths{};
-  for (const auto& row : rows)
-    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Width(row[c]));
-  std::string out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      line += row[c];
-      if (c + 1 < row.size()) line.append(widths[c] - Width(row[c]) + 2, ' ');
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\r\n";
-  }
-  return out;
-}
-
 int RunList(std::span<const std::string> args) {
   const TArgs parsed = ParseArgs(args, kOptions, 0);
   const TLocations loc = TLocations::Current();
@@ -74,7 +49,7 @@ int RunList(std::span<const std::string> args) {
     return kExitOk;
   }
   if (listed.empty()) return kExitOk;
-  std::vector<std::array<std::string, 6>> rows;
+  std::vector<std::vector<std::string>> rows;
   rows.push_back({std::string(kExportColumns[0]), std::string(kExportColumns[1]),
                   std::string(kExportColumns[2]), std::string(kExportColumns[3]), "Status",
                   "Sitzungs-ID"});
@@ -82,7 +57,7 @@ int RunList(std::span<const std::string> args) {
     const auto columns = ExportColumnTexts(*s);
     rows.push_back({columns[0], columns[1], columns[2], columns[3], columns[4], s->SessionId});
   }
-  WriteOut(Table(rows));
+  WriteOut(FormatTable(rows));
   return kExitOk;
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 const TCommand* const kCommands[] = {&kListCommand, &kAccountsCommand, &kExportCommand,
-                                     &kImportCommand};
+                                     &kInfoCommand, &kImportCommand};
 
 constexpr std::string_view kProgramUsage = "mappenzug-cli BEFEHL [OPTIONEN]";
 

@@ -1,6 +1,8 @@
 #pragma once
 // Files as streams. A file read is opened so that other programs (Claude above all) may go on
-// reading, writing, renaming or deleting it meanwhile; a file written belongs to its writer.
+// reading, writing, renaming or deleting it meanwhile, unless it must not change while it is read
+// (the open package): that one is locked against everything but reading. A file written belongs
+// to its writer.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,8 +12,9 @@
 
 class TFileInputStream final : public TInputStream {
 public:
+  enum class TSharing { Everything, ReadOnly };
   // Throws "Datei %s kann nicht geöffnet werden: %s".
-  explicit TFileInputStream(std::string_view path);
+  explicit TFileInputStream(std::string_view path, TSharing sharing = TSharing::Everything);
   ~TFileInputStream() override;
   TFileInputStream(const TFileInputStream&) = delete;
   TFileInputStream& operator=(const TFileInputStream&) = delete;

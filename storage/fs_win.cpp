@@ -151,11 +151,16 @@ struct TFileInputStream::TImpl {
   TFileHandle file;
 };
 
-TFileInputStream::TFileInputStream(std::string_view path) : impl_(std::make_unique<TImpl>()) {
+TFileInputStream::TFileInputStream(std::string_view path, TSharing sharing)
+    : impl_(std::make_unique<TImpl>()) {
   impl_->path = std::string(path);
-  impl_->file.Reset(::CreateFileW(LongWide(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  const bool everything = sharing == TSharing::Everything;
+  // A locked file is the package, read by position (directory at the end, entries on demand).
+  impl_->file.Reset(::CreateFileW(
+      LongWide(path).c_str(), GENERIC_READ,
+      everything ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ,
+      nullptr, OPEN_EXISTING, everything ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_FLAG_RANDOM_ACCESS,
+      nullptr));
   if (!impl_->file)
     ThrowOsError("Datei %s kann nicht ge\xC3\xB6" "ffnet werden: %s", path, ::GetLastError());
 }

@@ -1,11 +1,14 @@
 #pragma once
 // An opened, checked transfer package: the ZIP file held open (and locked against writing)
 // for the object's lifetime, an index of its entry names and the parsed manifest.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/stream.h"
+#include "base/zip_read.h"
 #include "storage/manifest.h"
 
 class TImportPackage {
@@ -14,6 +17,12 @@ public:
   // check (invalid entry name, no manifest, unreadable manifest, unknown format, newer
   // version, damaged archive, file not openable). A failure leaves no open file behind.
   static std::unique_ptr<TImportPackage> Open(const std::string& zipFile);
+  // The same checks over an archive that is already open as a stream (Open uses it with the
+  // locked file; tests and fuzzing with bytes in memory). zipFile is only recorded. Names
+  // stored without the UTF-8 flag go through decodeName (code page 437 when empty).
+  static std::unique_ptr<TImportPackage> OpenStream(std::unique_ptr<TInputStream> source,
+                                                    std::string zipFile,
+                                                    zip::TNameDecoder decodeName = {});
   ~TImportPackage();
   TImportPackage(const TImportPackage&) = delete;
   TImportPackage& operator=(const TImportPackage&) = delete;
@@ -23,10 +32,14 @@ public:
 
   // Names are normalised ("/" separators), compared exactly.
   bool HasEntry(std::string_view name) const;
-  // The entry's whole content, CRC-checked. Raises "Eintrag fehlt in der ZIP-Datei: " + name.
+  // The entry's whole content, CRC-checked. Raises "Eintrag fehlt in der ZIP-Datei: " + name,
+  // and for a recorded size of kMaxReadSize or more (a size from another computer is not
+  // trusted with memory) "Eintrag zu groß zum Lesen (2 GiB oder mehr): " + name.
+  static constexpr std::uint64_t kMaxReadSize = std::uint64_t{1} << 31;
   std::string ReadEntry(std::string_view name);
   // Streams the entry into fileName through the atomic write (temporary file, then rename),
-  // creating missing folders; the target stays as it was when anything fails.
+  // creating missing folders. Size and CRC-32 are checked before the rename: when anything
+  // fails, the target stays as it was and the temporary file is removed.
   void ExtractEntry(std::string_view name, const std::string& fileName);
   // Every indexed name that begins with prefix, sorted by UTF-16 code units.
   std::vector<std::string> EntriesUnder(std::string_view prefix) const;

@@ -6,6 +6,8 @@
 
 #include "base/zip_read.h"
 #include "storage/file_stream.h"
+#include "storage/handle_win.h"
+#include "storage/wide_win.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/win_util.h"
 #include "tests/support/testdata.h"

@@ -27,20 +27,29 @@ TEST(ImportRows, ResultText) {
       "\r\n\r\nClaude jetzt (neu) \xC3\xB6" "ffnen, die Sitzungen erscheinen in der Seitenleiste.";
   struct Row {
     const char* name;
-    TImportResult result;
+    std::int32_t imported, skipped, memoryFiles, memoryKept;
+    const char* backupDir;
     std::string expected;
   };
   const Row rows[] = {
-      {"count only", {3, 0, 0, 0, ""}, "3 Sitzungen importiert." + closing},
+      {"count only", 3, 0, 0, 0, "", "3 Sitzungen importiert." + closing},
       {"every line",
-       {1, 2, 3, 4, "C:\\b\\mappenzug-20261214-104512"},
+       1, 2, 3, 4, "C:\\b\\mappenzug-20261214-104512",
        "1 Sitzungen importiert.\r\n2 \xC3\xBC" "bersprungen (bereits vorhanden).\r\n"
        "Memory: 3 Dateien neu, 4 vorhandene belassen.\r\n"
        "Sicherung der alten Dateien: C:\\b\\mappenzug-20261214-104512" + closing},
-      {"memory line for kept files alone", {0, 0, 0, 1, ""},
+      {"memory line for kept files alone", 0, 0, 0, 1, "",
        "0 Sitzungen importiert.\r\nMemory: 0 Dateien neu, 1 vorhandene belassen." + closing},
   };
-  for (const auto& row : rows) EXPECT_EQ(ImportResultText(row.result), row.expected) << row.name;
+  for (const auto& row : rows) {
+    TImportResult result;
+    result.Imported = row.imported;
+    result.Skipped = row.skipped;
+    result.MemoryFiles = row.memoryFiles;
+    result.MemoryKept = row.memoryKept;
+    result.BackupDir = row.backupDir;
+    EXPECT_EQ(ImportResultText(result), row.expected) << row.name;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+// mappenzug-cli info: what a transfer package holds, opened with every check of the import tab.
+#include "app/cli_args.h"
+#include "app/cli_commands.h"
+#include "app/cli_output.h"
+#include "app/cli_table.h"
+#include "base/text.h"
+#include "storage/package_reader.h"
+#include "ui/format.h"
+
+namespace {
+
+constexpr TOptionSpec kOptions[] = {{"--json"}};
+
+// The file name without its folder, as the import tab shows it.
+std::string FileNameOnly(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+// The import tab's description line of an opened package.
+std::string Description(const TImportPackage& package) {
+  const TManifest& m = package.Manifest();
+  return text::Format("%s: %d Sitzungen von %s (%s), erstellt %s",
+                      {FileNameOnly(package.ZipFile()), std::to_string(m.Sessions.size()),
+                       m.SourceWindows() ? "Windows" : "macOS", m.SourceHome, m.CreatedAt});
+}
+
+json::Value SessionJson(const TManifestSession& s) {
+  json::Value v = json::Value::Object();
+  v.Add("sessionId", json::Value::String(s.SessionId));
+  v.Add("accountId", json::Value::String(s.AccountId));
+  v.Add("orgId", json::Value::String(s.OrgId));
+  v.Add("title", json::Value::String(s.Title));
+  v.Add("cwd", json::Value::String(s.Cwd));
+  v.Add("lastActivityAt", json::Value::Integer(s.LastActivityAt));
+  v.Add("isArchived", json::Value::Bool(s.IsArchived));
+  json::Value& transcripts = v.Add("transcripts", json::Value::Array());
+  for (const auto& t : s.Transcripts) {
+    json::Value& item = transcripts.Push(json::Value::Object());
+    item.Add("cliSessionId", json::Value::String(t.CliSessionId));
+    item.Add("projectKey", json::Value::String(t.ProjectKey));
+    item.Add("projectPath", json::Value::String(t.ProjectPath));
+    item.Add("hasFolder", json::Value::Bool(t.HasFolder));
+  }
+  json::Value& history = v.Add("fileHistory", json::Value::Array());
+  for (const auto& id : s.FileHistory) history.Push(json::Value::String(id));
+  return v;
+}
+
+json::Value PackageJson(const TImportPackage& package) {
+  const TManifest& m = package.Manifest();
+  json::Value v = json::Value::Object();
+  v.Add("file", json::Value::String(package.ZipFile()));
+  v.Add("format", json::Value::String(m.Format));
+  v.Add("version", json::Value::Integer(m.Version));
+  v.Add("createdAt", json::Value::String(m.CreatedAt));
+  v.Add("createdBy", json::Value::String(m.CreatedBy));
+  v.Add("sourceOS", json::Value::String(m.SourceOS));
+  v.Add("sourceWindows", json::Value::Bool(m.SourceWindows()));
+  v.Add("sourceHome", json::Value::String(m.SourceHome));
+  json::Value& sessions = v.Add("sessions", json::Value::Array());
+  for (const auto& s : m.Sessions) sessions.Push(SessionJson(*s));
+  json::Value& memories = v.Add("memories", json::Value::Array());
+  for (const auto& p : m.Memories) {
+    json::Value& item = memories.Push(json::Value::Object());
+    item.Add("projectKey", json::Value::String(p.ProjectKey));
+    item.Add("projectPath", json::Value::String(p.ProjectPath));
+  }
+  return v;
+}
+
+int RunInfo(std::span<const std::string> args) {
+  const TArgs parsed = ParseArgs(args, kOptions, 1);
+  if (parsed.Positionals.empty()) throw TUsageError("Keine Datei angegeben.");
+  const auto package = TImportPackage::Open(parsed.Positionals[0]);
+  if (parsed.Has("--json")) {
+    WriteJson(PackageJson(*package));
+    return kExitOk;
+  }
+  std::string out = Description(*package) + "\r\n";
+  const auto& sessions = package->Manifest().Sessions;
+  if (!sessions.empty()) {
+    std::vector<std::vector<std::string>> rows{{"Titel", "Quellordner", "Zuletzt aktiv", "Transkripte"}};
+    for (const auto& s : sessions) {
+      rows.push_back({s->Title, s->Cwd, FormatTimestamp(s->LastActivityAt),
+                      std::to_string(s->Transcripts.size())});
+    }
+    out += "\r\n" + FormatTable(rows);
+  }
+  WriteOut(out);
+  return kExitOk;
+}
+
+}  // namespace
+
+extern const TCommand kInfoCommand = {
+    "info",
+    "mappenzug-cli info FILE [--json]",
+    "Zeigt, was eine Export-Datei enthält.",
+    "Öffnet eine Export-Datei mit allen Prüfungen des Reiters „Importieren“ und zeigt\r\n"
+    "ihre Beschreibung und je Sitzung Titel, Quellordner, letzte Aktivität und Zahl\r\n"
+    "der Transkripte.\r\n"
+    "\r\n"
+    "Optionen:\r\n"
+    "  --json  Ausgabe als JSON\r\n"
+    "  --help  diese Hilfe\r\n",
+    RunInfo,
+};

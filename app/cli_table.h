@@ -1,0 +1,11 @@
+#pragma once
+// Plain-text tables for the terminal: columns padded to their widest cell, two spaces apart.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Characters as a terminal counts them (code points).
+std::size_t TerminalWidth(std::string_view utf8);
+
+// Every row as one line ending in CR LF, trailing blanks dropped; rows may differ in length.
+std::string FormatTable(const std::vector<std::vector<std::string>>& rows);

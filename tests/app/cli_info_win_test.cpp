@@ -1,0 +1,132 @@
+// mappenzug-cli info on package files: the import tab's description, the sessions, the JSON
+// document, and the same refusals as the window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "base/json.h"
+#include "tests/app/cli_run_win.h"
+#include "tests/base/zip_test_support.h"
+#include "tests/storage/win_util.h"
+#include "tests/support/testdata.h"
+
+namespace {
+
+using clitest::RunCli;
+using clitest::TRun;
+
+const std::string kManifest = R"({
+  "format": "claude-mappenzug",
+  "version": 1,
+  "createdAt": "2026-12-14T09:45:12.042Z",
+  "createdBy": "Mappenzug Windows 1.0",
+  "sourceOS": "windows",
+  "sourceHome": "C:\\Users\\demo",
+  "sessions": [
+    {"sessionId": "local_a", "accountId": "acc", "orgId": "org", "title": "Bericht über März",
+     "cwd": "C:\\Users\\demo\\Berichte", "lastActivityAt": 1700000000000, "isArchived": true,
+     "transcripts": [{"cliSessionId": "t-1", "projectKey": "C--Users-demo-Berichte", "hasFolder": true},
+                     {"cliSessionId": "t-2", "projectKey": "k2", "projectPath": "C:\\Other"}],
+     "fileHistory": ["t-1"]},
+    {"sessionId": "local_b", "cwd": "C:\\Work"}
+  ],
+  "memories": [{"projectKey": "C--Users-demo-Berichte", "projectPath": "C:\\Users\\demo\\Berichte"}]
+})";
+
+class CliInfo : public ::testing::Test {
+protected:
+  std::string Put(const std::string& name, const std::string& manifest) {
+    const std::string file = temp.Str() + "\\" + name;
+    wintest::PutFile(file, ziptest::WriteArchive({{"manifest.json", manifest}}));
+    return file;
+  }
+  testsupport::TempDir temp;
+};
+
+TEST_F(CliInfo, DescriptionAndSessions) {
+  const std::string file = Put("Claude-Sitzungen-2026-12-14.zip", kManifest);
+  const TRun run = RunCli({"info", file});
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_EQ(run.out,
+            "Claude-Sitzungen-2026-12-14.zip: 2 Sitzungen von Windows (C:\\Users\\demo), "
+            "erstellt 2026-12-14T09:45:12.042Z\r\n"
+            "\r\n"
+            "Titel              Quellordner             Zuletzt aktiv     Transkripte\r\n"
+            "Bericht über März  C:\\Users\\demo\\Berichte  14.11.2023 23:13  2\r\n"
+            "Ohne Titel         C:\\Work                 \xE2\x80\x93                 0\r\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliInfo, PackageFromTheMacEditionWithoutSessions) {
+  // Forward slashes in the argument also separate the folder from the file name.
+  const std::string file = Put("mac.zip", R"({"format": "claude-mappenzug", "sourceHome": "/Users/demo"})");
+  std::string slashed = file;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  const TRun run = RunCli({"info", slashed});
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_EQ(run.out, "mac.zip: 0 Sitzungen von macOS (/Users/demo), erstellt \r\n");
+}
+
+TEST_F(CliInfo, Json) {
+  const std::string file = Put("p.zip", kManifest);
+  const TRun run = RunCli({"info", "--json", file});
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  json::Value expected = json::Parse(R"({
+    "file": "",
+    "format": "claude-mappenzug", "version": 1, "createdAt": "2026-12-14T09:45:12.042Z",
+    "createdBy": "Mappenzug Windows 1.0", "sourceOS": "windows", "sourceWindows": true,
+    "sourceHome": "C:\\Users\\demo",
+    "sessions": [
+      {"sessionId": "local_a", "accountId": "acc", "orgId": "org", "title": "Bericht über März",
+       "cwd": "C:\\Users\\demo\\Berichte", "lastActivityAt": 1700000000000, "isArchived": true,
+       "transcripts": [
+         {"cliSessionId": "t-1", "projectKey": "C--Users-demo-Berichte",
+          "projectPath": "C:\\Users\\demo\\Berichte", "hasFolder": true},
+         {"cliSessionId": "t-2", "projectKey": "k2", "projectPath": "C:\\Other", "hasFolder": false}],
+       "fileHistory": ["t-1"]},
+      {"sessionId": "local_b", "accountId": "", "orgId": "", "title": "Ohne Titel", "cwd": "C:\\Work",
+       "lastActivityAt": 0, "isArchived": false, "transcripts": [], "fileHistory": []}],
+    "memories": [{"projectKey": "C--Users-demo-Berichte", "projectPath": "C:\\Users\\demo\\Berichte"}]
+  })");
+  expected.Members()[0].second = json::Value::String(file);
+  EXPECT_EQ(json::Parse(run.out), expected) << run.out;
+}
+
+TEST_F(CliInfo, RefusedLikeTheWindow) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    DWORD exitCode;
+    std::string err;
+  } rows[] = {
+      {"newer version", {"info", Put("v2.zip", R"({"format": "claude-mappenzug", "version": 2})")}, 1,
+       "Die Datei stammt von einer neueren Version (Format 2).\r\n"},
+      {"other format", {"info", "--json", Put("f.zip", R"({"format": "x"})")}, 1,
+       "Unbekanntes Format „x“.\r\n"},
+      {"missing file", {"info", temp.Str() + "\\fehlt.zip"}, 1,
+       "Datei " + temp.Str() + "\\fehlt.zip kann nicht geöffnet werden: " +
+           wintest::SystemText(ERROR_FILE_NOT_FOUND) + "\r\n"},
+      {"no file", {"info"}, 2, "Keine Datei angegeben.\r\nAufruf: mappenzug-cli info FILE [--json]\r\n"},
+      {"two files", {"info", "a.zip", "b.zip"}, 2, ""},
+  };
+  for (const auto& row : rows) {
+    const TRun run = RunCli(row.args);
+    EXPECT_EQ(run.exitCode, row.exitCode) << row.name;
+    if (row.err.empty()) {
+      EXPECT_NE(run.err, "") << row.name;
+    } else {
+      EXPECT_EQ(run.err, row.err) << row.name;
+    }
+    EXPECT_EQ(run.out, "") << row.name;
+  }
+}
+
+TEST_F(CliInfo, Help) {
+  const TRun program = RunCli({"--help"});
+  EXPECT_NE(program.out.find("\r\n  info      "), std::string::npos) << program.out;
+  const TRun info = RunCli({"info", "--help"});
+  EXPECT_EQ(info.exitCode, 0u);
+  EXPECT_TRUE(info.out.starts_with("Aufruf: mappenzug-cli info FILE [--json]\r\n\r\n")) << info.out;
+}
+
+}  // namespace
