@@ -20,4 +20,6 @@ struct TCommand {
 
 extern const TCommand kListCommand;
 extern const TCommand kAccountsCommand;
+extern const TCommand kExportCommand;
 extern const TCommand kInfoCommand;
+extern const TCommand kImportCommand;

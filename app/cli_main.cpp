@@ -13,7 +13,8 @@
 
 namespace {
 
-const TCommand* const kCommands[] = {&kListCommand, &kAccountsCommand, &kInfoCommand};
+const TCommand* const kCommands[] = {&kListCommand, &kAccountsCommand, &kExportCommand,
+                                     &kInfoCommand, &kImportCommand};
 
 constexpr std::string_view kProgramUsage = "mappenzug-cli BEFEHL [OPTIONEN]";
 

@@ -1,7 +1,8 @@
 #pragma once
-// A file read as a stream. By default it is opened so that other programs (Claude above all) may
-// go on reading, writing, renaming or deleting it meanwhile; a file that must not change while
-// it is read (the open package) is locked against everything but reading.
+// Files as streams. A file read is opened so that other programs (Claude above all) may go on
+// reading, writing, renaming or deleting it meanwhile, unless it must not change while it is read
+// (the open package): that one is locked against everything but reading. A file written belongs
+// to its writer.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,32 @@ public:
   std::uint64_t Position() const override;
   // The file's length at this moment.
   std::uint64_t Size() const override;
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
+};
+
+// A new file written as a stream, buffered so that the ZIP writer's small writes (headers, and
+// the sizes it goes back to fill in) cost no system call each. The path goes to the system as
+// given; messages name it so.
+class TFileOutputStream final : public TOutputStream {
+public:
+  // Creates the file, replacing one of that name. Throws "Datei %s kann nicht angelegt werden: %s".
+  explicit TFileOutputStream(std::string_view path);
+  // Closes the file if Close was not called; buffered bytes are then written as far as possible.
+  ~TFileOutputStream() override;
+  TFileOutputStream(const TFileOutputStream&) = delete;
+  TFileOutputStream& operator=(const TFileOutputStream&) = delete;
+
+  // Throw "%s kann nicht geschrieben werden: %s" (here or at the next flush).
+  void Write(const void* buffer, std::size_t count) override;
+  void Seek(std::uint64_t position) override;
+  std::uint64_t Position() const override;
+  void Truncate() override;
+  // Writes what is buffered and closes the file; only then is the file complete. Throws like
+  // Write.
+  void Close();
 
 private:
   struct TImpl;

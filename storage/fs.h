@@ -50,6 +50,9 @@ void RemoveFile(std::string_view path);
 // Copies one file, replacing the target, creating the target's folder first.
 // Throws "%s kann nicht kopiert werden: %s" naming the source.
 void CopyFileTo(std::string_view source, std::string_view target);
+// CopyFileTo into target + ".mz-tmp", then one rename over target: a target that exists is
+// complete. A failed rename throws "%s kann nicht geschrieben werden: %s".
+void CopyFileAtomic(std::string_view source, std::string_view target);
 // Appends the plain names of the folder's entries (hidden and system ones too, "." and ".."
 // not) in the file system's order; either list may be null. A missing folder adds nothing.
 void ListFolder(std::string_view folder, std::vector<std::string>* fileNames,

@@ -77,6 +77,16 @@ void CopyFileTo(std::string_view source, std::string_view target) {
     ThrowOsError("%s kann nicht kopiert werden: %s", source, ::GetLastError());
 }
 
+void CopyFileAtomic(std::string_view source, std::string_view target) {
+  const std::string temp = std::string(target) + ".mz-tmp";
+  CopyFileTo(source, temp);
+  if (!::MoveFileExW(LongWide(temp).c_str(), LongWide(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const DWORD code = ::GetLastError();
+    ::DeleteFileW(LongWide(temp).c_str());
+    ThrowOsError("%s kann nicht geschrieben werden: %s", target, code);
+  }
+}
+
 std::vector<TFolderEntry> ListEntries(std::string_view folder, bool mustExist) {
   std::vector<TFolderEntry> entries;
   WIN32_FIND_DATAW data;

@@ -1,0 +1,187 @@
+// mappenzug-cli import: imports a transfer package as the import tab does, or previews it.
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "app/cli_args.h"
+#include "app/cli_commands.h"
+#include "app/cli_output.h"
+#include "app/cli_table.h"
+#include "base/error.h"
+#include "base/text.h"
+#include "ui/import_rows.h"
+
+namespace {
+
+constexpr TOptionSpec kOptions[] = {
+    {"--rule", 2, true}, {"--no-default-rule"}, {"--account", 1}, {"--id", 1, true},
+    {"--overwrite"},     {"--no-memory"},       {"--no-history"}, {"--dry-run"},
+    {"--ignore-running"}, {"--json"}};
+
+// The tab's dialog asks to quit Claude and offers to retry; a script gets one line and code 3.
+constexpr std::string_view kClaudeRunningLine =
+    "Claude l\xC3\xA4uft noch. Claude liest die Seitenleiste beim Start ein. Bitte Claude beenden "
+    "(im Infobereich: Rechtsklick \xE2\x86\x92 Beenden) und erneut versuchen, oder mit "
+    "--ignore-running trotzdem importieren.";
+
+std::vector<TPathRule> Rules(const TArgs& parsed, const TManifest& manifest,
+                             const TLocations& loc) {
+  std::vector<TPathRule> rules;
+  if (!parsed.Has("--no-default-rule")) rules = DefaultPathRules(manifest, loc);
+  for (const auto& values : parsed.Occurrences("--rule"))
+    rules.push_back(TPathRule::Create(values[0], values[1]));
+  return rules;
+}
+
+// The account named by --account, else the one the tab preselects; none when there is none.
+std::optional<TAccountDir> TargetAccount(const TArgs& parsed, const TManifest& manifest,
+                                         const TLocations& loc) {
+  const std::vector<TAccountDir> accounts = loc.AccountDirs();
+  if (parsed.Has("--account")) {
+    const std::string id = parsed.Value("--account");
+    for (const auto& account : accounts)
+      if (account.Id() == id) return account;
+    throw TError(text::Format("Kein Konto-Ordner \xE2\x80\x9E%s\xE2\x80\x9C in %s.",
+                              {id, loc.SessionsRoot()}));
+  }
+  const std::int32_t index = PreferredAccountIndex(manifest, accounts);
+  if (index < 0) return std::nullopt;
+  return accounts[static_cast<std::size_t>(index)];
+}
+
+// The sessions given by --id (each must be in the package), else those the tab ticks when it
+// opens a package: the ones not yet present.
+std::vector<std::string> ChosenIds(const TArgs& parsed,
+                                   const std::vector<TImportPreview>& rows) {
+  std::vector<std::string> ids;
+  if (!parsed.Has("--id")) {
+    for (const auto& row : rows)
+      if (!row.AlreadyPresent) ids.push_back(row.Session->SessionId);
+    return ids;
+  }
+  for (const auto& values : parsed.Occurrences("--id")) {
+    const bool known = std::any_of(rows.begin(), rows.end(), [&](const TImportPreview& row) {
+      return row.Session->SessionId == values[0];
+    });
+    if (!known)
+      throw TError(text::Format("Sitzung \xE2\x80\x9E%s\xE2\x80\x9C ist nicht in der Datei.",
+                                {values[0]}));
+    ids.push_back(values[0]);
+  }
+  return ids;
+}
+
+bool WouldImport(const TImportPreview& row, const std::set<std::string>& ids, bool overwrite) {
+  return ids.contains(row.Session->SessionId) && (!row.AlreadyPresent || overwrite);
+}
+
+int PrintPreview(const TArgs& parsed, const std::vector<TImportPreview>& rows,
+                 const std::vector<std::string>& ids, const std::optional<TAccountDir>& account,
+                 const std::vector<TPathRule>& rules) {
+  const bool overwrite = parsed.Has("--overwrite");
+  const std::set<std::string> chosen(ids.begin(), ids.end());
+  if (parsed.Has("--json")) {
+    json::Value document = json::Value::Object();
+    document.Add("account", account ? json::Value::String(account->Id()) : json::Value::Null());
+    json::Value& ruleList = document.Add("rules", json::Value::Array());
+    for (const auto& rule : rules) {
+      json::Value& r = ruleList.Push(json::Value::Object());
+      r.Add("from", json::Value::String(rule.FromPath));
+      r.Add("to", json::Value::String(rule.ToPath));
+    }
+    json::Value& list = document.Add("rows", json::Value::Array());
+    for (const auto& row : rows) {
+      json::Value& r = list.Push(json::Value::Object());
+      r.Add("sessionId", json::Value::String(row.Session->SessionId));
+      r.Add("title", json::Value::String(row.Session->Title));
+      r.Add("newCwd", json::Value::String(row.NewCwd));
+      r.Add("cwdExists", json::Value::Bool(row.CwdExists));
+      r.Add("alreadyPresent", json::Value::Bool(row.AlreadyPresent));
+      r.Add("selected", json::Value::Bool(WouldImport(row, chosen, overwrite)));
+      r.Add("status", json::Value::String(StatusText(row, overwrite)));
+    }
+    WriteJson(document);
+    return kExitOk;
+  }
+  std::vector<std::vector<std::string>> table;
+  table.push_back({std::string(kImportColumns[0]), std::string(kImportColumns[1]),
+                   std::string(kImportColumns[2])});
+  for (const auto& row : rows)
+    table.push_back({row.Session->Title, FolderText(row), StatusText(row, overwrite)});
+  WriteOut(FormatTable(table));
+  return kExitOk;
+}
+
+json::Value ResultJson(const TImportResult& result) {
+  json::Value v = json::Value::Object();
+  v.Add("imported", json::Value::Integer(result.Imported));
+  v.Add("skipped", json::Value::Integer(result.Skipped));
+  v.Add("memoryFiles", json::Value::Integer(result.MemoryFiles));
+  v.Add("memoryKept", json::Value::Integer(result.MemoryKept));
+  v.Add("backupDir", json::Value::String(result.BackupDir));
+  return v;
+}
+
+int RunImport(std::span<const std::string> args) {
+  const TArgs parsed = ParseArgs(args, kOptions, 1);
+  if (parsed.Positionals.empty()) throw TUsageError("Keine Export-Datei angegeben.");
+  const TLocations loc = TLocations::Current();
+  const std::unique_ptr<TImportPackage> pkg = TImportPackage::Open(parsed.Positionals[0]);
+  const TManifest& manifest = pkg->Manifest();
+
+  const std::vector<TPathRule> rules = Rules(parsed, manifest, loc);
+  const TPathMapper mapper(rules, manifest.SourceWindows(), true);
+  const std::optional<TAccountDir> account = TargetAccount(parsed, manifest, loc);
+  const std::vector<TImportPreview> rows =
+      BuildImportPreview(*pkg, mapper, account.value_or(TAccountDir{}), account.has_value());
+  const std::vector<std::string> ids = ChosenIds(parsed, rows);
+  if (parsed.Has("--dry-run")) return PrintPreview(parsed, rows, ids, account, rules);
+
+  if (!account) throw TError(std::string(kNoAccountText));
+  if (ids.empty()) {
+    WriteErr("Keine Sitzungen zu importieren: alle Sitzungen der Datei sind schon vorhanden "
+             "(--id w\xC3\xA4hlt Sitzungen aus).\r\n");
+  } else if (!parsed.Has("--ignore-running") && IsClaudeRunning()) {
+    WriteErr(std::string(kClaudeRunningLine) + "\r\n");
+    return kExitRefused;
+  }
+  TImportResult result;
+  if (!ids.empty()) {
+    result = ImportSessions(*pkg, ids, mapper, *account, parsed.Has("--overwrite"),
+                            !parsed.Has("--no-memory"), !parsed.Has("--no-history"), loc,
+                            [](const std::string& progress) { WriteErr(progress + "\r\n"); });
+  }
+  if (parsed.Has("--json")) {
+    WriteJson(ResultJson(result));
+  } else {
+    WriteOut(ImportResultText(result) + "\r\n");
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+extern const TCommand kImportCommand = {
+    "import",
+    "mappenzug-cli import FILE [--rule FROM TO]... [--no-default-rule] [--account ID] "
+    "[--id ID]... [--overwrite] [--no-memory] [--no-history] [--dry-run] [--ignore-running] "
+    "[--json]",
+    "Importiert die Sitzungen einer Export-Datei.",
+    "Importiert die Sitzungen einer Export-Datei wie der Reiter \xE2\x80\x9EImportieren\xE2\x80\x9C.\r\n"
+    "Ersetzte Dateien werden vorher in %USERPROFILE%\\.claude\\backups gesichert.\r\n"
+    "\r\n"
+    "Optionen:\r\n"
+    "  --rule FROM TO     Pfad FROM des Quellrechners wird zu TO (mehrfach m\xC3\xB6glich;\r\n"
+    "                     die l\xC3\xA4ngste passende Regel gilt)\r\n"
+    "  --no-default-rule  ohne die vorgeschlagene Regel (Home-Ordner auf Home-Ordner)\r\n"
+    "  --account ID       Ziel-Konto (Konto/Organisation, siehe \xE2\x80\x9E" "accounts\xE2\x80\x9C)\r\n"
+    "  --id ID            nur diese Sitzung (mehrfach m\xC3\xB6glich); sonst alle neuen\r\n"
+    "  --overwrite        vorhandene Sitzungen \xC3\xBC" "berschreiben\r\n"
+    "  --no-memory        ohne Projekt-Memory\r\n"
+    "  --no-history       ohne Dateiversionen\r\n"
+    "  --dry-run          nur zeigen, was geschehen w\xC3\xBCrde; nichts schreiben\r\n"
+    "  --ignore-running   auch importieren, wenn Claude l\xC3\xA4uft\r\n"
+    "  --json             Ausgabe als JSON\r\n"
+    "  --help             diese Hilfe\r\n",
+    RunImport,
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The import: writes chosen sessions of an opened package into this computer's Claude folders,
+// rewriting the source computer's paths, backing up every item it replaces into one folder per
+// run, and merging project memory without replacing anything.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "paths/path_mapper.h"
+#include "storage/locations.h"
+#include "storage/package_reader.h"
+#include "storage/progress.h"
+
+struct TImportResult {
+  std::int32_t Imported = 0;
+  std::int32_t Skipped = 0;      // present already, overwriting off
+  std::int32_t MemoryFiles = 0;  // newly written
+  std::int32_t MemoryKept = 0;   // a file of that name existed and stayed
+  std::string BackupDir;         // empty when nothing had to be backed up
+};
+
+// Imports the manifest's sessions whose ids are in ids (exact comparison), in manifest order.
+// Every file goes through a temporary file and a rename, and a session's metadata file is the
+// last one written for it: a run that ends early (failure or kill) leaves every file either as
+// it was or complete, and a session whose metadata is not in place counts as absent, so running
+// the same import again completes it.
+//
+// Before anything is written every name that the run would turn into a local path (session,
+// transcript and file-history ids; entry names below their prefixes) is checked to be a plain
+// name; one that could leave the target folders refuses the whole run. Raises TError.
+TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
+                             const TPathMapper& mapper, const TAccountDir& account,
+                             bool overwrite, bool memory, bool history, const TLocations& loc,
+                             const TProgressProc& progress);
+
+// --- Rules without file access --------------------------------------------------------------
+
+// The metadata as the import writes it: the members that tie a session to the source
+// computer's running application removed, compact JSON, paths rewritten. Raises
+// "Sitzungseintrag ist kein gültiges JSON." for text that is no JSON object.
+std::string RewriteSessionJson(std::string_view data, const TPathMapper& mapper);
+
+// ".json" or ".jsonl", ASCII case ignored.
+bool IsJsonFile(std::string_view fileName);
+
+// "mappenzug-yyyymmdd-hhnnss" for a local time.
+std::string BackupFolderName(int year, int month, int day, int hour, int minute, int second);
+
+// "deleted_" + the session id without a leading "local_".
+std::string DeletionMarkerName(std::string_view sessionId);
+
+// Whether an id from the manifest may name one file or folder: not empty, not "." or "..",
+// without "/", "\", ":" and control characters.
+bool IsPlainName(std::string_view name);
+// Whether a "/"-separated name below an entry prefix consists of plain names only.
+bool IsPlainRelativeName(std::string_view name);

@@ -1,0 +1,263 @@
+// mappenzug-cli import as its own process: the preview of --dry-run, the import's result text,
+// the choice of account and sessions, the refusal while Claude runs, and its exit codes.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "base/json.h"
+#include "paths/uPfade.h"
+#include "storage/handle_win.h"
+#include "storage/running.h"
+#include "tests/app/cli_run_win.h"
+#include "tests/storage/import_tree.h"
+#include "tests/support/testdata.h"
+
+namespace {
+
+using clitest::RunCli;
+using clitest::TRun;
+using wintest::Exists;
+using wintest::PutFile;
+
+const std::string kUsage =
+    "Aufruf: mappenzug-cli import FILE [--rule FROM TO]... [--no-default-rule] [--account ID] "
+    "[--id ID]... [--overwrite] [--no-memory] [--no-history] [--dry-run] [--ignore-running] "
+    "[--json]\r\n";
+const std::string kClosing =
+    "\r\n\r\nClaude jetzt (neu) \xC3\xB6" "ffnen, die Sitzungen erscheinen in der Seitenleiste.\r\n";
+const std::string kMissing = "  (Ordner fehlt)";
+const std::string kWarn = "\xE2\x9A\xA0 ";
+
+class CliImport : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root = temp.Str() + "\\Import f\xC3\xBCr J\xC3\xBCrgen";
+    app = root + "\\app";
+    home = root + "\\home";
+    env.Set("MAPPENZUG_APPDIR", app.c_str());
+    env.Set("MAPPENZUG_CONFIGDIR", (home + "\\.claude").c_str());
+    env.Set("MAPPENZUG_HOME", home.c_str());
+    file = root + "\\paket.zip";
+    // Two Mac sessions: one below the home folder, one on another volume.
+    TManifest& m = pkg.Manifest;
+    m.Format = "claude-mappenzug";
+    m.Version = 1;
+    m.SourceHome = "/Users/demo";
+    Session("local_a", "Webshop", "/Users/demo/Code/webshop", "acc-2", "org-2");
+    Session("local_b", "Bericht M\xC3\xA4rz", "/Volumes/Daten/berichte", "acc-2", "org-2");
+    pkg.Add("projects/-Users-demo-Code-webshop/memory/MEMORY.md", "# webshop\n");
+    m.Memories = {{"-Users-demo-Code-webshop", "/Users/demo/Code/webshop"}};
+    pkg.Write(file);
+    wintest::MakeFolder(home + "\\Code\\webshop");
+  }
+  void TearDown() override { wintest::RemoveTree(root); }
+
+  void Session(const std::string& id, const std::string& title, const std::string& cwd,
+               const std::string& accountId, const std::string& orgId) {
+    auto s = std::make_unique<TManifestSession>();
+    s->SessionId = id;
+    s->AccountId = accountId;
+    s->OrgId = orgId;
+    s->Title = title;
+    s->Cwd = cwd;
+    const std::string key = ProjectKeyFor(cwd);
+    s->Transcripts = {{"t-" + id, key, cwd, false}};
+    pkg.Manifest.Sessions.push_back(std::move(s));
+    pkg.Add("sessions/" + id + ".json", "{\"cwd\":\"" + cwd + "\",\"cliSessionId\":\"t-" + id + "\"}");
+    pkg.Add("projects/" + key + "/t-" + id + ".jsonl", "{\"cwd\":\"" + cwd + "\"}\n");
+  }
+  std::string OrgDir(const std::string& accountOrg) const {
+    return app + "\\claude-code-sessions\\" + accountOrg;
+  }
+  void Accounts() {
+    wintest::MakeFolder(OrgDir("acc-1\\org-1"));
+    wintest::MakeFolder(OrgDir("acc-2\\org-2"));
+    PutFile(OrgDir("acc-1\\org-1") + "\\local_x.json", "{}");  // most sessions: listed first
+  }
+
+  testsupport::TempDir temp;
+  wintest::TEnvGuard env;
+  std::string root, app, home, file;
+  importtest::TPackage pkg;
+};
+
+TEST_F(CliImport, HelpAndUsageErrors) {
+  const TRun help = RunCli({"import", "--help"});
+  EXPECT_EQ(help.exitCode, 0u);
+  EXPECT_TRUE(help.out.starts_with(kUsage + "\r\n")) << help.out;
+  EXPECT_NE(RunCli({"--help"}).out.find("\r\n  import    "), std::string::npos);
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"no file", {"import"}, "Keine Export-Datei angegeben."},
+      {"rule with one path", {"import", file, "--rule", "/a"}, "Option --rule erwartet zwei Werte."},
+      {"unknown option", {"import", file, "--force"}, "Unbekannte Option: --force"},
+      {"two files", {"import", file, file}, "Unerwartetes Argument: " + file},
+  };
+  for (const auto& row : rows) {
+    const TRun run = RunCli(row.args);
+    EXPECT_EQ(run.exitCode, 2u) << row.name;
+    EXPECT_EQ(run.err, row.message + "\r\n" + kUsage) << row.name;
+    EXPECT_EQ(run.out, "") << row.name;
+  }
+}
+
+TEST_F(CliImport, DryRunShowsTheRowsAndWritesNothing) {
+  Accounts();
+  PutFile(OrgDir("acc-2\\org-2") + "\\local_b.json", "{}");
+  const std::string data = root + "\\D";
+  const auto tree = importtest::ReadTree(root);
+
+  // The account of the package's first session is preselected: local_b is present there.
+  const TRun text = RunCli({"import", file, "--rule", "/Volumes/Daten", data, "--dry-run"});
+  EXPECT_EQ(text.exitCode, 0u) << text.err;
+  const std::string web = home + "\\Code\\webshop";
+  const std::string ber = data + "\\berichte";
+  const std::string folderColumn = kWarn + ber + kMissing;
+  EXPECT_NE(text.out.find("Webshop  "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(web + "  "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(folderColumn + "  vorhanden, wird \xC3\xBC" "bersprungen\r\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_TRUE(text.out.starts_with("Titel  ")) << text.out;
+
+  const TRun json = RunCli({"import", file, "--rule", "/Volumes/Daten", data, "--dry-run",
+                            "--overwrite", "--id", "local_b", "--json"});
+  EXPECT_EQ(json.exitCode, 0u) << json.err;
+  const json::Value doc = json::Parse(json.out);
+  EXPECT_EQ(doc.Find("account")->Text(), "acc-2/org-2");
+  const auto& rules = doc.Find("rules")->Items();
+  ASSERT_EQ(rules.size(), 2u);
+  EXPECT_EQ(rules[0].Find("from")->Text(), "/Users/demo");
+  EXPECT_EQ(rules[0].Find("to")->Text(), home);
+  EXPECT_EQ(rules[1].Find("to")->Text(), data);
+  const auto& rows = doc.Find("rows")->Items();
+  ASSERT_EQ(rows.size(), 2u);
+  json::Value expected = json::Value::Object();
+  expected.Add("sessionId", json::Value::String("local_a"));
+  expected.Add("title", json::Value::String("Webshop"));
+  expected.Add("newCwd", json::Value::String(web));
+  expected.Add("cwdExists", json::Value::Bool(true));
+  expected.Add("alreadyPresent", json::Value::Bool(false));
+  expected.Add("selected", json::Value::Bool(false));  // not among the --id
+  expected.Add("status", json::Value::String("neu"));
+  EXPECT_EQ(rows[0], expected);
+  EXPECT_EQ(rows[1].Find("status")->Text(), "wird \xC3\xBC" "berschrieben");
+  EXPECT_TRUE(rows[1].Find("selected")->BoolValue());
+  EXPECT_TRUE(rows[1].Find("alreadyPresent")->BoolValue());
+
+  // Without any account folder the preview still shows, with no account.
+  wintest::RemoveTree(app);
+  const TRun none = RunCli({"import", file, "--dry-run", "--json", "--no-default-rule"});
+  EXPECT_EQ(none.exitCode, 0u) << none.err;
+  const json::Value noneDoc = json::Parse(none.out);
+  EXPECT_TRUE(noneDoc.Find("account")->IsNull());
+  EXPECT_TRUE(noneDoc.Find("rules")->Items().empty());
+  EXPECT_EQ(noneDoc.Find("rows")->Items()[0].Find("newCwd")->Text(), "/Users/demo/Code/webshop");
+  Accounts();
+  PutFile(OrgDir("acc-2\\org-2") + "\\local_b.json", "{}");
+  EXPECT_EQ(importtest::ReadTree(root), tree);
+}
+
+TEST_F(CliImport, ImportsNewSessionsThenSkipsThem) {
+  Accounts();
+  const TRun first = RunCli({"import", file, "--ignore-running"});
+  EXPECT_EQ(first.exitCode, 0u) << first.err;
+  EXPECT_EQ(first.err, "1/2: Webshop\r\n2/2: Bericht M\xC3\xA4rz\r\n");
+  EXPECT_EQ(first.out, "2 Sitzungen importiert.\r\nMemory: 1 Dateien neu, 0 vorhandene belassen." +
+                           kClosing);
+  // Into the account of the package's first session.
+  EXPECT_TRUE(Exists(OrgDir("acc-2\\org-2") + "\\local_a.json"));
+  EXPECT_TRUE(Exists(home + "\\.claude\\projects\\" + ProjectKeyFor(home + "\\Code\\webshop") +
+                     "\\t-local_a.jsonl"));
+
+  // Every session is present now: the default choice is empty.
+  const TRun again = RunCli({"import", file, "--json"});
+  EXPECT_EQ(again.exitCode, 0u) << again.err;
+  EXPECT_EQ(again.out,
+            "{\r\n  \"imported\": 0,\r\n  \"skipped\": 0,\r\n  \"memoryFiles\": 0,\r\n"
+            "  \"memoryKept\": 0,\r\n  \"backupDir\": \"\"\r\n}\r\n");
+  EXPECT_NE(again.err.find("Keine Sitzungen zu importieren"), std::string::npos) << again.err;
+
+  // Named sessions are skipped, or with --overwrite replaced after a backup.
+  const TRun skipped = RunCli({"import", file, "--id", "local_a", "--account", "acc-2/org-2"});
+  EXPECT_EQ(skipped.out, "0 Sitzungen importiert.\r\n1 \xC3\xBC" "bersprungen (bereits vorhanden).\r\n"
+                         "Memory: 0 Dateien neu, 1 vorhandene belassen." + kClosing);
+  const TRun replaced = RunCli({"import", file, "--id", "local_a", "--overwrite", "--no-memory"});
+  const std::string backupLine = "\r\nSicherung der alten Dateien: " + home + "\\.claude\\backups\\mappenzug-";
+  EXPECT_TRUE(replaced.out.starts_with("1 Sitzungen importiert." + backupLine)) << replaced.out;
+  EXPECT_TRUE(replaced.out.ends_with(kClosing)) << replaced.out;
+}
+
+TEST_F(CliImport, Failures) {
+  struct Row {
+    const char* name;
+    bool accounts;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"no account folder", false, {"import", file},
+       "Kein Konto-Ordner gefunden. Claude \xC3\xB6" "ffnen, im Code-Tab eine Sitzung starten, "
+       "dann erneut versuchen."},
+      {"unknown account", true, {"import", file, "--account", "acc-9/org-9"},
+       "Kein Konto-Ordner \xE2\x80\x9E" "acc-9/org-9\xE2\x80\x9C in " + app +
+           "\\claude-code-sessions."},
+      {"id not in the package", true, {"import", file, "--id", "local_a", "--id", "local_z"},
+       "Sitzung \xE2\x80\x9Elocal_z\xE2\x80\x9C ist nicht in der Datei."},
+      {"no package", true, {"import", root + "\\fehlt.zip"}, ""},
+  };
+  for (const auto& row : rows) {
+    if (row.accounts) Accounts();
+    const auto tree = importtest::ReadTree(root);
+    const TRun run = RunCli(row.args);
+    EXPECT_EQ(run.exitCode, 1u) << row.name;
+    if (!row.message.empty()) {
+      EXPECT_EQ(run.err, row.message + "\r\n") << row.name;
+    }
+    EXPECT_EQ(run.out, "") << row.name;
+    EXPECT_EQ(importtest::ReadTree(root), tree) << row.name;
+  }
+}
+
+std::string SleeperExe() {
+  wchar_t self[MAX_PATH];
+  const DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::string path = FromWide(std::wstring_view(self, n));
+  return path.substr(0, path.rfind("\\tests\\")) + "\\tests\\storage\\mz_test_sleeper.exe";
+}
+
+TEST_F(CliImport, RefusedWhileClaudeRuns) {
+  Accounts();
+  const std::string exe = root + "\\Programs\\Claude\\claude.exe";
+  wintest::MakeFolder(root + "\\Programs\\Claude");
+  ASSERT_TRUE(::CopyFileW(ToWide(SleeperExe()).c_str(), ToWide(exe).c_str(), FALSE));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  std::wstring commandLine = L"claude.exe";
+  ASSERT_TRUE(::CreateProcessW(ToWide(exe).c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                               0, nullptr, nullptr, &startup, &info));
+  TKernelHandle process(info.hProcess), thread(info.hThread);
+  for (int i = 0; i < 500 && !IsClaudeRunning(); ++i) ::Sleep(20);
+
+  const TRun refused = RunCli({"import", file});
+  const TRun preview = RunCli({"import", file, "--dry-run"});
+  const TRun ignored = RunCli({"import", file, "--ignore-running", "--id", "local_b"});
+  ::TerminateProcess(process.Get(), 0);
+  ::WaitForSingleObject(process.Get(), 10000);
+
+  EXPECT_EQ(refused.exitCode, 3u);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_TRUE(refused.err.starts_with("Claude l\xC3\xA4uft noch.")) << refused.err;
+  EXPECT_EQ(preview.exitCode, 0u);
+  EXPECT_EQ(ignored.exitCode, 0u) << ignored.err;
+  EXPECT_TRUE(ignored.out.starts_with("1 Sitzungen importiert.")) << ignored.out;
+  EXPECT_TRUE(Exists(OrgDir("acc-2\\org-2") + "\\local_b.json"));
+  EXPECT_FALSE(Exists(OrgDir("acc-2\\org-2") + "\\local_a.json"));
+}
+
+}  // namespace

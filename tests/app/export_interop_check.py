@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Checks a package that mappenzug-cli exported from the demo tree (all sessions, archived ones
+included, memory and file history on), independently of the program's own code:
+
+- Python's zipfile: every entry deflated, flags exactly 0x800 (UTF-8 names), versions 2.0 and
+  made by MS-DOS, no extra field, no comment, attributes 0, CRC-32s right (testzip);
+- the local headers, parsed by hand: the same flags, versions, CRC-32 and sizes as the central
+  directory (so no data descriptor), no extra field;
+- zipinfo -v: deflated, normal deflation, not encrypted, no extended local header, no extra
+  field, version 2.0, and every name shown as the UTF-8 text it is;
+- the entries: names and order as the package layout prescribes, each the source file byte
+  for byte;
+- manifest.json: byte for byte the text built here from the demo tree and the session list,
+  apart from createdAt, whose form is checked.
+
+Usage: export_interop_check.py PACKAGE TREE LIST_JSON ZIPINFO_TXT STDOUT_TXT STDERR_TXT
+"""
+
+import json
+import os
+import re
+import struct
+import sys
+import zipfile
+
+package, tree, list_file, zipinfo_file, out_file, err_file = sys.argv[1:7]
+projects_dir = os.path.join(tree, "home", ".claude", "projects")
+history_dir = os.path.join(tree, "home", ".claude", "file-history")
+home_win = "Z:" + os.path.join(tree, "home").replace("/", "\\")
+
+
+def fail(message):
+    print("FAILED: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+def win_to_linux(path):
+    check(path.startswith("Z:\\"), "not a path on drive Z: " + path)
+    return path[2:].replace("\\", "/")
+
+
+# --- What the package should hold ------------------------------------------------------------
+
+def project_key(path):
+    units = path.encode("utf-16-le")
+    out = []
+    for i in range(0, len(units), 2):
+        unit = units[i] | (units[i + 1] << 8)
+        ch = chr(unit) if unit < 128 else ""
+        out.append(ch if ch and ch.isalnum() else "-")
+    return "".join(out)
+
+
+def recorded_cwd(transcript_file):
+    with open(transcript_file, "rb") as f:
+        for number, line in enumerate(f):
+            if number >= 500:
+                break
+            try:
+                value = json.loads(line.decode("utf-8"))
+            except ValueError:
+                continue
+            if isinstance(value, dict) and isinstance(value.get("cwd"), str) and value["cwd"]:
+                return value["cwd"]
+    return ""
+
+
+def files_below(folder, prefix):
+    """(entry name, source file) for every file: a folder's files before its subfolders'."""
+    if not os.path.isdir(folder):
+        return []
+    names = os.listdir(folder)
+    files = [n for n in names if os.path.isfile(os.path.join(folder, n))]
+    folders = [n for n in names if os.path.isdir(os.path.join(folder, n))]
+    result = [(prefix + "/" + n, os.path.join(folder, n)) for n in files]
+    for n in folders:
+        result += files_below(os.path.join(folder, n), prefix + "/" + n)
+    return result
+
+
+def expected_package(sessions):
+    entries, manifest_sessions, memory = [], [], {}
+    written = set()
+    for s in sessions:
+        entries.append(("sessions/%s.json" % s["sessionId"], win_to_linux(s["metaFile"])))
+        transcripts, history = [], []
+        for t in s["transcripts"]:
+            key, tid = t["projectKey"], t["cliSessionId"]
+            source = win_to_linux(t["fileName"])
+            prefix = "projects/%s/%s" % (key, tid)
+            if prefix not in written:
+                written.add(prefix)
+                entries.append((prefix + ".jsonl", source))
+                if t["hasFolder"]:
+                    entries += files_below(os.path.join(projects_dir, key, tid), prefix)
+            path = recorded_cwd(source) or s["cwd"]
+            if project_key(path) != key and project_key(s["cwd"]) == key:
+                path = s["cwd"]
+            transcripts.append({"cliSessionId": tid, "projectKey": key, "projectPath": path,
+                                "hasFolder": t["hasFolder"]})
+            if key not in memory and os.path.isdir(os.path.join(projects_dir, key, "memory")):
+                memory[key] = path
+            if os.path.isdir(os.path.join(history_dir, tid)):
+                entries += files_below(os.path.join(history_dir, tid), "file-history/" + tid)
+                history.append(tid)
+        account_id, org_id = s["account"].split("/", 1)
+        session = {"sessionId": s["sessionId"], "accountId": account_id, "orgId": org_id,
+                   "title": s["title"], "cwd": s["cwd"]}
+        if s["lastActivityAt"] > 0:
+            session["lastActivityAt"] = s["lastActivityAt"]
+        session.update({"isArchived": s["isArchived"], "transcripts": transcripts,
+                        "fileHistory": history})
+        manifest_sessions.append(session)
+    memories = []
+    for key in sorted(memory, key=lambda k: k.encode("utf-16-be")):
+        entries += files_below(os.path.join(projects_dir, key, "memory"),
+                               "projects/%s/memory" % key)
+        memories.append({"projectKey": key, "projectPath": memory[key]})
+    manifest = {"format": "claude-mappenzug", "version": 1, "createdAt": "*",
+                "createdBy": "Mappenzug Windows 1.0", "sourceOS": "windows",
+                "sourceHome": home_win, "sessions": manifest_sessions, "memories": memories}
+    return entries, manifest
+
+
+# The manifest's own text rules: CR LF, two spaces per level, short escapes for the five
+# control characters that have them, \\u with upper-case hex for the others, "/" and non-ASCII
+# as they are.
+def quote(s):
+    short = {'"': '\\"', "\\": "\\\\", "\b": "\\b", "\f": "\\f", "\n": "\\n", "\r": "\\r",
+             "\t": "\\t"}
+    return '"' + "".join(short.get(c, "\\u%04X" % ord(c) if ord(c) < 0x20 else c)
+                         for c in s) + '"'
+
+
+def serialise(value, level=0):
+    pad, inner = "  " * level, "  " * (level + 1)
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    if isinstance(value, int):
+        return str(value)
+    if isinstance(value, str):
+        return quote(value)
+    if isinstance(value, dict):
+        members = [inner + quote(k) + ": " + serialise(v, level + 1) for k, v in value.items()]
+        return "{\r\n" + "".join(m + (",\r\n" if i + 1 < len(members) else "\r\n")
+                                 for i, m in enumerate(members)) + pad + "}"
+    items = [inner + serialise(v, level + 1) for v in value]
+    return "[\r\n" + "".join(m + (",\r\n" if i + 1 < len(items) else "\r\n")
+                             for i, m in enumerate(items)) + pad + "]"
+
+
+# --- The checks ------------------------------------------------------------------------------
+
+with open(list_file, "rb") as f:
+    sessions = json.loads(f.read().decode("utf-8"))
+check(len(sessions) >= 5, "the demo tree lists %d sessions" % len(sessions))
+expected_entries, expected_manifest = expected_package(sessions)
+
+out = open(out_file, "rb").read().decode("utf-8")
+err = open(err_file, "rb").read().decode("utf-8")
+check(out == "%d Sitzungen exportiert: Z:%s\r\n" % (len(sessions), package.replace("/", "\\")),
+      "stdout: " + repr(out))
+progress = "".join("%d/%d: %s\r\n" % (i + 1, len(sessions), s["title"])
+                   for i, s in enumerate(sessions))
+check(err == progress + "ZIP wird geschrieben \u2026\r\n", "stderr: " + repr(err))
+
+with zipfile.ZipFile(package) as z:
+    check(z.comment == b"", "archive comment")
+    infos = z.infolist()
+    for i in infos:
+        check(i.flag_bits == 0x800, "%s: flags %#x" % (i.filename, i.flag_bits))
+        check(i.compress_type == zipfile.ZIP_DEFLATED, i.filename + ": method")
+        check((i.create_system, i.create_version, i.extract_version) == (0, 20, 20),
+              i.filename + ": versions")
+        check(i.extra == b"" and i.comment == b"", i.filename + ": extra field or comment")
+        check((i.external_attr, i.internal_attr) == (0, 0), i.filename + ": attributes")
+    check(z.testzip() is None, "testzip")
+    names = [i.filename for i in infos]
+    check(names == [n for n, _ in expected_entries] + ["manifest.json"],
+          "entries:\n  " + "\n  ".join(names) + "\nexpected:\n  " +
+          "\n  ".join(n for n, _ in expected_entries))
+    for (name, source), info in zip(expected_entries, infos):
+        with open(source, "rb") as f:
+            check(z.read(info) == f.read(), name + ": not the source file's bytes")
+    manifest = z.read(infos[-1])
+
+raw = open(package, "rb").read()
+for i in infos:
+    (signature, needed, flags, method, _, _, crc, csize, usize, name_len, extra_len) = \
+        struct.unpack_from("<IHHHHHIIIHH", raw, i.header_offset)
+    check(signature == 0x04034B50, i.filename + ": local header signature")
+    check((needed, flags, method, extra_len) == (20, 0x800, 8, 0), i.filename + ": local header")
+    check((crc, csize, usize) == (i.CRC, i.compress_size, i.file_size),
+          i.filename + ": local header lacks the final CRC-32 and sizes")
+    check(raw[i.header_offset + 30:i.header_offset + 30 + name_len] == i.filename.encode(),
+          i.filename + ": local name")
+
+text = open(zipinfo_file, "rb").read().decode("utf-8")
+blocks = text.split("Central directory entry #")[1:]
+check(len(blocks) == len(infos), "zipinfo lists %d entries" % len(blocks))
+for block, info in zip(blocks, infos):
+    for line in ("compression method:                             deflated",
+                 "compression sub-type (deflation):               normal",
+                 "file security status:                           not encrypted",
+                 "extended local header:                          no",
+                 "version of encoding software:                   2.0",
+                 "minimum software version required to extract:   2.0",
+                 "file system or operating system of origin:      MS-DOS, OS/2 or NT FAT",
+                 "length of extra field:                          0 bytes",
+                 "MS-DOS file attributes (00 hex):                none"):
+        check(line in block, "zipinfo, %s: no line %r" % (info.filename, line))
+    # Shown as UTF-8 only because bit 11 is set; without it zipinfo decodes code page 437.
+    check("\n  %s\n" % info.filename in block, "zipinfo shows the name differently: " +
+          info.filename)
+
+text = manifest.decode("utf-8")
+stamp = re.search(r'"createdAt": "(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)"', text)
+check(stamp is not None, "createdAt form")
+text = text.replace(stamp.group(1), "*", 1)
+expected_text = serialise(expected_manifest)
+if text != expected_text:
+    import difflib
+    sys.stderr.writelines(difflib.unified_diff(expected_text.splitlines(True),
+                                               text.splitlines(True), "expected", "written"))
+    fail("manifest.json differs")
+check(not manifest.startswith(b"\xef\xbb\xbf"), "byte-order mark")
+umlauts = any(ord(c) > 127 for s in sessions for c in s["title"])
+check(umlauts, "the demo should carry titles with umlauts")
+print("%d entries, %d sessions, %d memories: all checks passed" % (
+    len(infos), len(sessions), len(expected_manifest["memories"])))

@@ -1,0 +1,82 @@
+// The export's rules that need no file system: progress texts, the manifest's time stamp, the
+// project path of a transcript and the order of the memory projects.
+#include <gtest/gtest.h>
+
+#include "storage/export.h"
+
+namespace {
+
+TEST(ExportRules, ProgressTexts) {
+  EXPECT_EQ(SessionProgressText(2, 5, "Refactoring"), "2/5: Refactoring");
+  EXPECT_EQ(SessionProgressText(1, 1, "Ums\xC3\xA4tze %s 100%"), "1/1: Ums\xC3\xA4tze %s 100%");
+  EXPECT_EQ(SessionProgressText(12, 340, ""), "12/340: ");
+  EXPECT_EQ(kWritingZipText, "ZIP wird geschrieben \xE2\x80\xA6");
+}
+
+TEST(ExportRules, CreatedAtText) {
+  struct Row {
+    const char* name;
+    TUtcTime time;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"padded fields", {2025, 3, 4, 5, 6, 7, 8}, "2025-03-04T05:06:07.008Z"},
+      {"two-digit milliseconds", {2025, 10, 9, 8, 53, 20, 42}, "2025-10-09T08:53:20.042Z"},
+      {"largest fields", {2099, 12, 31, 23, 59, 59, 999}, "2099-12-31T23:59:59.999Z"},
+      {"zero milliseconds", {1999, 1, 1, 0, 0, 0, 0}, "1999-01-01T00:00:00.000Z"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(CreatedAtText(row.time), row.expected) << row.name;
+}
+
+TEST(ExportRules, TranscriptProjectPath) {
+  struct Row {
+    const char* name;
+    const char* recorded;
+    const char* sessionCwd;
+    const char* projectKey;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"recorded folder names the project", "C:\\Users\\demo\\Berichte-2025",
+       "C:\\Users\\demo\\Berichte 2025", "C--Users-demo-Berichte-2025",
+       "C:\\Users\\demo\\Berichte-2025"},
+      {"nothing recorded: the session's folder", "", "C:\\Work\\Shop", "C--Work-Shop",
+       "C:\\Work\\Shop"},
+      {"nothing recorded, the session's folder names another project", "", "C:\\Work\\Shop",
+       "Projekt-X", "C:\\Work\\Shop"},
+      {"only the session's folder names the project", "D:\\Umgezogen\\Berichte",
+       "C:\\Users\\demo\\Berichte 2025", "C--Users-demo-Berichte-2025",
+       "C:\\Users\\demo\\Berichte 2025"},
+      {"neither names it: the recorded folder stays", "/Volumes/Daten/Steuer",
+       "/Users/demo/Documents/Steuer 2024", "Projekt-X", "/Volumes/Daten/Steuer"},
+      {"keys compare exactly, letter case included", "c:\\work\\shop", "C:\\Work\\Shop",
+       "C--Work-Shop", "C:\\Work\\Shop"},
+      {"both name it: the recorded folder stays", "C:\\Work\\Shop", "C:\\Work Shop",
+       "C--Work-Shop", "C:\\Work\\Shop"},
+      {"no session folder either", "", "", "Projekt-X", ""},
+      {"umlauts count as one key character each", "C:\\B\xC3\xBC" "cher", "C:\\Buecher",
+       "C--B-cher", "C:\\B\xC3\xBC" "cher"},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(TranscriptProjectPath(row.recorded, row.sessionCwd, row.projectKey), row.expected)
+        << row.name;
+}
+
+TEST(ExportRules, MemoryKeysByUtf16CodeUnits) {
+  const std::map<std::string, std::string> projects = {
+      {"b-projekt", "b"},
+      {"a-projekt", "a"},
+      {"C--Users-demo", "C"},
+      {"-Users-demo", "-"},
+      {"\xEF\xBD\x9E", "fullwidth tilde U+FF5E"},
+      {"\xF0\x9F\x98\x80", "emoji U+1F600, a surrogate pair in UTF-16"},
+      {"\xC3\xA4", "a-umlaut"},
+  };
+  // Bytewise UTF-8 order would put U+FF5E before U+1F600; UTF-16 puts the surrogate first.
+  EXPECT_EQ(MemoryKeysInOrder(projects),
+            (std::vector<std::string>{"-Users-demo", "C--Users-demo", "a-projekt", "b-projekt",
+                                      "\xC3\xA4", "\xF0\x9F\x98\x80", "\xEF\xBD\x9E"}));
+  EXPECT_TRUE(MemoryKeysInOrder({}).empty());
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+// Helpers of the import tests: packages written with the ZIP writer into real files, and whole
+// folder trees read back as {relative path: bytes} to compare before and after a run.
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/stream.h"
+#include "base/zip_write.h"
+#include "storage/manifest.h"
+#include "tests/storage/win_util.h"
+
+namespace importtest {
+
+using TTree = std::map<std::string, std::string>;
+
+// Every file below root, by its path relative to root ("\" separators).
+inline void ReadTree(const std::string& root, const std::string& rel, TTree& tree) {
+  WIN32_FIND_DATAW data;
+  const std::string folder = rel.empty() ? root : root + "\\" + rel;
+  HANDLE find = ::FindFirstFileW(wintest::Long(folder + "\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = FromWide(data.cFileName);
+    if (name == "." || name == "..") continue;
+    const std::string child = rel.empty() ? name : rel + "\\" + name;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      ReadTree(root, child, tree);
+    } else {
+      tree[child] = wintest::GetFile(root + "\\" + child);
+    }
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+}
+
+inline TTree ReadTree(const std::string& root) {
+  TTree tree;
+  ReadTree(root, "", tree);
+  return tree;
+}
+
+// The files of tree whose path begins with prefix, with the prefix taken off.
+inline TTree Below(const TTree& tree, const std::string& prefix) {
+  TTree part;
+  for (const auto& [path, bytes] : tree)
+    if (path.starts_with(prefix)) part[path.substr(prefix.size())] = bytes;
+  return part;
+}
+
+// A transfer package: entries in the order added, then "manifest.json".
+struct TPackage {
+  TManifest Manifest;
+  std::vector<std::pair<std::string, std::string>> Entries;
+
+  void Add(std::string name, std::string bytes) {
+    Entries.emplace_back(std::move(name), std::move(bytes));
+  }
+  void Write(const std::string& file) const {
+    TBufferOutputStream out;
+    {
+      zip::TZipWriter writer(out, [] { return zip::TLocalTime{2026, 12, 14, 10, 45, 12}; });
+      for (const auto& [name, bytes] : Entries) writer.AddEntry(name, bytes);
+      writer.AddEntry("manifest.json", Manifest.Serialize());
+      writer.Close();
+    }
+    wintest::PutFile(file, out.Bytes());
+  }
+};
+
+// A copy whose manifest owns copies of the sessions.
+inline TPackage Copy(const TPackage& package) {
+  TPackage copy;
+  const TManifest& m = package.Manifest;
+  copy.Manifest.Format = m.Format;
+  copy.Manifest.Version = m.Version;
+  copy.Manifest.CreatedAt = m.CreatedAt;
+  copy.Manifest.CreatedBy = m.CreatedBy;
+  copy.Manifest.SourceOS = m.SourceOS;
+  copy.Manifest.SourceHome = m.SourceHome;
+  for (const auto& s : m.Sessions)
+    copy.Manifest.Sessions.push_back(std::make_unique<TManifestSession>(*s));
+  copy.Manifest.Memories = m.Memories;
+  copy.Entries = package.Entries;
+  return copy;
+}
+
+}  // namespace importtest

@@ -1,0 +1,55 @@
+// The import list's folder and status columns and the text shown after an import.
+#include <gtest/gtest.h>
+
+#include "ui/import_rows.h"
+
+namespace {
+
+TEST(ImportRows, FolderAndStatus) {
+  TImportPreview row;
+  row.NewCwd = "C:\\Users\\demo\\app";
+  row.CwdExists = true;
+  EXPECT_EQ(FolderText(row), "C:\\Users\\demo\\app");
+  row.CwdExists = false;
+  EXPECT_EQ(FolderText(row), "\xE2\x9A\xA0 C:\\Users\\demo\\app  (Ordner fehlt)");
+  row.NewCwd = "";
+  EXPECT_EQ(FolderText(row), "\xE2\x9A\xA0   (Ordner fehlt)");
+
+  EXPECT_EQ(StatusText(row, false), "neu");
+  EXPECT_EQ(StatusText(row, true), "neu");
+  row.AlreadyPresent = true;
+  EXPECT_EQ(StatusText(row, false), "vorhanden, wird \xC3\xBC" "bersprungen");
+  EXPECT_EQ(StatusText(row, true), "wird \xC3\xBC" "berschrieben");
+}
+
+TEST(ImportRows, ResultText) {
+  const std::string closing =
+      "\r\n\r\nClaude jetzt (neu) \xC3\xB6" "ffnen, die Sitzungen erscheinen in der Seitenleiste.";
+  struct Row {
+    const char* name;
+    std::int32_t imported, skipped, memoryFiles, memoryKept;
+    const char* backupDir;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"count only", 3, 0, 0, 0, "", "3 Sitzungen importiert." + closing},
+      {"every line",
+       1, 2, 3, 4, "C:\\b\\mappenzug-20261214-104512",
+       "1 Sitzungen importiert.\r\n2 \xC3\xBC" "bersprungen (bereits vorhanden).\r\n"
+       "Memory: 3 Dateien neu, 4 vorhandene belassen.\r\n"
+       "Sicherung der alten Dateien: C:\\b\\mappenzug-20261214-104512" + closing},
+      {"memory line for kept files alone", 0, 0, 0, 1, "",
+       "0 Sitzungen importiert.\r\nMemory: 0 Dateien neu, 1 vorhandene belassen." + closing},
+  };
+  for (const auto& row : rows) {
+    TImportResult result;
+    result.Imported = row.imported;
+    result.Skipped = row.skipped;
+    result.MemoryFiles = row.memoryFiles;
+    result.MemoryKept = row.memoryKept;
+    result.BackupDir = row.backupDir;
+    EXPECT_EQ(ImportResultText(result), row.expected) << row.name;
+  }
+}
+
+}  // namespace
