@@ -3,7 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <future>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -81,16 +84,92 @@ private:
   std::size_t outSize_ = 0;
 };
 
+// The second thread: started once and kept, since starting a thread per block pair costs
+// more than a little under Wine. It runs one job at a time; its failure is raised by Wait.
+class TBlockDeflater::THelper {
+public:
+  THelper() : thread_([this] { Run(); }) {}
+  ~THelper() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  THelper(const THelper&) = delete;
+  THelper& operator=(const THelper&) = delete;
+
+  void Start(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      job_ = std::move(job);
+    }
+    wake_.notify_all();
+  }
+
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return !job_; });
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+  void WaitIgnoringFailure() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return !job_; });
+    failure_ = nullptr;
+  }
+
+private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || job_; });
+      if (stop_) return;
+      lock.unlock();
+      std::exception_ptr failure;
+      try {
+        job_();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      failure_ = failure;
+      job_ = nullptr;
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::function<void()> job_;  // set while a job is to run or running
+  std::exception_ptr failure_;
+  bool stop_ = false;
+  std::thread thread_;  // last: starts when everything it uses exists
+};
+
 TBlockDeflater::TBlockDeflater()
     : first_(std::make_unique<TBlock>()), second_(std::make_unique<TBlock>()) {}
 
 TBlockDeflater::~TBlockDeflater() = default;
 
+// On a single processor, or when no thread can be had, both blocks are deflated here, with
+// the same result.
+TBlockDeflater::THelper* TBlockDeflater::Helper() {
+  if (!helper_ && !noHelper_) {
+    try {
+      if (std::thread::hardware_concurrency() != 1) helper_ = std::make_unique<THelper>();
+    } catch (const std::system_error&) {
+    }
+    noHelper_ = !helper_;
+  }
+  return helper_.get();
+}
+
 // Blocks go in pairs: while this thread deflates the first, a second thread deflates the
 // second, primed with the first's tail. A dictionary must be the bytes just before its block,
 // and it is: a pair follows only a pair whose last block was full.
 TBlockDeflater::TResult TBlockDeflater::Deflate(TReadStream& source, TOutputStream& out) {
-  const bool twoThreads = std::thread::hardware_concurrency() != 1;
   TResult result;
   uLong crc = crc32(0, nullptr, 0);
   std::vector<unsigned char> before;  // the window of data before the current pair
@@ -101,19 +180,18 @@ TBlockDeflater::TResult TBlockDeflater::Deflate(TReadStream& source, TOutputStre
     crc = crc32_z(crc, first_->Data(), a);
     crc = crc32_z(crc, second_->Data(), b);
     result.UncompressedSize += a + b;
-    {
-      std::future<void> other;
-      if (b > 0) {
-        const auto job = [this] { second_->Compress(first_->Tail(), first_->TailSize()); };
-        try {
-          if (twoThreads) other = std::async(std::launch::async, job);
-        } catch (const std::system_error&) {
-          // No thread to be had: the block is deflated here, with the same result.
-        }
-        if (!other.valid()) job();
+    if (b > 0 && Helper()) {
+      helper_->Start([this] { second_->Compress(first_->Tail(), first_->TailSize()); });
+      try {
+        first_->Compress(before.data(), before.size());
+      } catch (...) {
+        helper_->WaitIgnoringFailure();  // the second block must not outlive this call
+        throw;
       }
+      helper_->Wait();
+    } else {
       first_->Compress(before.data(), before.size());
-      if (other.valid()) other.get();
+      if (b > 0) second_->Compress(first_->Tail(), first_->TailSize());
     }
     for (const TBlock* block : {first_.get(), second_.get()}) {
       if (block == second_.get() && b == 0) break;

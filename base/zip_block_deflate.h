@@ -33,8 +33,13 @@ public:
 
 private:
   class TBlock;
+  class THelper;
+  THelper* Helper();
+
   std::unique_ptr<TBlock> first_;
   std::unique_ptr<TBlock> second_;
+  std::unique_ptr<THelper> helper_;  // after the blocks: its thread ends before they go
+  bool noHelper_ = false;
 };
 
 }  // namespace zip
