@@ -56,6 +56,7 @@ std::vector<const TLocalSession*> SessionsById(const TSessionList& sessions,
 int RunExport(std::span<const std::string> args) {
   const TArgs parsed = ParseArgs(args, kOptions, 0);
   if (!parsed.Has("-o")) throw TUsageError("Option -o fehlt.");
+  if (parsed.Value("-o").empty()) throw TUsageError("Option -o erwartet einen Wert.");
   const int choices = int(parsed.Has("--all")) + int(parsed.Has("--id")) + int(parsed.Has("--search"));
   if (choices != 1) throw TUsageError("Genau eine der Optionen --all, --id und --search angeben.");
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/zip_block_deflate.h"
 #include "base/zip_format.h"
 
 namespace zip {
@@ -169,8 +170,20 @@ void TZipWriter::CompleteLocalHeader(const TWritten& entry) {
   out_.Seek(dataEnd);
 }
 
-// Streams the source through deflate in chunks; nothing larger than a chunk is held.
+// Streams the source through deflate in chunks; nothing larger than a chunk is held. Deflate
+// is nearly the whole cost of a package, so an entry longer than a block is deflated on two
+// threads.
 void TZipWriter::Deflate(TWritten& entry, TInputStream& source) {
+  const std::uint64_t at = source.Position();
+  const std::uint64_t size = source.Size();
+  if (size > at && size - at > TBlockDeflater::kBlockSize) {
+    if (!blockDeflater_) blockDeflater_ = std::make_unique<TBlockDeflater>();
+    const TBlockDeflater::TResult result = blockDeflater_->Deflate(source, out_);
+    entry.Crc32 = result.Crc32;
+    entry.UncompressedSize = result.UncompressedSize;
+    entry.CompressedSize = result.CompressedSize;
+    return;
+  }
   z_stream& z = deflater_->Fresh();
   uLong crc = crc32(0, nullptr, 0);
   int flush = Z_NO_FLUSH;

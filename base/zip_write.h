@@ -12,6 +12,8 @@
 
 namespace zip {
 
+class TBlockDeflater;
+
 // A wall-clock reading in local time, as the MS-DOS fields of an entry store it.
 struct TLocalTime {
   int Year = 1980;
@@ -89,6 +91,8 @@ private:
   std::vector<unsigned char> outBuffer_;
   // One deflate state for all entries: setting one up costs more than a small entry.
   std::unique_ptr<TDeflater> deflater_;
+  // Made for the first long entry: deflates it on two threads.
+  std::unique_ptr<TBlockDeflater> blockDeflater_;
 };
 
 }  // namespace zip

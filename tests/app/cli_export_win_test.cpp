@@ -85,6 +85,7 @@ TEST_F(CliExport, UsageErrors) {
   const Row rows[] = {
       {"no target", {"export", "--all"}, "Option -o fehlt."},
       {"target without value", {"export", "--all", "-o"}, "Option -o erwartet einen Wert."},
+      {"empty target", {"export", "--all", "-o", ""}, "Option -o erwartet einen Wert."},
       {"no choice", {"export", "-o", zipName}, "Genau eine der Optionen --all, --id und --search angeben."},
       {"two choices", {"export", "-o", zipName, "--all", "--id", "local_a"},
        "Genau eine der Optionen --all, --id und --search angeben."},

@@ -84,6 +84,8 @@ const TFiles& VariedFiles() {
       {"sessions/empty.json", ""},
       {"projects/C--Users-j\xC3\xBCrgen/\xE2\x82\xAC \xF0\x9F\x98\x80.jsonl", ziptest::Compressible(100000)},
       {"big/incompressible.bin", ziptest::Incompressible(1024 * 1024 + 3)},
+      // Deflated in blocks on two threads: several pairs and a last, single block.
+      {"big/text.jsonl", ziptest::Compressible(5 * 1024 * 1024 + 9)},
       {"file-history/x/a", "1"},
       {"file-history/x/a", "2"},
   };
