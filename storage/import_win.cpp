@@ -192,14 +192,17 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
         FPkg.ExtractEntry(name, JoinPath(folder, name.substr(prefix.size())));
     }
   }
+  // The deletion marker goes before the metadata file: once the metadata is in place a later
+  // run without overwriting skips the session, so a marker left behind by an interruption
+  // right after the metadata was written would stay for good.
+  const std::string deletionMarker = JoinPath(FAccount.Dir, DeletionMarkerName(s.SessionId));
+  if (IsFile(deletionMarker)) RemoveFile(deletionMarker);
   // The metadata file goes last: until it is in place the session counts as absent, so an
   // interrupted session is imported again, whole, by the next run.
   BackupExisting(metaPath, JoinPath(JoinPath(JoinPath("claude-code-sessions", FAccount.AccountId),
                                              FAccount.OrgId),
                                     metaName));
   WriteBytesAtomic(metaPath, metadata);
-  const std::string deletionMarker = JoinPath(FAccount.Dir, DeletionMarkerName(s.SessionId));
-  if (IsFile(deletionMarker)) RemoveFile(deletionMarker);
   ++Result.Imported;
 }
 
