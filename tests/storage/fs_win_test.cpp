@@ -16,14 +16,7 @@ using wintest::GetFile;
 using wintest::PutFile;
 using wintest::SystemText;
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const TError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testsupport::MessageOf;
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());

@@ -20,14 +20,7 @@ using wintest::SystemText;
 constexpr const char* kReadError = "Fehler beim Lesen der Zip-Datei";
 constexpr const char* kStreamError = "Stream-Lesefehler";
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const TError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testsupport::MessageOf;
 
 // The error of opening the file for writing as another program would, or 0 when it could.
 DWORD WriteOpenError(const std::string& path) {

@@ -1,12 +1,16 @@
 #pragma once
 // Test helpers: the shared conformance data beside the project, and temporary folders.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace testsupport {
 
 // The folder ../shared beside the project, in the form the test program's platform opens.
 std::filesystem::path SharedDir();
+
+// The message of the TError that action raises, or "(no error)".
+std::string MessageOf(const std::function<void()>& action);
 
 // Reads a whole file as bytes.
 std::string ReadAll(const std::filesystem::path& file);
