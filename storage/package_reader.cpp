@@ -48,7 +48,8 @@ TImportPackage::TState::TEntryCopy TImportPackage::TState::OpenForCopy(std::stri
   return copy;
 }
 
-TImportPackage::TImportPackage(std::unique_ptr<TState> state) : FState(std::move(state)) {}
+TImportPackage::TImportPackage(TOpenKey, std::unique_ptr<TState> state)
+    : FState(std::move(state)) {}
 
 TImportPackage::~TImportPackage() = default;
 
@@ -70,7 +71,7 @@ std::unique_ptr<TImportPackage> TImportPackage::OpenStream(std::unique_ptr<TInpu
   if (!state->Index.contains(std::string(kManifestName)))
     throw TError("Keine Export-Datei von Mappenzug (manifest.json fehlt).");
 
-  std::unique_ptr<TImportPackage> package(new TImportPackage(std::move(state)));
+  auto package = std::make_unique<TImportPackage>(TOpenKey(), std::move(state));
   TState& s = *package->FState;
   s.Manifest = TManifest::Parse(package->ReadEntry(kManifestName));
   if (s.Manifest->Format != TManifest::kFormat)

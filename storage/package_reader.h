@@ -47,6 +47,15 @@ public:
   // Entries are read through one shared file position: one thread at a time.
 private:
   struct TState;
-  explicit TImportPackage(std::unique_ptr<TState> state);
+  // Only Open makes packages; the key lets it do so through std::make_unique.
+  class TOpenKey {
+    friend class TImportPackage;
+    explicit TOpenKey() = default;
+  };
+
+public:
+  TImportPackage(TOpenKey, std::unique_ptr<TState> state);
+
+private:
   std::unique_ptr<TState> FState;
 };
