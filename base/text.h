@@ -27,6 +27,11 @@ int CompareUtf16(std::string_view a, std::string_view b);
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
+// The bytes with every invalid sequence replaced by U+FFFD, one for each maximal invalid part
+// (as Unicode recommends); valid text comes back unchanged. Text read from another program's
+// files goes through this before a lenient reader parses it, so one bad byte costs one
+// character, not the whole file.
+std::string RepairUtf8(std::string_view bytes);
 
 // ASCII-only case folding: only A-Z and a-z change.
 std::string AsciiLower(std::string_view s);

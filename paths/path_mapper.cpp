@@ -61,8 +61,10 @@ TPathMapper::TPathMapper(const std::vector<TPathRule>& ARules, bool ASourceWindo
     rule.Len = text::Utf16Length(from);
     FRules.push_back(std::move(rule));
   }
-  // Stable, so that two rules naming the same source folder keep the order given: the first
-  // one wins.
+  // Of two rules naming the same source folder the later one wins: a rule added after the
+  // proposed ones is meant to override them. Reversed, then sorted stably, they are tried in
+  // that order.
+  std::reverse(FRules.begin(), FRules.end());
   std::stable_sort(FRules.begin(), FRules.end(),
                    [](const TRule& a, const TRule& b) { return a.Len > b.Len; });
 }

@@ -18,8 +18,8 @@ struct TPathRule {
 // The compiled rule set. A Windows side treats "/" and "\" as separators and ignores the case
 // of ASCII letters; the other side separates by "/" only and compares exactly.
 //
-// Among the surviving rules the one with the longest source folder wins; rules whose source
-// folders are equally long keep the order in which they were given. A source folder that is
+// Among the surviving rules the one with the longest source folder wins; of rules whose source
+// folders are equally long, the one given last wins. A source folder that is
 // a root (C:\, "/") matches every path below it, and a root target never gets its separator
 // doubled: "/" to D:\ maps /Users/x to D:\Users\x.
 //
@@ -46,7 +46,8 @@ public:
   // The mapped path, or s unchanged when no rule matches.
   std::string Map(std::string_view s) const;
 
-  // The surviving rules in the order they are tried (longest source folder first).
+  // The surviving rules in the order they are tried (longest source folder first, and among
+  // equally long ones the last given first).
   const std::vector<TRule>& Rules() const { return FRules; }
   bool SourceWindows() const { return FSourceWindows; }
   bool TargetWindows() const { return FTargetWindows; }

@@ -11,7 +11,9 @@
 std::string RewriteSessionJson(std::string_view data, const TPathMapper& mapper) {
   json::Value metadata;
   try {
-    metadata = json::Parse(data);
+    // The catalogue lists a session whose metadata holds a bad byte, so the export packs it;
+    // the import takes it the same way.
+    metadata = json::Parse(text::RepairUtf8(data));
   } catch (const json::ParseError&) {
     throw TError("Sitzungseintrag ist kein g\xC3\xBCltiges JSON.");
   }

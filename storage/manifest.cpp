@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/json.h"
 #include "base/json_read.h"
+#include "base/text.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ json::Value SessionToJson(const TManifestSession& s) {
 std::unique_ptr<TManifest> TManifest::Parse(std::string_view text) {
   json::Value root;
   try {
-    root = json::Parse(text);
+    // One bad byte in a title must not make a whole package unreadable.
+    root = json::Parse(text::RepairUtf8(text));
   } catch (const json::ParseError&) {
     throw TError("manifest.json ist nicht lesbar.");
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/json_read.h"
+#include "base/text.h"
 #include "storage/catalogue.h"
 
 namespace {
@@ -76,7 +77,7 @@ std::string ReadTranscriptCwdFrom(TReadStream& in) {
     // Most lines are long tool outputs; only those naming the key are worth parsing.
     if (line.find("\"cwd\"") == std::string::npos) continue;
     try {
-      const json::Value value = json::Parse(line);
+      const json::Value value = json::Parse(text::RepairUtf8(line));
       if (!value.IsObject()) continue;
       std::string cwd = json::ReadText(value.Find("cwd")).value_or("");
       if (!cwd.empty()) return cwd;

@@ -51,6 +51,29 @@ TEST(Text, ValidUtf8) {
   for (const auto& row : rows) EXPECT_EQ(text::IsValidUtf8(row.bytes), row.valid) << row.name;
 }
 
+TEST(Text, RepairUtf8ReplacesEachMaximalInvalidPart) {
+  const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::string repaired;
+  };
+  const Row rows[] = {
+      {"valid stays", "J\xC3\xBCrgen " + kSmiley, "J\xC3\xBCrgen " + kSmiley},
+      {"latin-1 umlaut", "M\xFCller", "M" + r + "ller"},
+      {"truncated three-byte sequence is one part", "a\xE2\x82z", "a" + r + "z"},
+      {"truncated at the end", "a\xF0\x9F\x98", "a" + r},
+      {"overlong: every byte", "\xC0\xAF", r + r},
+      {"encoded surrogate: every byte", "\xED\xA0\x80", r + r + r},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+      {"lone continuations", "\x80\x80", r + r},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(text::RepairUtf8(row.bytes), row.repaired) << row.name;
+    EXPECT_TRUE(text::IsValidUtf8(text::RepairUtf8(row.bytes))) << row.name;
+  }
+}
+
 TEST(Text, AsciiOnlyCaseAndTrim) {
   EXPECT_EQ(text::AsciiLower("ÄBC"), "Äbc");
   EXPECT_TRUE(text::EndsWithIgnoreAsciiCase("Paket.ZIP", ".zip"));

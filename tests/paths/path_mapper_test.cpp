@@ -80,10 +80,10 @@ TEST(PathMapper, CompilationNormalisesAndDropsRules) {
        {}, {}},
       {"same text between styles survives", {TPathRule::Create("/a", "/a")}, false, true, {{"/a"}},
        {"/a"}},
-      {"sorted longest first by UTF-16 length",
+      {"sorted longest first by UTF-16 length, the later of equals first",
        {TPathRule::Create("/\xF0\x9F\x98\x80", "1"), TPathRule::Create("/abc", "2"),
         TPathRule::Create("/ab", "3")},
-       false, true, {{"/abc"}, {"/\xF0\x9F\x98\x80"}, {"/ab"}}, {"2", "1", "3"}},
+       false, true, {{"/abc"}, {"/ab"}, {"/\xF0\x9F\x98\x80"}}, {"2", "3", "1"}},
   };
   for (const auto& row : rows) {
     const TPathMapper mapper(row.rules, row.sourceWindows, row.targetWindows);
@@ -110,16 +110,24 @@ TEST(PathMapper, IdentityMapsEveryPathToItself) {
   EXPECT_TRUE(TPathMapper({}, false, true).IsIdentity());
 }
 
-// Two rules naming the same source folder: the one given first wins.
-TEST(PathMapper, EqualLengthKeepsTheGivenOrder) {
+// Two rules naming the same source folder: the one given later wins, so a rule that the user
+// adds after the proposed one (same home folder, another target) takes effect.
+TEST(PathMapper, EqualLengthLaterRuleWins) {
   const TPathMapper mapper({TPathRule::Create("C:\\Work", "D:\\first"),
                             TPathRule::Create("c:/work", "D:\\second")},
                            true, true);
-  EXPECT_EQ(mapper.Map("C:\\work\\x"), "D:\\first\\x");
+  EXPECT_EQ(mapper.Map("C:\\work\\x"), "D:\\second\\x");
   const TPathMapper reversed({TPathRule::Create("c:/work", "D:\\second"),
                               TPathRule::Create("C:\\Work", "D:\\first")},
                              true, true);
-  EXPECT_EQ(reversed.Map("C:\\work\\x"), "D:\\second\\x");
+  EXPECT_EQ(reversed.Map("C:\\work\\x"), "D:\\first\\x");
+  // Only among equally long sources: a longer one still wins, whatever its place.
+  const TPathMapper longer({TPathRule::Create("/Users/demo/src", "C:\\src"),
+                            TPathRule::Create("/Users/demo", "C:\\Users\\a"),
+                            TPathRule::Create("/Users/demo", "C:\\Users\\b")},
+                           false, true);
+  EXPECT_EQ(longer.Map("/Users/demo/src/x"), "C:\\src\\x");
+  EXPECT_EQ(longer.Map("/Users/demo/doc"), "C:\\Users\\b\\doc");
 }
 
 TEST(PathMapper, RootRulesMapEverythingBelowWithoutDoubledSeparators) {

@@ -113,13 +113,18 @@ TEST(Catalogue, OnlyReadableObjectsBecomeSessions) {
   f.Meta("a", "o", "deleted_x.json", R"({"sessionId":"deleted"})");
   f.Meta("a", "o", "local_y.json.bak", R"({"sessionId":"backup"})");
   f.Meta("a", "o", "local_bom.json", "\xEF\xBB\xBF{\"sessionId\":\"bom\"}");
+  // Regression: one bad byte in the title made the session vanish from the list.
+  f.Meta("a", "o", "local_bad.json", "{\"sessionId\":\"bad\",\"title\":\"M\xFCller\"}");
   const TSessionList sessions = ScanSessions(f.loc);
   std::vector<std::string> ids;
-  for (const auto& s : sessions) ids.push_back(s->SessionId);
+  for (const auto& s : sessions) {
+    ids.push_back(s->SessionId);
+    if (s->SessionId == "bad") EXPECT_EQ(s->Title, "M\xEF\xBF\xBDller");
+  }
   std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(ids, (std::vector<std::string>{"bom", "ok"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"bad", "bom", "ok"}));
   EXPECT_EQ(sessions[0]->Account.Id(), "a/o");
-  EXPECT_EQ(sessions[0]->Account.SessionCount, 6);
+  EXPECT_EQ(sessions[0]->Account.SessionCount, 7);
 }
 
 TEST(Catalogue, TranscriptsSizesAndOrder) {

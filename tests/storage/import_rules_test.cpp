@@ -78,11 +78,14 @@ TEST(ImportRules, RewriteSessionJson) {
        "{\"cwd\":\"C:\\\\Users\\\\demo\\\\caf\xC3\xA9\",\"title\":\"caf\\u00E9\"}"},
       {"byte-order mark skipped", "\xEF\xBB\xBF{\"a\":\"/Users/demo\"}", &mapper,
        R"({"a":"C:\\Users\\demo"})"},
+      // Regression: the catalogue lists such a session, so the import must take it too.
+      {"a bad byte reads as U+FFFD", "{\"title\":\"M\xFCller\",\"cwd\":\"/Users/demo\"}", &mapper,
+       R"({"title":"M\uFFFDller","cwd":"C:\\Users\\demo"})"},
   };
   for (const auto& row : rows)
     EXPECT_EQ(RewriteSessionJson(row.input, *row.mapper), row.expected) << row.name;
 
-  for (const std::string bad : {"[1,2]", "\"x\"", "{\"a\":", "", "{} x", "{\"a\":\"\xFF\"}"}) {
+  for (const std::string bad : {"[1,2]", "\"x\"", "{\"a\":", "", "{} x"}) {
     try {
       RewriteSessionJson(bad, mapper);
       ADD_FAILURE() << "accepted: " << bad;

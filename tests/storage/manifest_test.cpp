@@ -142,6 +142,14 @@ TEST(Manifest, VersionReading) {
   for (const Row& row : rows) EXPECT_EQ(TManifest::Parse(row.text)->Version, row.version) << row.name;
 }
 
+// Regression: one bad byte made the whole package unreadable.
+TEST(Manifest, InvalidUtf8ReadsAsReplacementCharacter) {
+  const auto m = TManifest::Parse(
+      "{\"format\":\"claude-mappenzug\",\"sessions\":[{\"title\":\"M\xFCller \xE2\x82\"}]}");
+  ASSERT_EQ(m->Sessions.size(), 1u);
+  EXPECT_EQ(m->Sessions[0]->Title, "M\xEF\xBF\xBDller \xEF\xBF\xBD");
+}
+
 TEST(Manifest, UnreadableText) {
   const char* texts[] = {"", "[]", "\"x\"", "{\"a\": 1} x", "{\"a\": }", "{} {}"};
   for (const char* text : texts) {
