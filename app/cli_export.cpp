@@ -1,6 +1,4 @@
 // mappenzug-cli export: writes a transfer package of chosen sessions, as the export tab does.
-#include <windows.h>
-
 #include <algorithm>
 #include <set>
 
@@ -9,8 +7,9 @@
 #include "app/cli_output.h"
 #include "base/error.h"
 #include "base/text.h"
-#include "storage/wide_win.h"
+#include "system/environment.h"
 #include "ui/export_rows.h"
+#include "ui/jobs.h"
 
 namespace {
 
@@ -19,25 +18,8 @@ constexpr TOptionSpec kOptions[] = {
     {"--archived"},   {"--no-memory"}, {"--no-history"},
 };
 
-// The window shows and opens the package by its full path; a relative name is resolved
-// against the current folder once, here.
-std::string FullPath(const std::string& name) {
-  const std::wstring wide = ToWide(name);
-  std::wstring full(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(),
-                                       nullptr);
-    if (n == 0) return name;  // the creation of the file will say what is wrong with it
-    if (n < full.size()) {
-      full.resize(n);
-      return FromWide(full);
-    }
-    full.resize(n);
-  }
-}
-
-// The sessions with the given ids, in list order, hidden or archived ones included (the tab
-// exports ticked sessions that its filter hides). An unknown id fails before anything is written.
+// The sessions with the given ids, as the tab exports ticked ones: in list order, hidden or
+// archived ones included. An unknown id fails before anything is written.
 std::vector<const TLocalSession*> SessionsById(const TSessionList& sessions,
                                                const std::vector<std::vector<std::string>>& given) {
   std::set<std::string> wanted;
@@ -47,10 +29,7 @@ std::vector<const TLocalSession*> SessionsById(const TSessionList& sessions,
                                    [&](const auto& s) { return s->SessionId == id; });
     if (!known) throw TError("Keine Sitzung mit der ID " + id + " gefunden.");
   }
-  std::vector<const TLocalSession*> chosen;
-  for (const auto& s : sessions)
-    if (wanted.contains(s->SessionId)) chosen.push_back(s.get());
-  return chosen;
+  return TickedSessions(sessions, wanted);
 }
 
 int RunExport(std::span<const std::string> args) {
@@ -60,17 +39,20 @@ int RunExport(std::span<const std::string> args) {
   const int choices = int(parsed.Has("--all")) + int(parsed.Has("--id")) + int(parsed.Has("--search"));
   if (choices != 1) throw TUsageError("Genau eine der Optionen --all, --id und --search angeben.");
 
-  const std::string target = FullPath(parsed.Value("-o"));
-  const TLocations loc = TLocations::Current();
-  const TSessionList sessions = ScanSessions(loc);
-  const std::vector<const TLocalSession*> chosen =
-      parsed.Has("--id")
-          ? SessionsById(sessions, parsed.Occurrences("--id"))
-          : ListedSessions(sessions, parsed.Value("--search"), parsed.Has("--archived"));
-  ExportSessions(chosen, !parsed.Has("--no-memory"), !parsed.Has("--no-history"), loc, target,
-                 [](const std::string& step) { WriteErr(step + "\r\n"); });
-  WriteOut(text::Format("%d Sitzungen exportiert: %s", {std::to_string(chosen.size()), target}) +
-           "\r\n");
+  TExportJob job;
+  job.ZipName = FullPath(parsed.Value("-o"));
+  job.Loc = TLocations::Current();
+  const TSessionList sessions = ScanSessions(job.Loc);
+  job.Chosen = parsed.Has("--id")
+                   ? SessionsById(sessions, parsed.Occurrences("--id"))
+                   : ListedSessions(sessions, parsed.Value("--search"), parsed.Has("--archived"));
+  if (job.Chosen.empty()) {
+    throw TError(std::string(kNothingToExportText) +
+                 (parsed.Has("--archived") ? ""
+                                           : " Archivierte Sitzungen zählen nur mit --archived."));
+  }
+  job.Options = {.Memory = !parsed.Has("--no-memory"), .History = !parsed.Has("--no-history")};
+  WriteOut(RunExportJob(job, [](const std::string& step) { WriteErr(step + "\r\n"); }) + "\r\n");
   return kExitOk;
 }
 

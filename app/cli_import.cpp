@@ -9,7 +9,9 @@
 #include "app/cli_table.h"
 #include "base/error.h"
 #include "base/text.h"
+#include "system/environment.h"
 #include "ui/import_rows.h"
+#include "ui/jobs.h"
 
 namespace {
 
@@ -37,14 +39,10 @@ std::vector<TPathRule> Rules(const TArgs& parsed, const TManifest& manifest,
 std::optional<TAccountDir> TargetAccount(const TArgs& parsed, const TManifest& manifest,
                                          const TLocations& loc) {
   const std::vector<TAccountDir> accounts = loc.AccountDirs();
-  if (parsed.Has("--account")) {
-    const std::string id = parsed.Value("--account");
-    for (const auto& account : accounts)
-      if (account.Id() == id) return account;
-    throw TError(text::Format("Kein Konto-Ordner \xE2\x80\x9E%s\xE2\x80\x9C in %s.",
-                              {id, loc.SessionsRoot()}));
-  }
-  const std::int32_t index = PreferredAccountIndex(manifest, accounts);
+  const std::string id = parsed.Value("--account");
+  const std::int32_t index = AccountToSelect(accounts, id, &manifest);
+  if (!id.empty() && (index < 0 || accounts[static_cast<std::size_t>(index)].Id() != id))
+    throw TError(text::Format("Kein Konto-Ordner „%s“ in %s.", {id, loc.SessionsRoot()}));
   if (index < 0) return std::nullopt;
   return accounts[static_cast<std::size_t>(index)];
 }
@@ -53,26 +51,17 @@ std::optional<TAccountDir> TargetAccount(const TArgs& parsed, const TManifest& m
 // opens a package: the ones not yet present.
 std::vector<std::string> ChosenIds(const TArgs& parsed,
                                    const std::vector<TImportPreview>& rows) {
+  if (!parsed.Has("--id")) return FirstTicks(rows);
   std::vector<std::string> ids;
-  if (!parsed.Has("--id")) {
-    for (const auto& row : rows)
-      if (!row.AlreadyPresent) ids.push_back(row.Session->SessionId);
-    return ids;
-  }
   for (const auto& values : parsed.Occurrences("--id")) {
     const bool known = std::any_of(rows.begin(), rows.end(), [&](const TImportPreview& row) {
       return row.Session->SessionId == values[0];
     });
     if (!known)
-      throw TError(text::Format("Sitzung \xE2\x80\x9E%s\xE2\x80\x9C ist nicht in der Datei.",
-                                {values[0]}));
+      throw TError(text::Format("Sitzung „%s“ ist nicht in der Datei.", {values[0]}));
     ids.push_back(values[0]);
   }
   return ids;
-}
-
-bool WouldImport(const TImportPreview& row, const std::set<std::string>& ids, bool overwrite) {
-  return ids.contains(row.Session->SessionId) && (!row.AlreadyPresent || overwrite);
 }
 
 int PrintPreview(const TArgs& parsed, const std::vector<TImportPreview>& rows,
@@ -122,11 +111,25 @@ json::Value ResultJson(const TImportResult& result) {
   return v;
 }
 
+// The command line's way to replace present sessions.
+std::string_view OverwriteHint(const TArgs& parsed) {
+  return parsed.Has("--id") ? "Mit --overwrite werden sie ersetzt."
+                            : "Mit --id und --overwrite werden sie ersetzt.";
+}
+
+void PrintResult(const TArgs& parsed, const TImportResult& result) {
+  if (parsed.Has("--json")) {
+    WriteJson(ResultJson(result));
+  } else {
+    WriteOut(ImportResultText(result, OverwriteHint(parsed)) + "\r\n");
+  }
+}
+
 int RunImport(std::span<const std::string> args) {
   const TArgs parsed = ParseArgs(args, kOptions, 1);
   if (parsed.Positionals.empty()) throw TUsageError("Keine Export-Datei angegeben.");
   const TLocations loc = TLocations::Current();
-  const std::unique_ptr<TImportPackage> pkg = TImportPackage::Open(parsed.Positionals[0]);
+  const std::unique_ptr<TImportPackage> pkg = TImportPackage::Open(FullPath(parsed.Positionals[0]));
   const TManifest& manifest = pkg->Manifest();
 
   const std::vector<TPathRule> rules = Rules(parsed, manifest, loc);
@@ -135,27 +138,37 @@ int RunImport(std::span<const std::string> args) {
   const std::vector<TImportPreview> rows =
       BuildImportPreview(*pkg, mapper, account.value_or(TAccountDir{}), account.has_value());
   const std::vector<std::string> ids = ChosenIds(parsed, rows);
-  if (parsed.Has("--dry-run")) return PrintPreview(parsed, rows, ids, account, rules);
+  if (parsed.Has("--dry-run")) {
+    PrintPreview(parsed, rows, ids, account, rules);
+    // The preview alone would look as if the import could go ahead.
+    if (account) return kExitOk;
+    WriteErr("Der Import würde fehlschlagen: " + std::string(kNoAccountText) + "\r\n");
+    return kExitFailed;
+  }
 
   if (!account) throw TError(std::string(kNoAccountText));
   if (ids.empty()) {
-    WriteErr("Keine Sitzungen zu importieren: alle Sitzungen der Datei sind schon vorhanden "
-             "(--id w\xC3\xA4hlt Sitzungen aus).\r\n");
-  } else if (!parsed.Has("--ignore-running") && IsClaudeRunning()) {
+    // Every session of the package is present and none was named: nothing to do.
+    TImportResult nothing;
+    nothing.Skipped = static_cast<std::int32_t>(rows.size());
+    PrintResult(parsed, nothing);
+    return kExitOk;
+  }
+  if (!parsed.Has("--ignore-running") && IsClaudeRunning()) {
     WriteErr(std::string(kClaudeRunningLine) + "\r\n");
     return kExitRefused;
   }
-  TImportResult result;
-  if (!ids.empty()) {
-    result = ImportSessions(*pkg, ids, mapper, *account, parsed.Has("--overwrite"),
-                            !parsed.Has("--no-memory"), !parsed.Has("--no-history"), loc,
-                            [](const std::string& progress) { WriteErr(progress + "\r\n"); });
-  }
-  if (parsed.Has("--json")) {
-    WriteJson(ResultJson(result));
-  } else {
-    WriteOut(ImportResultText(result) + "\r\n");
-  }
+  const TImportJob job{.Package = pkg.get(),
+                       .Ids = ids,
+                       .Rules = rules,
+                       .Account = *account,
+                       .Options = {.Overwrite = parsed.Has("--overwrite"),
+                                   .Memory = !parsed.Has("--no-memory"),
+                                   .History = !parsed.Has("--no-history")},
+                       .Loc = loc};
+  PrintResult(parsed, RunImportJob(job, [](const std::string& progress) {
+                WriteErr(progress + "\r\n");
+              }));
   return kExitOk;
 }
 

@@ -4,26 +4,13 @@
 #include "app/cli_output.h"
 #include "app/cli_table.h"
 #include "base/text.h"
-#include "storage/package_reader.h"
+#include "system/environment.h"
 #include "ui/format.h"
+#include "ui/import_rows.h"
 
 namespace {
 
 constexpr TOptionSpec kOptions[] = {{"--json"}};
-
-// The file name without its folder, as the import tab shows it.
-std::string FileNameOnly(std::string_view path) {
-  const std::size_t cut = path.find_last_of("\\/:");
-  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
-
-// The import tab's description line of an opened package.
-std::string Description(const TImportPackage& package) {
-  const TManifest& m = package.Manifest();
-  return text::Format("%s: %d Sitzungen von %s (%s), erstellt %s",
-                      {FileNameOnly(package.ZipFile()), std::to_string(m.Sessions.size()),
-                       m.SourceWindows() ? "Windows" : "macOS", m.SourceHome, m.CreatedAt});
-}
 
 json::Value SessionJson(const TManifestSession& s) {
   json::Value v = json::Value::Object();
@@ -72,12 +59,12 @@ json::Value PackageJson(const TImportPackage& package) {
 int RunInfo(std::span<const std::string> args) {
   const TArgs parsed = ParseArgs(args, kOptions, 1);
   if (parsed.Positionals.empty()) throw TUsageError("Keine Datei angegeben.");
-  const auto package = TImportPackage::Open(parsed.Positionals[0]);
+  const auto package = TImportPackage::Open(FullPath(parsed.Positionals[0]));
   if (parsed.Has("--json")) {
     WriteJson(PackageJson(*package));
     return kExitOk;
   }
-  std::string out = Description(*package) + "\r\n";
+  std::string out = PackageDescription(*package) + "\r\n";
   const auto& sessions = package->Manifest().Sessions;
   if (!sessions.empty()) {
     std::vector<std::vector<std::string>> rows{{"Titel", "Quellordner", "Zuletzt aktiv", "Transkripte"}};

@@ -9,7 +9,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_output.h"
 #include "base/error.h"
-#include "storage/wide_win.h"
+#include "system/wide_win.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "storage/wide_win.h"
+#include "system/wide_win.h"
 
 namespace {
 

@@ -8,7 +8,29 @@ std::size_t TerminalWidth(std::string_view utf8) {
   }));
 }
 
-std::string FormatTable(const std::vector<std::vector<std::string>>& rows) {
+std::string PrintableCell(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += ' ';
+    } else if (c == 0xC2 && i + 1 < utf8.size() &&
+               static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+      out += ' ';  // U+0080 to U+009F
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string FormatTable(const std::vector<std::vector<std::string>>& givenRows) {
+  std::vector<std::vector<std::string>> rows = givenRows;
+  for (auto& row : rows)
+    for (auto& cell : row) cell = PrintableCell(cell);
   std::vector<std::size_t> widths;
   for (const auto& row : rows) {
     if (widths.size() < row.size()) widths.resize(row.size());

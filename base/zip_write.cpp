@@ -42,7 +42,7 @@ private:
   z_stream stream_{};
 };
 
-std::uint32_t DosDateTime(const TLocalTime& time) {
+std::uint32_t DosDateTime(const TDateTime& time) {
   if (time.Year < 1980) return (0u << 25) | (1u << 21) | (1u << 16);
   if (time.Year > 2107) return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
   const auto date = static_cast<std::uint32_t>(((time.Year - 1980) << 9) | (time.Month << 5) | time.Day);

@@ -8,28 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "base/date_time.h"
 #include "base/stream.h"
 
 namespace zip {
 
 class TBlockDeflater;
 
-// A wall-clock reading in local time, as the MS-DOS fields of an entry store it.
-struct TLocalTime {
-  int Year = 1980;
-  int Month = 1;
-  int Day = 1;
-  int Hour = 0;
-  int Minute = 0;
-  int Second = 0;
-};
-
-// Gives the current local time; asked once per entry, when the entry is begun.
-using TClock = std::function<TLocalTime()>;
+// Gives the current local time, as the MS-DOS fields of an entry store it; asked once per
+// entry, when the entry is begun.
+using TClock = std::function<TDateTime()>;
 
 // MS-DOS date (high 16 bits) and time (low 16 bits, two-second steps). Years outside
 // 1980..2107, which the format cannot hold, are clamped to those bounds.
-std::uint32_t DosDateTime(const TLocalTime& time);
+std::uint32_t DosDateTime(const TDateTime& time);
 
 struct TWriterOptions {
   // Sizes and offsets at or above this need Zip64. The format fixes it; tests lower it to

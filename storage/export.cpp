@@ -10,7 +10,15 @@ std::string SessionProgressText(std::size_t position, std::size_t count, std::st
   return text::Format("%d/%d: %s", {std::to_string(position), std::to_string(count), title});
 }
 
-std::string CreatedAtText(const TUtcTime& t) {
+std::string UnexportableNameText(std::string_view file, std::string_view name) {
+  return text::Format(
+      "%s kann nicht exportiert werden: Der Name „%s“ enthält „..“ oder ein anderes Zeichen, "
+      "das der Import ablehnt. Bitte umbenennen (zum Beispiel „..“ durch „.“ ersetzen) und "
+      "erneut exportieren. Es wurde nichts geschrieben.",
+      {file, name});
+}
+
+std::string CreatedAtText(const TDateTime& t) {
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.Year, t.Month,
                 t.Day, t.Hour, t.Minute, t.Second, t.Millisecond);

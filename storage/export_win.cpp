@@ -1,46 +1,43 @@
-// ExportSessions: walks the chosen sessions once, streaming every file into the package and
-// collecting the manifest on the way; the manifest is the last entry.
-#include <windows.h>
-
+// ExportSessions: first plans the whole package (every file with its entry name, and the
+// manifest), checks every name, then streams the files into the package; the manifest is the
+// last entry.
 #include <map>
 #include <memory>
 #include <set>
 
 #include "base/error.h"
-#include "base/text.h"
+#include "storage/entry_names.h"
 #include "storage/export.h"
 #include "storage/file_stream.h"
 #include "storage/fs.h"
+#include "storage/import.h"
 #include "storage/manifest.h"
-#include "storage/wide_win.h"
+#include "system/clock.h"
 
 namespace {
-
-// The entry time of a ZIP entry is the local time at which it was written.
-zip::TLocalTime LocalNow() {
-  SYSTEMTIME t;
-  ::GetLocalTime(&t);
-  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
-}
-
-TUtcTime UtcNow() {
-  SYSTEMTIME t;
-  ::GetSystemTime(&t);
-  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
-}
 
 std::string MemoryFolder(const TLocations& loc, std::string_view projectKey) {
   return CombinePath(CombinePath(loc.ProjectsDir(), projectKey), "memory");
 }
 
-// The working state of one run: what was written, and the manifest that describes it.
-class TPackageWriter {
+// The files of one session, written after its progress text.
+struct TSessionFiles {
+  std::string Title;
+  std::vector<TPackedFile> Files;
+};
+
+// What a run will write: every file under its entry name, in package order, and the manifest
+// that describes it. Planned before the first byte is written, so that a name the import
+// would refuse stops the export while nothing exists yet.
+class TPackagePlan {
 public:
-  TPackageWriter(zip::TZipWriter& zip, bool memory, bool history, const TLocations& loc)
-      : zip_(zip), memory_(memory), history_(history), loc_(loc) {}
+  TPackagePlan(const TExportOptions& options, const TLocations& loc) : options_(options), loc_(loc) {}
 
   void AddSession(const TLocalSession& s) {
-    AddFileToZip(zip_, s.MetaFile, "sessions/" + s.SessionId + ".json");
+    CheckId(s.MetaFile, s.SessionId);
+    TSessionFiles& files = sessions_.emplace_back();
+    files.Title = s.Title;
+    files.Files.push_back({s.MetaFile, "sessions/" + s.SessionId + ".json"});
     auto entry = std::make_unique<TManifestSession>();
     entry->SessionId = s.SessionId;
     entry->AccountId = s.Account.AccountId;
@@ -49,16 +46,25 @@ public:
     entry->Cwd = s.Cwd;
     entry->LastActivityAt = s.LastActivity;
     entry->IsArchived = s.IsArchived;
-    for (const TLocalTranscript& t : s.Transcripts) AddTranscript(s, t, *entry);
+    for (const TLocalTranscript& t : s.Transcripts) AddTranscript(s, t, *entry, files.Files);
     manifest_.Sessions.push_back(std::move(entry));
   }
 
   void AddMemories() {
     for (const std::string& key : MemoryKeysInOrder(memoryProjects_)) {
-      AddFolderToZip(zip_, MemoryFolder(loc_, key), "projects/" + key + "/memory");
+      ListFolderForZip(MemoryFolder(loc_, key), "projects/" + key + "/memory", memories_);
       manifest_.Memories.push_back({key, memoryProjects_.at(key)});
     }
   }
+
+  // Every entry name as the package reader will check it.
+  void CheckEntryNames() const {
+    for (const TSessionFiles& session : sessions_) CheckEntryNames(session.Files);
+    CheckEntryNames(memories_);
+  }
+
+  const std::vector<TSessionFiles>& Sessions() const { return sessions_; }
+  const std::vector<TPackedFile>& Memories() const { return memories_; }
 
   std::string ManifestBytes() {
     manifest_.Format = TManifest::kFormat;
@@ -71,56 +77,82 @@ public:
   }
 
 private:
-  void AddTranscript(const TLocalSession& s, const TLocalTranscript& t, TManifestSession& entry) {
+  // The ids that the import turns into file names are checked as it checks them.
+  static void CheckId(std::string_view file, std::string_view id) {
+    if (!IsPlainName(id)) throw TError(UnexportableNameText(file, id));
+  }
+
+  // The user renames a file or folder, so the message names the component that is refused.
+  static std::string_view RefusedComponent(std::string_view entry) {
+    for (std::string_view rest = entry;;) {
+      const std::size_t slash = rest.find('/');
+      const std::string_view component = rest.substr(0, slash);
+      if (!IsSafeEntryName(component)) return component;
+      if (slash == std::string_view::npos) return entry;
+      rest.remove_prefix(slash + 1);
+    }
+  }
+
+  static void CheckEntryNames(const std::vector<TPackedFile>& files) {
+    for (const TPackedFile& f : files) {
+      if (!IsSafeEntryName(f.Entry))
+        throw TError(UnexportableNameText(f.File, RefusedComponent(f.Entry)));
+    }
+  }
+
+  void AddTranscript(const TLocalSession& s, const TLocalTranscript& t, TManifestSession& entry,
+                     std::vector<TPackedFile>& files) {
+    CheckId(t.FileName, t.CliSessionId);
     // A transcript that several sessions share goes into the package once.
     const std::string prefix = "projects/" + t.ProjectKey + "/" + t.CliSessionId;
     if (writtenTranscripts_.insert(prefix).second) {
-      AddFileToZip(zip_, t.FileName, prefix + ".jsonl");
-      if (!t.Folder.empty()) AddFolderToZip(zip_, t.Folder, prefix);
+      files.push_back({t.FileName, prefix + ".jsonl"});
+      if (!t.Folder.empty()) ListFolderForZip(t.Folder, prefix, files);
     }
     const std::string projectPath =
         TranscriptProjectPath(ReadTranscriptCwd(t.FileName), s.Cwd, t.ProjectKey);
     entry.Transcripts.push_back({t.CliSessionId, t.ProjectKey, projectPath, !t.Folder.empty()});
 
     // A project whose memory folder is missing now is asked again for its next transcript.
-    if (memory_ && !memoryProjects_.contains(t.ProjectKey) &&
+    if (options_.Memory && !memoryProjects_.contains(t.ProjectKey) &&
         IsFolder(MemoryFolder(loc_, t.ProjectKey)))
       memoryProjects_.emplace(t.ProjectKey, projectPath);
 
     // Written for every session that names the transcript: each session's list says what the
     // import may restore for it.
-    if (history_) {
+    if (options_.History) {
       const std::string folder = CombinePath(loc_.FileHistoryDir(), t.CliSessionId);
       if (IsFolder(folder)) {
-        AddFolderToZip(zip_, folder, "file-history/" + t.CliSessionId);
+        ListFolderForZip(folder, "file-history/" + t.CliSessionId, files);
         entry.FileHistory.push_back(t.CliSessionId);
       }
     }
   }
 
-  zip::TZipWriter& zip_;
-  const bool memory_;
-  const bool history_;
+  const TExportOptions options_;
   const TLocations& loc_;
+  std::vector<TSessionFiles> sessions_;
+  std::vector<TPackedFile> memories_;
   std::set<std::string> writtenTranscripts_;
   std::map<std::string, std::string> memoryProjects_;  // projectKey to projectPath
   TManifest manifest_;
 };
 
-void WritePackage(const std::string& file, const std::vector<const TLocalSession*>& chosen,
-                  bool memory, bool history, const TLocations& loc,
+void WritePackage(const std::string& file, const std::string& shownName, TPackagePlan& plan,
                   const TProgressProc& progress) {
-  TFileOutputStream out(file);
+  TFileOutputStream out(file, shownName);
   {
+    // The entry time of a ZIP entry is the local time at which it was written.
     zip::TZipWriter zip(out, LocalNow);
-    TPackageWriter writer(zip, memory, history, loc);
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-      if (progress) progress(SessionProgressText(i + 1, chosen.size(), chosen[i]->Title));
-      writer.AddSession(*chosen[i]);
+    const std::size_t count = plan.Sessions().size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const TSessionFiles& session = plan.Sessions()[i];
+      if (progress) progress(SessionProgressText(i + 1, count, session.Title));
+      for (const TPackedFile& f : session.Files) AddFileToZip(zip, f.File, f.Entry);
     }
-    writer.AddMemories();
+    for (const TPackedFile& f : plan.Memories()) AddFileToZip(zip, f.File, f.Entry);
     if (progress) progress(std::string(kWritingZipText));
-    zip.AddEntry("manifest.json", writer.ManifestBytes());
+    zip.AddEntry("manifest.json", plan.ManifestBytes());
     zip.Close();
   }
   out.Close();
@@ -133,30 +165,33 @@ void AddFileToZip(zip::TZipWriter& zip, std::string_view fileName, std::string_v
   zip.AddEntry(entryName, source);
 }
 
-void AddFolderToZip(zip::TZipWriter& zip, std::string_view folder, std::string_view prefix) {
-  std::vector<std::string> files, folders;
-  ListFolder(folder, &files, &folders);
+void ListFolderForZip(std::string_view folder, std::string_view prefix,
+                      std::vector<TPackedFile>& files) {
+  std::vector<std::string> fileNames, folderNames;
+  ListFolder(folder, &fileNames, &folderNames);
   const std::string base = std::string(prefix) + "/";
-  for (const auto& name : files) AddFileToZip(zip, JoinPath(folder, name), base + name);
-  for (const auto& name : folders) AddFolderToZip(zip, JoinPath(folder, name), base + name);
+  for (const auto& name : fileNames) files.push_back({JoinPath(folder, name), base + name});
+  for (const auto& name : folderNames) ListFolderForZip(JoinPath(folder, name), base + name, files);
+}
+
+void AddFolderToZip(zip::TZipWriter& zip, std::string_view folder, std::string_view prefix) {
+  std::vector<TPackedFile> files;
+  ListFolderForZip(folder, prefix, files);
+  for (const TPackedFile& f : files) AddFileToZip(zip, f.File, f.Entry);
 }
 
 // The package grows under a temporary name and replaces the target only when it is complete,
 // so a failed run neither destroys an earlier file of that name nor leaves a broken package
 // under the name the user chose.
-void ExportSessions(const std::vector<const TLocalSession*>& chosen, bool memory, bool history,
+void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExportOptions& options,
                     const TLocations& loc, const std::string& zipName,
                     const TProgressProc& progress) {
-  const std::string temp = zipName + ".mz-tmp";
-  try {
-    WritePackage(temp, chosen, memory, history, loc, progress);
-  } catch (...) {
-    ::DeleteFileW(ToWide(temp).c_str());
-    throw;
-  }
-  if (!::MoveFileExW(ToWide(temp).c_str(), ToWide(zipName).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    const DWORD code = ::GetLastError();
-    ::DeleteFileW(ToWide(temp).c_str());
-    throw TError(text::Format("%s kann nicht geschrieben werden: %s", {zipName, OsErrorText(code)}));
-  }
+  if (chosen.empty()) throw TError(std::string(kNothingToExportText));
+  TPackagePlan plan(options, loc);
+  for (const TLocalSession* s : chosen) plan.AddSession(*s);
+  plan.AddMemories();
+  plan.CheckEntryNames();
+  WriteAtomically(zipName, [&](const std::string& temporary) {
+    WritePackage(temporary, zipName, plan, progress);
+  });
 }

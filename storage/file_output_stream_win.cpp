@@ -12,8 +12,9 @@
 #include "base/text.h"
 #include "storage/file_stream.h"
 #include "storage/fs.h"
-#include "storage/handle_win.h"
-#include "storage/wide_win.h"
+#include "system/handle_win.h"
+#include "system/os_error.h"
+#include "system/wide_win.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ struct TFileOutputStream::TImpl {
   std::uint64_t position = 0;
   std::uint64_t end = 0;  // the file's length, the buffer included
 
-  [[noreturn]] void Fail(DWORD code) const {
-    throw TError(text::Format(kWriteFailed, {path, OsErrorText(code)}));
-  }
+  [[noreturn]] void Fail(DWORD code) const { ThrowOsError(kWriteFailed, path, code); }
 
   void WriteAt(std::uint64_t offset, const char* data, std::size_t count) {
     LARGE_INTEGER to{};
@@ -61,14 +60,12 @@ struct TFileOutputStream::TImpl {
   }
 };
 
-TFileOutputStream::TFileOutputStream(std::string_view path) : impl_(std::make_unique<TImpl>()) {
-  impl_->path = std::string(path);
-  impl_->file.Reset(::CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!impl_->file) {
-    const DWORD code = ::GetLastError();
-    throw TError(text::Format("Datei %s kann nicht angelegt werden: %s", {path, OsErrorText(code)}));
-  }
+TFileOutputStream::TFileOutputStream(std::string_view path, std::string_view shownName)
+    : impl_(std::make_unique<TImpl>()) {
+  impl_->path = std::string(shownName.empty() ? path : shownName);
+  impl_->file.Reset(::CreateFileW(ToWide(ToLongPath(path)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!impl_->file) ThrowOsError("Datei %s kann nicht angelegt werden: %s", impl_->path, ::GetLastError());
   impl_->buffer.resize(kBufferSize);
 }
 

@@ -32,12 +32,13 @@ private:
 };
 
 // A new file written as a stream, buffered so that the ZIP writer's small writes (headers, and
-// the sizes it goes back to fill in) cost no system call each. The path goes to the system as
-// given; messages name it so.
+// the sizes it goes back to fill in) cost no system call each.
 class TFileOutputStream final : public TOutputStream {
 public:
-  // Creates the file, replacing one of that name. Throws "Datei %s kann nicht angelegt werden: %s".
-  explicit TFileOutputStream(std::string_view path);
+  // Creates the file, replacing one of that name. Messages name shownName (the name the user
+  // chose for a file written under a temporary name), or path when it is empty. Throws
+  // "Datei %s kann nicht angelegt werden: %s".
+  explicit TFileOutputStream(std::string_view path, std::string_view shownName = {});
   // Closes the file if Close was not called; buffered bytes are then written as far as possible.
   ~TFileOutputStream() override;
   TFileOutputStream(const TFileOutputStream&) = delete;

@@ -4,6 +4,7 @@
 // extended-length form before the system sees it, so the 260-character limit never applies.
 // Messages name the path as the caller gave it and end in the system's own error text.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,9 +36,6 @@ std::string FormatSizeWith(std::int64_t bytes, std::string_view decimalSeparator
 constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFF;
 constexpr std::uint32_t kFolderAttribute = 0x10;
 
-// The system's message for an error code, without trailing blanks, line ends and full stops.
-std::string OsErrorText(std::uint32_t code);
-
 // Attribute bits, or kInvalidAttributes when the path does not exist or cannot be queried.
 std::uint32_t PathAttributes(std::string_view path);
 bool IsFile(std::string_view path);
@@ -45,13 +43,16 @@ bool IsFolder(std::string_view path);
 // Creates the folder and every missing parent. A folder that exists already (or appears
 // meanwhile) is no error. Throws "Ordner %s kann nicht angelegt werden: %s".
 void EnsureFolder(std::string_view folder);
+// Creates the folder (its parent must exist); false when it exists already, so that two runs
+// never share it. Throws "Ordner %s kann nicht angelegt werden: %s".
+bool CreateFolderIfNew(std::string_view folder);
 // Deletes a file; a failure is ignored.
 void RemoveFile(std::string_view path);
 // Copies one file, replacing the target, creating the target's folder first.
 // Throws "%s kann nicht kopiert werden: %s" naming the source.
 void CopyFileTo(std::string_view source, std::string_view target);
-// CopyFileTo into target + ".mz-tmp", then one rename over target: a target that exists is
-// complete. A failed rename throws "%s kann nicht geschrieben werden: %s".
+// CopyFileTo into target's temporary file, then WriteAtomically's rename: a target that exists
+// is complete.
 void CopyFileAtomic(std::string_view source, std::string_view target);
 // Appends the plain names of the folder's entries (hidden and system ones too, "." and ".."
 // not) in the file system's order; either list may be null. A missing folder adds nothing.
@@ -61,10 +62,18 @@ void ListFolder(std::string_view folder, std::vector<std::string>* fileNames,
 std::int64_t PathSize(std::string_view path);
 // The whole file (bytes in a string); the file is shared so that others may go on writing it.
 std::string ReadFileBytes(std::string_view path);
-// Writes count bytes from the source's current position to target + ".mz-tmp", then renames
-// that over target in one step: target is never half-written. Throws the creation error, the
-// source's or the disk's error (the temporary file then stays) or
-// "%s kann nicht geschrieben werden: %s" for a failed rename (the temporary file is removed).
+// Every file the system writes grows under target + ".mz-tmp": write receives that name and
+// creates and fills the file; then it is renamed over target in one step, so target is never
+// half-written and an earlier file of that name stays until the new one is complete. When
+// write or the rename fails, the temporary file is removed and the error passes on; a failed
+// rename throws "%s kann nicht geschrieben werden: %s". Messages name target, never the
+// temporary file: the user knows only the name they chose.
+void WriteAtomically(std::string_view target,
+                     const std::function<void(const std::string& temporary)>& write);
+std::string TemporaryName(std::string_view target);
+// Writes count bytes from the source's current position to target through WriteAtomically,
+// creating target's folder first. Throws "Datei %s kann nicht angelegt werden: %s",
+// "%s kann nicht geschrieben werden: %s" or the source's error.
 void WriteFileAtomic(std::string_view target, TReadStream& source, std::int64_t count);
 void WriteBytesAtomic(std::string_view target, std::string_view bytes);
 // Copies a folder tree, sub-folders first; files the target has and the source lacks stay.

@@ -9,9 +9,11 @@
 #include "base/text.h"
 #include "storage/file_stream.h"
 #include "storage/fs.h"
-#include "storage/handle_win.h"
+#include "system/handle_win.h"
 #include "storage/locations.h"
-#include "storage/wide_win.h"
+#include "system/os_error.h"
+#include "system/regional.h"
+#include "system/wide_win.h"
 
 namespace {
 
@@ -19,27 +21,12 @@ constexpr DWORD kCopyChunk = 1048576;
 
 std::wstring LongWide(std::string_view path) { return ToWide(ToLongPath(path)); }
 
-[[noreturn]] void ThrowOsError(std::string_view pattern, std::string_view path, DWORD code) {
-  throw TError(text::Format(pattern, {path, OsErrorText(code)}));
-}
-
 void EnsureParentOf(std::string_view path) {
   const std::string parent = ParentFolder(path);
   if (!parent.empty()) EnsureFolder(parent);
 }
 
 }  // namespace
-
-std::string OsErrorText(std::uint32_t code) {
-  wchar_t buffer[2048];
-  const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, buffer, ARRAYSIZE(buffer), nullptr);
-  std::wstring_view message(buffer, n);
-  while (!message.empty() && (message.back() <= 32 || message.back() == L'.'))
-    message.remove_suffix(1);
-  if (message.empty()) return "Fehlercode " + std::to_string(code);
-  return FromWide(message);
-}
 
 std::uint32_t PathAttributes(std::string_view path) {
   return ::GetFileAttributesW(LongWide(path).c_str());
@@ -69,6 +56,13 @@ void EnsureFolder(std::string_view folder) {
   }
 }
 
+bool CreateFolderIfNew(std::string_view folder) {
+  if (::CreateDirectoryW(LongWide(folder).c_str(), nullptr)) return true;
+  const DWORD code = ::GetLastError();
+  if (code == ERROR_ALREADY_EXISTS) return false;
+  ThrowOsError("Ordner %s kann nicht angelegt werden: %s", folder, code);
+}
+
 void RemoveFile(std::string_view path) { ::DeleteFileW(LongWide(path).c_str()); }
 
 void CopyFileTo(std::string_view source, std::string_view target) {
@@ -78,13 +72,7 @@ void CopyFileTo(std::string_view source, std::string_view target) {
 }
 
 void CopyFileAtomic(std::string_view source, std::string_view target) {
-  const std::string temp = std::string(target) + ".mz-tmp";
-  CopyFileTo(source, temp);
-  if (!::MoveFileExW(LongWide(temp).c_str(), LongWide(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    const DWORD code = ::GetLastError();
-    ::DeleteFileW(LongWide(temp).c_str());
-    ThrowOsError("%s kann nicht geschrieben werden: %s", target, code);
-  }
+  WriteAtomically(target, [&](const std::string& temporary) { CopyFileTo(source, temporary); });
 }
 
 std::vector<TFolderEntry> ListEntries(std::string_view folder, bool mustExist) {
@@ -215,36 +203,60 @@ std::string ReadFileBytes(std::string_view path) {
 
 // --- Writing ------------------------------------------------------------------------------------
 
-void WriteFileAtomic(std::string_view target, TReadStream& source, std::int64_t count) {
-  EnsureParentOf(target);
-  const std::string temp = std::string(target) + ".mz-tmp";
-  const std::wstring tempWide = LongWide(temp);
-  {
-    TFileHandle file(::CreateFileW(tempWide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) ThrowOsError("Datei %s kann nicht angelegt werden: %s", temp, ::GetLastError());
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::int64_t>(
-        std::max<std::int64_t>(count, 0), kCopyChunk)));
-    for (std::int64_t left = count; left > 0;) {
-      const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyChunk));
-      std::size_t got = 0;
-      while (got < want) {
-        const std::size_t n = source.Read(buffer.data() + got, want - got);
-        if (n == 0) throw TError("Lesefehler im Datenstrom");
-        got += n;
-      }
-      DWORD written = 0;
-      if (!::WriteFile(file.Get(), buffer.data(), static_cast<DWORD>(got), &written, nullptr) ||
-          written != got)
-        ThrowOsError("%s kann nicht geschrieben werden: %s", temp, ::GetLastError());
-      left -= static_cast<std::int64_t>(got);
-    }
+std::string TemporaryName(std::string_view target) { return std::string(target) + ".mz-tmp"; }
+
+void WriteAtomically(std::string_view target,
+                     const std::function<void(const std::string& temporary)>& write) {
+  const std::string temporary = TemporaryName(target);
+  const std::wstring temporaryWide = LongWide(temporary);
+  try {
+    write(temporary);
+  } catch (...) {
+    ::DeleteFileW(temporaryWide.c_str());
+    throw;
   }
-  if (!::MoveFileExW(tempWide.c_str(), LongWide(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (!::MoveFileExW(temporaryWide.c_str(), LongWide(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
     const DWORD code = ::GetLastError();
-    ::DeleteFileW(tempWide.c_str());
+    ::DeleteFileW(temporaryWide.c_str());
     ThrowOsError("%s kann nicht geschrieben werden: %s", target, code);
   }
+}
+
+namespace {
+
+void CopyStreamToFile(HANDLE file, std::string_view shownName, TReadStream& source,
+                      std::int64_t count) {
+  std::vector<char> buffer(static_cast<std::size_t>(
+      std::min<std::int64_t>(std::max<std::int64_t>(count, 0), kCopyChunk)));
+  for (std::int64_t left = count; left > 0;) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyChunk));
+    std::size_t got = 0;
+    while (got < want) {
+      const std::size_t n = source.Read(buffer.data() + got, want - got);
+      if (n == 0) throw TError("Lesefehler im Datenstrom");
+      got += n;
+    }
+    DWORD written = 0;
+    if (!::WriteFile(file, buffer.data(), static_cast<DWORD>(got), &written, nullptr) ||
+        written != got)
+      ThrowOsError("%s kann nicht geschrieben werden: %s", shownName, ::GetLastError());
+    left -= static_cast<std::int64_t>(got);
+  }
+}
+
+}  // namespace
+
+void WriteFileAtomic(std::string_view target, TReadStream& source, std::int64_t count) {
+  EnsureParentOf(target);
+  WriteAtomically(target, [&](const std::string& temporary) {
+    TFileHandle file(::CreateFileW(LongWide(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) ThrowOsError("Datei %s kann nicht angelegt werden: %s", target, ::GetLastError());
+    CopyStreamToFile(file.Get(), target, source, count);
+    // Closing can report a write that the system had deferred.
+    if (!::CloseHandle(file.Release()))
+      ThrowOsError("%s kann nicht geschrieben werden: %s", target, ::GetLastError());
+  });
 }
 
 void WriteBytesAtomic(std::string_view target, std::string_view bytes) {
@@ -260,27 +272,6 @@ void CopyTree(std::string_view source, std::string_view target) {
   for (const auto& name : files) CopyFileTo(JoinPath(source, name), JoinPath(target, name));
 }
 
-// --- Environment and regional settings ----------------------------------------------------------
+// --- Regional settings -----------------------------------------------------------------------------
 
-std::string GetEnv(std::string_view name) {
-  const std::wstring wideName = ToWide(name);
-  std::wstring value(256, L'\0');
-  for (;;) {
-    const DWORD n = ::GetEnvironmentVariableW(wideName.c_str(), value.data(),
-                                              static_cast<DWORD>(value.size()));
-    if (n == 0) return {};
-    if (n < value.size()) {
-      value.resize(n);
-      return FromWide(value);
-    }
-    value.resize(n);  // n is the size needed, terminating zero included
-  }
-}
-
-std::string FormatSize(std::int64_t bytes) {
-  wchar_t separator[8] = L".";
-  if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator,
-                        ARRAYSIZE(separator)) == 0)
-    separator[0] = L'.', separator[1] = L'\0';
-  return FormatSizeWith(bytes, FromWide(separator));
-}
+std::string FormatSize(std::int64_t bytes) { return FormatSizeWith(bytes, DecimalSeparator()); }

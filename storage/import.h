@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/date_time.h"
 #include "paths/path_mapper.h"
 #include "storage/locations.h"
 #include "storage/package_reader.h"
@@ -20,6 +21,12 @@ struct TImportResult {
   std::string BackupDir;         // empty when nothing had to be backed up
 };
 
+struct TImportOptions {
+  bool Overwrite = false;  // replace sessions whose metadata file exists
+  bool Memory = true;      // merge the project memory
+  bool History = true;     // write the file-history snapshots
+};
+
 // Imports the manifest's sessions whose ids are in ids (exact comparison), in manifest order.
 // Every file goes through a temporary file and a rename, and a session's metadata file is the
 // last one written for it: a run that ends early (failure or kill) leaves every file either as
@@ -28,10 +35,16 @@ struct TImportResult {
 //
 // Before anything is written every name that the run would turn into a local path (session,
 // transcript and file-history ids; entry names below their prefixes) is checked to be a plain
-// name; one that could leave the target folders refuses the whole run. Raises TError.
+// name; one that could leave the target folders refuses the whole run. The package's project
+// keys are not among them: they only name entries, and the local project folder follows from
+// the mapped project path.
+//
+// Each run backs up into a folder of its own, named by its start time (with "-2", "-3", ...
+// when an earlier run of the same second has one), created when the first item is backed up.
+// Raises TError.
 TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
                              const TPathMapper& mapper, const TAccountDir& account,
-                             bool overwrite, bool memory, bool history, const TLocations& loc,
+                             const TImportOptions& options, const TLocations& loc,
                              const TProgressProc& progress);
 
 // --- Rules without file access --------------------------------------------------------------
@@ -45,7 +58,7 @@ std::string RewriteSessionJson(std::string_view data, const TPathMapper& mapper)
 bool IsJsonFile(std::string_view fileName);
 
 // "mappenzug-yyyymmdd-hhnnss" for a local time.
-std::string BackupFolderName(int year, int month, int day, int hour, int minute, int second);
+std::string BackupFolderName(const TDateTime& localTime);
 
 // "deleted_" + the session id without a leading "local_".
 std::string DeletionMarkerName(std::string_view sessionId);

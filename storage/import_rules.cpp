@@ -30,10 +30,10 @@ bool IsJsonFile(std::string_view fileName) {
          text::EndsWithIgnoreAsciiCase(fileName, ".jsonl");
 }
 
-std::string BackupFolderName(int year, int month, int day, int hour, int minute, int second) {
+std::string BackupFolderName(const TDateTime& t) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "mappenzug-%04d%02d%02d-%02d%02d%02d", year, month, day,
-                hour, minute, second);
+  std::snprintf(buffer, sizeof buffer, "mappenzug-%04d%02d%02d-%02d%02d%02d", t.Year, t.Month,
+                t.Day, t.Hour, t.Minute, t.Second);
   return buffer;
 }
 

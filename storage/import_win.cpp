@@ -1,6 +1,4 @@
 // The import run: one pass over the chosen sessions in manifest order, then the memory merge.
-#include <windows.h>
-
 #include <set>
 #include <unordered_set>
 
@@ -11,6 +9,8 @@
 #include "storage/import.h"
 #include "storage/import_preview.h"
 #include "storage/project_folder.h"
+#include "system/clock.h"
+#include "system/path_case.h"
 
 namespace {
 
@@ -32,11 +32,7 @@ std::string MemoryPrefix(const std::string& projectKey) {
   return "projects/" + projectKey + "/memory/";
 }
 
-std::string NowBackupFolderName() {
-  SYSTEMTIME now;
-  ::GetLocalTime(&now);
-  return BackupFolderName(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-}
+std::string NowBackupFolderName() { return BackupFolderName(LocalNow()); }
 
 class TImportRun {
 public:
@@ -47,12 +43,12 @@ public:
         FAccount(account),
         FLoc(loc),
         FProjectsDir(loc.ProjectsDir()),
-        FBackupFolder(JoinPath(loc.BackupsDir(), NowBackupFolderName())) {}
+        FBackupName(NowBackupFolderName()) {}
 
   // Refuses names that are not plain file names before anything is written: the package comes
   // from another computer, and every one of these becomes part of a local path.
-  void CheckNames(const std::vector<const TManifestSession*>& sessions, bool memory,
-                  bool history) const;
+  void CheckNames(const std::vector<const TManifestSession*>& sessions,
+                  const TImportOptions& options) const;
   void ImportSession(const TManifestSession& session, bool history);
   void MergeMemory(const std::set<std::string>& projectKeys);
 
@@ -69,16 +65,20 @@ private:
   void WriteRewritten(const std::string& entry, const std::string& target);
   void BackupExisting(const std::string& path, const std::string& relName);
   void BackupTree(const std::string& source, const std::string& target);
+  const std::string& BackupFolder();
 
   TImportPackage& FPkg;
   const TPathMapper& FMapper;
   const TAccountDir& FAccount;
   const TLocations& FLoc;
   const std::string FProjectsDir;
-  const std::string FBackupFolder;
+  const std::string FBackupName;  // from the run's start time
+  std::string FBackupFolder;      // made on the first backup
   // Items whose state before the run is settled: backed up, or found absent. An item that the
   // run replaces twice (a transcript named by two sessions) is thus backed up once, as it was
   // before the run, and an item that the run itself created is never taken for an original.
+  // Keyed as Windows compares names: two project keys that differ only in letter case are one
+  // folder.
   std::unordered_set<std::string> FSettled;
 };
 
@@ -89,8 +89,8 @@ void TImportRun::CheckEntriesUnder(const std::string& prefix) const {
   }
 }
 
-void TImportRun::CheckNames(const std::vector<const TManifestSession*>& sessions, bool memory,
-                            bool history) const {
+void TImportRun::CheckNames(const std::vector<const TManifestSession*>& sessions,
+                            const TImportOptions& options) const {
   const auto check = [](const std::string& name) {
     if (!IsPlainName(name)) throw TError(text::Format(kInvalidNameMessage, {name}));
   };
@@ -98,18 +98,17 @@ void TImportRun::CheckNames(const std::vector<const TManifestSession*>& sessions
   for (const TManifestSession* s : sessions) {
     check(s->SessionId);
     for (const auto& t : s->Transcripts) {
-      check(t.ProjectKey);
       check(t.CliSessionId);
       CheckEntriesUnder(TranscriptFolderPrefix(t));
       projectKeys.insert(t.ProjectKey);
     }
-    if (!history) continue;
+    if (!options.History) continue;
     for (const auto& h : s->FileHistory) {
       check(h);
       CheckEntriesUnder(HistoryPrefix(h));
     }
   }
-  if (!memory) return;
+  if (!options.Memory) return;
   for (const auto& m : FPkg.Manifest().Memories) {
     if (projectKeys.contains(m.ProjectKey)) CheckEntriesUnder(MemoryPrefix(m.ProjectKey));
   }
@@ -121,24 +120,36 @@ void TImportRun::BackupTree(const std::string& source, const std::string& target
   EnsureFolder(target);
   for (const auto& name : files) {
     const std::string copy = JoinPath(target, name);
-    // A copy that exists is complete (atomic copy) and is the older one: an earlier run that
-    // started in the same second got there first, and its copy is the original.
+    // A copy that exists is complete (atomic copy) and holds the earlier state.
     if (!IsFile(copy)) CopyFileAtomic(JoinPath(source, name), copy);
   }
   for (const auto& name : folders) BackupTree(JoinPath(source, name), JoinPath(target, name));
 }
 
+// Two runs never share a backup folder: one that exists belongs to an earlier run of the same
+// second, and a copy there of something that run wrote is not this run's original.
+const std::string& TImportRun::BackupFolder() {
+  if (!FBackupFolder.empty()) return FBackupFolder;
+  const std::string backups = FLoc.BackupsDir();
+  EnsureFolder(backups);
+  std::string folder = JoinPath(backups, FBackupName);
+  for (int n = 2; !CreateFolderIfNew(folder); ++n)
+    folder = JoinPath(backups, FBackupName + "-" + std::to_string(n));
+  FBackupFolder = std::move(folder);
+  return FBackupFolder;
+}
+
 void TImportRun::BackupExisting(const std::string& path, const std::string& relName) {
-  if (!FSettled.insert(relName).second) return;
+  if (!FSettled.insert(PathCaseKey(relName)).second) return;
   const bool isFile = IsFile(path);
   if (!isFile && !IsFolder(path)) return;
-  const std::string target = JoinPath(FBackupFolder, relName);
+  const std::string target = JoinPath(BackupFolder(), relName);
   if (isFile) {
     if (!IsFile(target)) CopyFileAtomic(path, target);
   } else {
     BackupTree(path, target);
   }
-  Result.BackupDir = FBackupFolder;
+  Result.BackupDir = BackupFolder();
 }
 
 void TImportRun::WriteRewritten(const std::string& entry, const std::string& target) {
@@ -227,7 +238,7 @@ void TImportRun::MergeMemory(const std::set<std::string>& projectKeys) {
 
 TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
                              const TPathMapper& mapper, const TAccountDir& account,
-                             bool overwrite, bool memory, bool history, const TLocations& loc,
+                             const TImportOptions& options, const TLocations& loc,
                              const TProgressProc& progress) {
   TImportRun run(pkg, mapper, account, loc);
   const std::set<std::string> wanted(ids.begin(), ids.end());
@@ -235,7 +246,7 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
   for (const auto& s : pkg.Manifest().Sessions) {
     if (wanted.contains(s->SessionId)) selected.push_back(s.get());
   }
-  run.CheckNames(selected, memory, history);
+  run.CheckNames(selected, options);
   EnsureFolder(loc.ProjectsDir());
 
   std::set<std::string> projectKeys;
@@ -244,12 +255,12 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
     const TManifestSession& s = *selected[i];
     if (progress) progress(text::Format("%d/%d: %s", {std::to_string(i + 1), total, s.Title}));
     for (const auto& t : s.Transcripts) projectKeys.insert(t.ProjectKey);
-    if (!overwrite && SessionPresent(account, s)) {
+    if (!options.Overwrite && SessionPresent(account, s)) {
       ++run.Result.Skipped;
       continue;
     }
-    run.ImportSession(s, history);
+    run.ImportSession(s, options.History);
   }
-  if (memory) run.MergeMemory(projectKeys);
+  if (options.Memory) run.MergeMemory(projectKeys);
   return run.Result;
 }

@@ -36,6 +36,3 @@ struct TLocations {
   // Every account and organisation folder, most sessions first; none without a sessions root.
   std::vector<TAccountDir> AccountDirs() const;
 };
-
-// The environment variable exactly as stored; empty when it is not set.
-std::string GetEnv(std::string_view name);

@@ -1,6 +1,7 @@
 // Resolving Claude's folders from the environment of the running process.
 #include "storage/fs.h"
 #include "storage/locations.h"
+#include "system/environment.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "storage/entry_names.h"
 #include "storage/package_state.h"
 
 namespace {
@@ -14,15 +15,6 @@ constexpr std::string_view kManifestName = "manifest.json";
 std::string Normalised(std::string name) {
   std::replace(name.begin(), name.end(), '\\', '/');
   return name;
-}
-
-// Names that could leave the target folder or address something else than a plain file
-// below it: a climb, a root, a drive or stream (":"). The check does not look at path
-// components: a name holding ".." anywhere is refused. A NUL byte would cut the name short
-// where the operating system sees it, so a different file than the one named would be written.
-bool IsUnsafeName(std::string_view name) {
-  return name.find("..") != std::string_view::npos || name.starts_with('/') ||
-         name.find(':') != std::string_view::npos || name.find('\0') != std::string_view::npos;
 }
 
 }  // namespace
@@ -64,7 +56,7 @@ std::unique_ptr<TImportPackage> TImportPackage::OpenStream(std::unique_ptr<TInpu
   const auto& entries = state->Zip->Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     std::string name = Normalised(entries[i].Name);
-    if (IsUnsafeName(name)) throw TError("Ungültiger Eintrag in der ZIP-Datei: " + name);
+    if (!IsSafeEntryName(name)) throw TError("Ungültiger Eintrag in der ZIP-Datei: " + name);
     if (name.ends_with('/')) continue;
     state->Index.insert_or_assign(std::move(name), i);
   }

@@ -6,7 +6,7 @@
 #include "storage/file_stream.h"
 #include "storage/fs.h"
 #include "storage/package_state.h"
-#include "storage/wide_win.h"
+#include "system/wide_win.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include "storage/handle_win.h"
+#include "system/handle_win.h"
 #include "storage/running.h"
-#include "storage/wide_win.h"
+#include "system/wide_win.h"
 
 namespace {
 

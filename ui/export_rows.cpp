@@ -30,3 +30,30 @@ std::string StateText(const TLocalSession& session) {
 std::string NoSessionsText(const TLocations& loc) {
   return "Keine Sitzungen in " + loc.SessionsRoot() + " gefunden.";
 }
+
+std::vector<const TLocalSession*> TickedSessions(const TSessionList& sessions,
+                                                 const std::set<std::string>& tickedIds) {
+  std::vector<const TLocalSession*> ticked;
+  for (const auto& session : sessions)
+    if (tickedIds.contains(session->SessionId)) ticked.push_back(session.get());
+  return ticked;
+}
+
+TSelectionTotals TickedTotals(const TSessionList& sessions, const std::set<std::string>& tickedIds) {
+  TSelectionTotals totals;
+  for (const TLocalSession* session : TickedSessions(sessions, tickedIds)) {
+    ++totals.Count;
+    totals.Bytes += session->Size;
+  }
+  return totals;
+}
+
+std::string SummaryText(std::size_t count, std::string_view sizeText) {
+  if (count == 0) return "Nichts ausgewählt";
+  return text::Format("%d Sitzung%s, %s",
+                      {std::to_string(count), count == 1 ? "" : "en", sizeText});
+}
+
+std::string ExportResultText(std::size_t count, std::string_view zipName) {
+  return text::Format("%d Sitzungen exportiert: %s", {std::to_string(count), zipName});
+}

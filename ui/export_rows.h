@@ -2,6 +2,8 @@
 // What the export tab lists: which sessions the filter lets through and the texts of their
 // columns. The window and the command line show the same rows from these functions.
 #include <array>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,24 @@ std::string StateText(const TLocalSession& session);
 
 // "Keine Sitzungen in <sessions root> gefunden."
 std::string NoSessionsText(const TLocations& loc);
+
+// The ticked sessions in list order, those the filter hides included: what an export writes.
+std::vector<const TLocalSession*> TickedSessions(const TSessionList& sessions,
+                                                 const std::set<std::string>& tickedIds);
+
+struct TSelectionTotals {
+  std::size_t Count = 0;
+  std::int64_t Bytes = 0;
+};
+// Count and size of the ticked sessions; ids of sessions that no longer exist do not count.
+TSelectionTotals TickedTotals(const TSessionList& sessions, const std::set<std::string>& tickedIds);
+// "Nichts ausgewählt", or "%d Sitzung%s, %s" with the singular for one.
+std::string SummaryText(std::size_t count, std::string_view sizeText);
+
+inline constexpr std::string_view kNothingTickedText = "Bitte zuerst Sitzungen anhaken.";
+
+// "%d Sitzungen exportiert: %s" (the plural also for one, as the window always said).
+std::string ExportResultText(std::size_t count, std::string_view zipName);
 
 // The five column texts of one row: title, project, last activity, size, state.
 std::array<std::string, 5> ExportColumnTexts(const TLocalSession& session);

@@ -5,21 +5,15 @@
 #include <string>
 #include <string_view>
 
-// A moment already converted to local time.
-struct TLocalTime {
-  int Year = 0;
-  int Month = 0;
-  int Day = 0;
-  int Hour = 0;
-  int Minute = 0;
-};
+#include "base/date_time.h"
 
-// "dd.mm.yyyy hh" + separator + "nn".
-std::string FormatLocalTime(const TLocalTime& time, std::string_view timeSeparator);
+// "dd.mm.yyyy hh" + separator + "nn" for a moment already in local time; kNoTime for a year
+// that does not fit the four digits of the format.
+std::string FormatLocalTime(const TDateTime& time, std::string_view timeSeparator);
 
-// Milliseconds since 1970 UTC as local "dd.mm.yyyy hh:nn"; "–" for 0 or less, and for a value
-// too large to be a date.
+// Milliseconds since 1970 UTC as local "dd.mm.yyyy hh:nn"; kNoTime for 0 or less, and for a
+// value too large to be a date.
 std::string FormatTimestamp(std::int64_t milliseconds);
 
 // The text for no time at all.
-inline constexpr std::string_view kNoTime = "\xE2\x80\x93";
+inline constexpr std::string_view kNoTime = "–";

@@ -6,8 +6,8 @@
 
 #include "base/zip_read.h"
 #include "storage/file_stream.h"
-#include "storage/handle_win.h"
-#include "storage/wide_win.h"
+#include "system/handle_win.h"
+#include "system/wide_win.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/win_util.h"
 #include "tests/support/testdata.h"
@@ -118,7 +118,6 @@ TEST_F(CliExport, ChoosesSessionsInListOrder) {
        {"sessions/local_b.json", "sessions/local_a.json"}},
       {"search like the tab's box", {"--search", " ums\xC3\xA4tze "}, {kMaerz},
        {"sessions/local_a.json"}},
-      {"search finds archived ones only with --archived", {"--search", "WEB"}, {}, {}},
   };
   for (const auto& row : rows) {
     std::vector<std::string> args = {"export", "-o", zipName};
@@ -165,6 +164,20 @@ TEST_F(CliExport, MemoryAndHistoryUnlessSwitchedOff) {
   }
 }
 
+// Regression: a selection without sessions wrote an empty package and reported success.
+TEST_F(CliExport, EmptySelectionWritesNothing) {
+  const TRun archivedOnly = RunCli({"export", "-o", zipName, "--search", "WEB"});
+  EXPECT_EQ(archivedOnly.exitCode, 1u);
+  EXPECT_EQ(archivedOnly.err,
+            "Keine Sitzung ausgewählt, es wurde nichts exportiert. Archivierte Sitzungen zählen "
+            "nur mit --archived.\r\n");
+  const TRun none = RunCli({"export", "-o", zipName, "--search", "nirgends", "--archived"});
+  EXPECT_EQ(none.exitCode, 1u);
+  EXPECT_EQ(none.err, "Keine Sitzung ausgewählt, es wurde nichts exportiert.\r\n");
+  EXPECT_FALSE(wintest::Exists(zipName));
+  EXPECT_FALSE(wintest::Exists(zipName + ".mz-tmp"));
+}
+
 // A relative target is written in the current folder and reported by its full path.
 TEST_F(CliExport, RelativeTargetReportedInFull) {
   wchar_t previous[MAX_PATH];
@@ -192,7 +205,8 @@ TEST_F(CliExport, Failures) {
   ASSERT_TRUE(locker.Valid());
   const TRun locked = RunCli({"export", "-o", zipName, "--all"});
   EXPECT_EQ(locked.exitCode, 1u);
-  EXPECT_EQ(locked.err, "1/2: Ohne Titel\r\n2/2: " + kMaerz + "\r\nDatei " + transcript +
+  // The transcript is read while the package is planned, before the first progress text.
+  EXPECT_EQ(locked.err, "Datei " + transcript +
                             " kann nicht ge\xC3\xB6" "ffnet werden: " +
                             wintest::SystemText(ERROR_SHARING_VIOLATION) + "\r\n");
   EXPECT_EQ(locked.out, "");

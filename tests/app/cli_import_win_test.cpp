@@ -6,7 +6,7 @@
 
 #include "base/json.h"
 #include "paths/uPfade.h"
-#include "storage/handle_win.h"
+#include "system/handle_win.h"
 #include "storage/running.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/import_tree.h"
@@ -149,10 +149,13 @@ TEST_F(CliImport, DryRunShowsTheRowsAndWritesNothing) {
   EXPECT_TRUE(rows[1].Find("selected")->BoolValue());
   EXPECT_TRUE(rows[1].Find("alreadyPresent")->BoolValue());
 
-  // Without any account folder the preview still shows, with no account.
+  // Without any account folder the preview still shows, with no account, and says that the
+  // import would fail (regression: it looked like a normal preview).
   wintest::RemoveTree(app);
   const TRun none = RunCli({"import", file, "--dry-run", "--json", "--no-default-rule"});
-  EXPECT_EQ(none.exitCode, 0u) << none.err;
+  EXPECT_EQ(none.exitCode, 1u);
+  EXPECT_EQ(none.err, "Der Import würde fehlschlagen: Kein Konto-Ordner gefunden. Claude öffnen, "
+                      "im Code-Tab eine Sitzung starten, dann erneut versuchen.\r\n");
   const json::Value noneDoc = json::Parse(none.out);
   EXPECT_TRUE(noneDoc.Find("account")->IsNull());
   EXPECT_TRUE(noneDoc.Find("rules")->Items().empty());
@@ -174,18 +177,25 @@ TEST_F(CliImport, ImportsNewSessionsThenSkipsThem) {
   EXPECT_TRUE(Exists(home + "\\.claude\\projects\\" + ProjectKeyFor(home + "\\Code\\webshop") +
                      "\\t-local_a.jsonl"));
 
-  // Every session is present now: the default choice is empty.
+  // Every session is present now: the default choice is empty, and the result says plainly
+  // that nothing was imported and why (regression: it ended with the advice to open Claude).
   const TRun again = RunCli({"import", file, "--json"});
   EXPECT_EQ(again.exitCode, 0u) << again.err;
   EXPECT_EQ(again.out,
-            "{\r\n  \"imported\": 0,\r\n  \"skipped\": 0,\r\n  \"memoryFiles\": 0,\r\n"
+            "{\r\n  \"imported\": 0,\r\n  \"skipped\": 2,\r\n  \"memoryFiles\": 0,\r\n"
             "  \"memoryKept\": 0,\r\n  \"backupDir\": \"\"\r\n}\r\n");
-  EXPECT_NE(again.err.find("Keine Sitzungen zu importieren"), std::string::npos) << again.err;
+  const TRun againText = RunCli({"import", file});
+  EXPECT_EQ(againText.exitCode, 0u) << againText.err;
+  EXPECT_EQ(againText.out, "0 Sitzungen importiert.\r\n2 übersprungen (bereits vorhanden).\r\n\r\n"
+                           "Keine Sitzung importiert: Die gewählten Sitzungen sind schon vorhanden. "
+                           "Mit --id und --overwrite werden sie ersetzt.\r\n");
 
   // Named sessions are skipped, or with --overwrite replaced after a backup.
   const TRun skipped = RunCli({"import", file, "--id", "local_a", "--account", "acc-2/org-2"});
-  EXPECT_EQ(skipped.out, "0 Sitzungen importiert.\r\n1 \xC3\xBC" "bersprungen (bereits vorhanden).\r\n"
-                         "Memory: 0 Dateien neu, 1 vorhandene belassen." + kClosing);
+  EXPECT_EQ(skipped.out, "0 Sitzungen importiert.\r\n1 übersprungen (bereits vorhanden).\r\n"
+                         "Memory: 0 Dateien neu, 1 vorhandene belassen.\r\n\r\n"
+                         "Keine Sitzung importiert: Die gewählten Sitzungen sind schon vorhanden. "
+                         "Mit --overwrite werden sie ersetzt.\r\n");
   const TRun replaced = RunCli({"import", file, "--id", "local_a", "--overwrite", "--no-memory"});
   const std::string backupLine = "\r\nSicherung der alten Dateien: " + home + "\\.claude\\backups\\mappenzug-";
   EXPECT_TRUE(replaced.out.starts_with("1 Sitzungen importiert." + backupLine)) << replaced.out;

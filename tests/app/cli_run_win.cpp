@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "storage/handle_win.h"
-#include "storage/wide_win.h"
+#include "system/handle_win.h"
+#include "system/wide_win.h"
 #include "tests/support/testdata.h"
 
 namespace clitest {

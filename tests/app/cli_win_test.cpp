@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "base/json.h"
-#include "storage/handle_win.h"
-#include "storage/wide_win.h"
+#include "system/handle_win.h"
+#include "system/wide_win.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/win_util.h"
 #include "tests/support/testdata.h"

@@ -70,7 +70,7 @@ TEST(ZipRoundTrip, EveryEntryHasThePackageProperties) {
 TEST(ZipRoundTrip, DosDateTime) {
   struct Row {
     const char* name;
-    zip::TLocalTime time;
+    TDateTime time;
     std::uint32_t expected;
   };
   const Row rows[] = {

@@ -14,7 +14,7 @@
 
 namespace ziptest {
 
-zip::TLocalTime FixedTime() { return {2024, 5, 6, 7, 8, 10}; }
+TDateTime FixedTime() { return {2024, 5, 6, 7, 8, 10}; }
 
 std::string WriteArchive(const TFiles& files, zip::TWriterOptions options) {
   TBufferOutputStream out;

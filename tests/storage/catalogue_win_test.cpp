@@ -119,7 +119,9 @@ TEST(Catalogue, OnlyReadableObjectsBecomeSessions) {
   std::vector<std::string> ids;
   for (const auto& s : sessions) {
     ids.push_back(s->SessionId);
-    if (s->SessionId == "bad") EXPECT_EQ(s->Title, "M\xEF\xBF\xBDller");
+    if (s->SessionId == "bad") {
+      EXPECT_EQ(s->Title, "M\xEF\xBF\xBDller");
+    }
   }
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<std::string>{"bad", "bom", "ok"}));

@@ -16,7 +16,7 @@ TEST(ExportRules, ProgressTexts) {
 TEST(ExportRules, CreatedAtText) {
   struct Row {
     const char* name;
-    TUtcTime time;
+    TDateTime time;
     const char* expected;
   };
   const Row rows[] = {

@@ -2,6 +2,7 @@
 // which order, the manifest byte for byte, the progress texts, and what a failed run leaves.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <regex>
 
 #include "base/error.h"
@@ -9,7 +10,8 @@
 #include "storage/catalogue.h"
 #include "storage/export.h"
 #include "storage/file_stream.h"
-#include "storage/handle_win.h"
+#include "storage/package_reader.h"
+#include "system/handle_win.h"
 #include "tests/storage/win_util.h"
 #include "tests/support/testdata.h"
 
@@ -117,7 +119,7 @@ protected:
   std::vector<std::string> Export(const std::vector<const TLocalSession*>& chosen,
                                   bool memory = true, bool history = true) {
     std::vector<std::string> texts;
-    ExportSessions(chosen, memory, history, loc, zipName,
+    ExportSessions(chosen, {.Memory = memory, .History = history}, loc, zipName,
                    [&](const std::string& t) { texts.push_back(t); });
     return texts;
   }
@@ -172,13 +174,104 @@ protected:
 
 const char* const kBerichte = "projects/C--Users-demo-Berichte-2025";
 
-TEST_F(ExportFixture, EmptyChoiceWritesOnlyTheManifest) {
-  const auto texts = Export({});
-  EXPECT_EQ(texts, (std::vector<std::string>{"ZIP wird geschrieben \xE2\x80\xA6"}));
-  const TEntries entries = ReadPackage();
-  EXPECT_EQ(Names(entries), (std::vector<std::string>{"manifest.json"}));
-  EXPECT_EQ(ManifestWithoutTime(entries),
-            CrLf(Header() + "  \"sessions\": [\n  ],\n  \"memories\": [\n  ]\n}"));
+// Regression: files whose names the reader refuses went into the package, the export reported
+// success, and the package did not open. Now the export refuses before anything is written,
+// naming the file.
+TEST_F(ExportFixture, NamesTheReaderRefusesStopTheExportFirst) {
+  struct Row {
+    const char* name;
+    std::string relative;  // below the project folder
+    std::string refused;  // the name to rename
+  };
+  const Row rows[] = {
+      {"memory file", "memory\\notes..md", "notes..md"},
+      {"companion file", "t1\\a..b.txt", "a..b.txt"},
+      {"companion subfolder", "t1\\v..2\\x.json", "v..2"},
+  };
+  for (const auto& row : rows) {
+    wintest::RemoveTree(root);
+    wintest::MakeFolder(root);
+    Meta("k\\o", "s", R"({"sessionId":"local_s","title":"S","cwd":"C:\\p","cliSessionId":"t1"})");
+    ProjectFile("p", "t1.jsonl", TranscriptWithCwd(R"(C:\\p)"));
+    const std::string file = ProjectFile("p", row.relative, "x");
+    PutFile(zipName, "das Paket von gestern");
+    EXPECT_EQ(testsupport::MessageOf([&] { Export(Choose({"local_s"})); }),
+              UnexportableNameText(file, row.refused))
+        << row.name;
+    EXPECT_EQ(wintest::GetFile(zipName), "das Paket von gestern") << row.name;
+    EXPECT_FALSE(wintest::Exists(zipName + ".mz-tmp")) << row.name;
+  }
+  // File history: refused the same way.
+  wintest::RemoveTree(loc.ProjectsDir() + "\\p\\t1");
+  const std::string history = HistoryFile("t1", "c..d@v1", "x");
+  EXPECT_EQ(testsupport::MessageOf([&] { Export(Choose({"local_s"})); }),
+            UnexportableNameText(history, "c..d@v1"));
+  EXPECT_TRUE(UnexportableNameText("C:\\x\\a..b", "a..b").starts_with(
+      "C:\\x\\a..b kann nicht exportiert werden: Der Name „a..b“ enthält „..“"));
+}
+
+// A name for a file or folder that Windows allows, drawn from the characters that make names
+// unusual: blanks inside, several dots, umlauts, symbols, characters outside the BMP.
+std::string UnusualName(std::mt19937& random) {
+  static const std::vector<std::string> pieces = {
+      "a", "Z", "7", " ", ".", "-", "_", "#", "%", "&", "'", "(", ")", "[", "]", "{", "}", "@",
+      "!", "~", "+", ",", ";", "=", "ä", "Ö", "ß", "é", "€", "…", "日本", "😀", "e\xCC\x81"};
+  std::string name;
+  const int length = std::uniform_int_distribution<int>(1, 6)(random);
+  for (int i = 0; i < length; ++i)
+    name += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+  // Windows drops trailing dots and blanks; such a name would not be the one created.
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+  return name.empty() ? "x" : name;
+}
+
+// Every package the export writes from such a tree opens with the reader's checks and gives
+// back every file; a tree whose names the reader would refuse is refused before writing.
+TEST_F(ExportFixture, UnusualNamesOpenAndReadBack) {
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 25; ++round) {
+    wintest::RemoveTree(root);
+    wintest::MakeFolder(root);
+    Meta("k\\o", "s", R"({"sessionId":"local_s","title":"S","cwd":"C:\\p","cliSessionId":"t1"})");
+    std::map<std::string, std::string> files;  // entry name to content
+    files["projects/p/t1.jsonl"] = TranscriptWithCwd(R"(C:\\p)");
+    ProjectFile("p", "t1.jsonl", files["projects/p/t1.jsonl"]);
+    bool refused = false;
+    for (int i = 0; i < 6; ++i) {
+      const std::string folder = i % 2 ? UnusualName(random) + "\\" : "";
+      const std::string name = UnusualName(random);
+      const std::string relative = (i < 3 ? "t1\\" : "memory\\") + folder + name;
+      std::string entry = "projects/p/" + relative;
+      std::replace(entry.begin(), entry.end(), '\\', '/');
+      const std::string content = "Inhalt " + std::to_string(round) + "/" + std::to_string(i);
+      ProjectFile("p", relative, content);
+      files[entry] = content;
+      refused = refused || entry.find("..") != std::string::npos;
+    }
+    std::remove(zipName.c_str());
+    try {
+      Export(Choose({"local_s"}));
+      EXPECT_FALSE(refused) << "round " << round << ": a name with \"..\" was exported";
+    } catch (const TError& e) {
+      EXPECT_TRUE(refused) << "round " << round << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find("kann nicht exportiert werden"), std::string::npos);
+      EXPECT_FALSE(wintest::Exists(zipName)) << round;
+      continue;
+    }
+    const auto package = TImportPackage::Open(zipName);
+    for (const auto& [entry, content] : files) {
+      ASSERT_TRUE(package->HasEntry(entry)) << "round " << round << ": " << entry;
+      EXPECT_EQ(package->ReadEntry(entry), content) << entry;
+    }
+  }
+}
+
+// Regression: an empty choice wrote a package without sessions and reported success.
+TEST_F(ExportFixture, EmptyChoiceWritesNothing) {
+  PutFile(zipName, "das Paket von gestern");
+  EXPECT_EQ(testsupport::MessageOf([&] { Export({}); }),
+            "Keine Sitzung ausgewählt, es wurde nichts exportiert.");
+  EXPECT_EQ(wintest::GetFile(zipName), "das Paket von gestern");
   EXPECT_FALSE(wintest::Exists(zipName + ".mz-tmp"));
 }
 
@@ -366,15 +459,17 @@ TEST_F(ExportFixture, TimesOfManifestAndEntries) {
   SYSTEMTIME utcBefore, localBefore;
   ::GetSystemTime(&utcBefore);
   ::GetLocalTime(&localBefore);
-  Export({});
+  Demo();
+  Export(Choose({"local_leer"}));
   TFileInputStream file(zipName);
   zip::TZipReader reader(file);
-  const std::string manifest = reader.ReadEntry(0);
+  const std::size_t last = reader.Entries().size() - 1;
+  const std::string manifest = reader.ReadEntry(last);
   const std::size_t at = manifest.find("\"createdAt\": \"") + 14;
   const int hour = std::stoi(manifest.substr(at + 11, 2));
   const int minute = std::stoi(manifest.substr(at + 14, 2));
-  const int dosHour = static_cast<int>((reader.Entries()[0].DosTime >> 11) & 31);
-  const int dosMinute = static_cast<int>((reader.Entries()[0].DosTime >> 5) & 63);
+  const int dosHour = static_cast<int>((reader.Entries()[last].DosTime >> 11) & 31);
+  const int dosMinute = static_cast<int>((reader.Entries()[last].DosTime >> 5) & 63);
   const auto minutesApart = [](int h1, int m1, int h2, int m2) {
     const int d = ((h1 * 60 + m1) - (h2 * 60 + m2) + 24 * 60) % (24 * 60);
     return std::min(d, 24 * 60 - d);
@@ -430,14 +525,15 @@ TEST_F(ExportFixture, FailureKeepsTheEarlierFile) {
       {"source gone", zipName,
        "Datei " + chosen[1]->MetaFile + " kann nicht ge\xC3\xB6" "ffnet werden: " +
            wintest::SystemText(ERROR_FILE_NOT_FOUND)},
+      // Regression: the message named the temporary file, which the user never chose.
       {"target folder missing", root + "\\fehlt\\Paket.zip",
-       "Datei " + root + "\\fehlt\\Paket.zip.mz-tmp kann nicht angelegt werden: " +
+       "Datei " + root + "\\fehlt\\Paket.zip kann nicht angelegt werden: " +
            wintest::SystemText(ERROR_PATH_NOT_FOUND)},
   };
   for (const auto& row : rows) {
     std::vector<std::string> texts;
     try {
-      ExportSessions(chosen, true, true, loc, row.zipName,
+      ExportSessions(chosen, {}, loc, row.zipName,
                      [&](const std::string& t) { texts.push_back(t); });
       ADD_FAILURE() << row.name << ": no error";
     } catch (const TError& e) {

@@ -99,7 +99,7 @@ TEST(FileOutputStream, CarriesZipArchives) {
   };
   {
     TFileOutputStream out(path);
-    zip::TZipWriter writer(out, [] { return zip::TLocalTime{2025, 1, 2, 3, 4, 6}; });
+    zip::TZipWriter writer(out, [] { return TDateTime{2025, 1, 2, 3, 4, 6}; });
     for (const auto& [name, content] : files) writer.AddEntry(name, content);
     writer.Close();
     out.Close();

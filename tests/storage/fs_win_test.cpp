@@ -113,13 +113,12 @@ TEST(FileSystem, MessagesEndInTheSystemsText) {
       {"reading a missing file",
        [&] { ReadFileBytes(base + "\\fehlt.txt"); },
        "Datei " + base + "\\fehlt.txt kann nicht ge\xC3\xB6" "ffnet werden: " + SystemText(ERROR_FILE_NOT_FOUND)},
+      // Regression: the message named the temporary file instead of the one being written.
       {"temporary name taken by a folder",
        [&] { WriteBytesAtomic(base + "\\blocked.json", "x"); },
-       "Datei " + base + "\\blocked.json.mz-tmp kann nicht angelegt werden: " + SystemText(ERROR_ACCESS_DENIED)},
+       "Datei " + base + "\\blocked.json kann nicht angelegt werden: " + SystemText(ERROR_ACCESS_DENIED)},
   };
   for (const auto& row : rows) EXPECT_EQ(MessageOf(row.action), row.expected) << row.name;
-  EXPECT_EQ(SystemText(ERROR_FILE_NOT_FOUND), OsErrorText(ERROR_FILE_NOT_FOUND));
-  EXPECT_FALSE(SystemText(ERROR_FILE_NOT_FOUND).empty());
 }
 
 TEST(FileSystem, WriteFileAtomic) {
@@ -241,19 +240,6 @@ TEST(FileSystem, ReadingAFileThatClaudeKeepsWriting) {
   TFileInputStream in(file);
   EXPECT_EQ(in.Size(), 8u);
   ::CloseHandle(writer);
-}
-
-TEST(FileSystem, GetEnvReturnsValuesWhole) {
-  wintest::TEnvGuard env;
-  const std::string longValue(5000, 'v');
-  env.Set("MZ_TEST_LEER", "");
-  env.Set("MZ_TEST_LANG", longValue.c_str());
-  env.Set("MZ_TEST_BLANKS", "  C:\\Users\\J\xC3\xBCrgen  ");
-  env.Set("MZ_TEST_FEHLT", nullptr);
-  EXPECT_EQ(GetEnv("MZ_TEST_LEER"), "");
-  EXPECT_EQ(GetEnv("MZ_TEST_LANG"), longValue);
-  EXPECT_EQ(GetEnv("MZ_TEST_BLANKS"), "  C:\\Users\\J\xC3\xBCrgen  ");
-  EXPECT_EQ(GetEnv("MZ_TEST_FEHLT"), "");
 }
 
 TEST(FileSystem, FormatSizeUsesTheUsersDecimalSeparator) {

@@ -101,8 +101,8 @@ TEST(ImportRules, JsonFilesBackupNamesAndMarkers) {
   for (const char* name : {"a.json.txt", "a.jsonx", "json", "a.jso", "a_json"})
     EXPECT_FALSE(IsJsonFile(name)) << name;
 
-  EXPECT_EQ(BackupFolderName(2026, 12, 14, 10, 45, 12), "mappenzug-20261214-104512");
-  EXPECT_EQ(BackupFolderName(2027, 1, 2, 3, 4, 5), "mappenzug-20270102-030405");
+  EXPECT_EQ(BackupFolderName({2026, 12, 14, 10, 45, 12}), "mappenzug-20261214-104512");
+  EXPECT_EQ(BackupFolderName({2027, 1, 2, 3, 4, 5}), "mappenzug-20270102-030405");
 
   EXPECT_EQ(DeletionMarkerName("local_abc"), "deleted_abc");
   EXPECT_EQ(DeletionMarkerName("abc"), "deleted_abc");

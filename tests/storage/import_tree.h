@@ -61,7 +61,7 @@ struct TPackage {
   void Write(const std::string& file) const {
     TBufferOutputStream out;
     {
-      zip::TZipWriter writer(out, [] { return zip::TLocalTime{2026, 12, 14, 10, 45, 12}; });
+      zip::TZipWriter writer(out, [] { return TDateTime{2026, 12, 14, 10, 45, 12}; });
       for (const auto& [name, bytes] : Entries) writer.AddEntry(name, bytes);
       writer.AddEntry("manifest.json", Manifest.Serialize());
       writer.Close();

@@ -9,6 +9,7 @@
 #include "base/json.h"
 #include "paths/uPfade.h"
 #include "storage/uAblage.h"
+#include "system/clock.h"
 #include "tests/storage/import_tree.h"
 #include "tests/support/testdata.h"
 
@@ -170,7 +171,8 @@ protected:
                        bool history = true, std::vector<std::string>* progress = nullptr) {
     const auto package = TImportPackage::Open(packageFile);
     const TPathMapper mapper(Rules(), package->Manifest().SourceWindows(), true);
-    return ImportSessions(*package, ids, mapper, account, overwrite, memory, history, target,
+    return ImportSessions(*package, ids, mapper, account,
+                          {.Overwrite = overwrite, .Memory = memory, .History = history}, target,
                           [&](const std::string& text) {
                             if (progress) progress->push_back(text);
                           });
@@ -218,6 +220,99 @@ TEST_F(ImportTest, MacPackageLandsInWindowsTreeWithMappedPaths) {
   }
 }
 
+// Regression: the package's project key only names entries (the local folder follows from the
+// mapped path), so an empty one refused the whole package for nothing.
+TEST_F(ImportTest, PackageProjectKeyNeedNotBeAName) {
+  importtest::TPackage p = importtest::Copy(pkg);
+  p.Manifest.Sessions[0]->Transcripts[0].ProjectKey = "";
+  const std::string oldPrefix = "projects/" + kWebshopKey + "/tA";
+  for (auto& [name, bytes] : p.Entries)
+    if (name.starts_with(oldPrefix)) name = "projects//tA" + name.substr(oldPrefix.size());
+  p.Write(packageFile);
+  const TImportResult result = Import(AllIds(), false);
+  EXPECT_EQ(result.Imported, 3);
+  const TTree expected = ImportedTree();
+  const TTree written = ReadTree(ziel);
+  const std::string transcript = "J\xC3\xBCrgen\\.claude\\projects\\" + webshopKey + "\\tA.jsonl";
+  ASSERT_TRUE(written.contains(transcript));
+  EXPECT_EQ(written.at(transcript), expected.at(transcript));
+  const std::string companion = "J\xC3\xBCrgen\\.claude\\projects\\" + webshopKey + "\\tA\\";
+  EXPECT_EQ(Below(written, companion), Below(expected, companion));
+}
+
+// Regression: the deletion marker must be gone before the metadata file is written; here the
+// metadata's rename fails (a folder holds its name), and the marker must be gone all the same.
+TEST_F(ImportTest, DeletionMarkerGoesBeforeTheMetadataFile) {
+  pkg.Write(packageFile);
+  PutFile(account.Dir + "\\deleted_aaa", "{}");
+  wintest::MakeFolder(account.Dir + "\\local_aaa.json");
+  try {
+    Import({"local_aaa"}, true);
+    ADD_FAILURE() << "imported over a folder";
+  } catch (const TError& e) {
+    EXPECT_EQ(std::string(e.what()), account.Dir + "\\local_aaa.json kann nicht geschrieben werden: " +
+                                         wintest::SystemText(ERROR_ACCESS_DENIED));
+  }
+  EXPECT_FALSE(Exists(account.Dir + "\\deleted_aaa"));
+}
+
+// Regression: runs in the same second shared one backup folder, and a copy that an earlier run
+// had left there kept this run's original out.
+TEST_F(ImportTest, EachRunBacksUpIntoAFolderOfItsOwn) {
+  pkg.Write(packageFile);
+  Import({"local_aaa"}, false);
+  const std::string meta = account.Dir + "\\local_aaa.json";
+  PutFile(meta, "{\"title\":\"lokal\"}");
+  // Folders of earlier runs for every second in which this run may start.
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  FILETIME at;
+  ::SystemTimeToFileTime(&now, &at);
+  std::vector<std::string> taken;
+  for (int second = 0; second < 30; ++second) {
+    ULARGE_INTEGER ticks{{at.dwLowDateTime, at.dwHighDateTime}};
+    ticks.QuadPart += static_cast<ULONGLONG>(second) * 10000000;
+    const FILETIME later{ticks.LowPart, ticks.HighPart};
+    SYSTEMTIME t;
+    ::FileTimeToSystemTime(&later, &t);
+    const std::string folder =
+        target.BackupsDir() + "\\" + BackupFolderName({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond});
+    PutFile(folder + "\\claude-code-sessions\\acc-1\\org-1\\local_aaa.json", "fremd");
+    taken.push_back(folder);
+  }
+  const TImportResult result = Import({"local_aaa"}, true);
+  EXPECT_TRUE(result.BackupDir.ends_with("-2")) << result.BackupDir;
+  EXPECT_EQ(std::find(taken.begin(), taken.end(), result.BackupDir), taken.end());
+  EXPECT_EQ(GetFile(result.BackupDir + "\\claude-code-sessions\\acc-1\\org-1\\local_aaa.json"),
+            "{\"title\":\"lokal\"}");
+}
+
+// Regression: two project keys that differ only in letter case are one folder on Windows; the
+// second session's backup of it took in what the first session had just written.
+TEST_F(ImportTest, ItemsBackedUpOnceWhateverTheLetterCase) {
+  importtest::TPackage p;
+  p.Manifest.Format = TManifest::kFormat;
+  p.Manifest.Version = TManifest::kVersion;
+  p.Manifest.SourceOS = "macos";
+  p.Manifest.SourceHome = "/Users/demo";
+  for (const std::string folder : {"Proj", "proj"}) {
+    auto s = std::make_unique<TManifestSession>();
+    s->SessionId = "local_" + folder;
+    s->Transcripts.push_back({"tX", "-Users-demo-" + folder, "/Users/demo/" + folder, true});
+    p.Manifest.Sessions.push_back(std::move(s));
+    p.Add("sessions/local_" + folder + ".json", "{}");
+    p.Add("projects/-Users-demo-" + folder + "/tX/" + folder + ".txt", folder);
+  }
+  p.Write(packageFile);
+  const std::string local = target.ProjectsDir() + "\\" + ProjectKeyFor(target.Home + "\\Proj");
+  PutFile(local + "\\tX\\alt.txt", "alt");
+  const TImportResult result = Import({"local_Proj", "local_proj"}, true);
+  EXPECT_EQ(result.Imported, 2);
+  const TTree backup = ReadTree(result.BackupDir + "\\projects");
+  ASSERT_EQ(backup.size(), 1u);
+  EXPECT_EQ(backup.begin()->second, "alt");
+}
+
 TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   pkg.Write(packageFile);
   Import(AllIds(), false);
@@ -247,21 +342,17 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   PutFile(account.Dir + "\\local_aaa.json", "{\"title\":\"lokal\"}");
   const TTree before = ReadTree(ziel);
 
-  SYSTEMTIME start;
-  ::GetLocalTime(&start);
+  const TDateTime start = LocalNow();
   const TImportResult overwritten = Import(AllIds(), true);
-  SYSTEMTIME end;
-  ::GetLocalTime(&end);
+  const TDateTime end = LocalNow();
   EXPECT_EQ(overwritten.Imported, 3);
   EXPECT_EQ(overwritten.Skipped, 0);
   EXPECT_EQ(overwritten.MemoryKept, 3);
   const std::string backupName = overwritten.BackupDir.substr(overwritten.BackupDir.rfind('\\') + 1);
   EXPECT_EQ(overwritten.BackupDir, target.BackupsDir() + "\\" + backupName);
   EXPECT_TRUE(std::regex_match(backupName, std::regex("mappenzug-[0-9]{8}-[0-9]{6}")));
-  EXPECT_GE(backupName, BackupFolderName(start.wYear, start.wMonth, start.wDay, start.wHour,
-                                         start.wMinute, start.wSecond));
-  EXPECT_LE(backupName, BackupFolderName(end.wYear, end.wMonth, end.wDay, end.wHour,
-                                         end.wMinute, end.wSecond));
+  EXPECT_GE(backupName, BackupFolderName(start));
+  EXPECT_LE(backupName, BackupFolderName(end));
 
   // Exactly the replaced items, as they were before the run, in Claude's layout; the shared
   // transcript once, with its local content rather than what the first of its sessions wrote.
@@ -366,9 +457,6 @@ TEST_F(ImportTest, HostileNamesRefuseTheRunBeforeAnyWrite) {
          p.Add("projects/" + kWebshopKey + "/.jsonl", "{}");
        },
        invalidName + nothing},
-      {"project key with a folder",
-       [&](auto& p) { firstSession(p).Transcripts[0].ProjectKey = "x/memory"; },
-       invalidName + "x/memory" + nothing},
       {"file-history id rooted, its entries present",
        [&](auto& p) {
          firstSession(p).FileHistory = {"/windows"};

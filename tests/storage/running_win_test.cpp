@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/handle_win.h"
+#include "system/handle_win.h"
 #include "storage/running.h"
 #include "tests/storage/win_util.h"
 #include "tests/support/testdata.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "storage/wide_win.h"
+#include "system/wide_win.h"
 
 namespace wintest {
 

@@ -70,6 +70,8 @@ TEST(Format, LocalTimeText) {
   EXPECT_EQ(FormatLocalTime({2023, 11, 14, 23, 13}, ":"), "14.11.2023 23:13");
   EXPECT_EQ(FormatLocalTime({1970, 1, 1, 1, 0}, "."), "01.01.1970 01.00");
   EXPECT_EQ(FormatLocalTime({987, 3, 4, 5, 6}, ":"), "04.03.0987 05:06");
+  // Regression: a year past 9999 printed five digits.
+  EXPECT_EQ(FormatLocalTime({10000, 1, 1, 0, 0}, ":"), "–");
 }
 
 }  // namespace

@@ -38,8 +38,13 @@ TEST(ImportRows, ResultText) {
        "1 Sitzungen importiert.\r\n2 \xC3\xBC" "bersprungen (bereits vorhanden).\r\n"
        "Memory: 3 Dateien neu, 4 vorhandene belassen.\r\n"
        "Sicherung der alten Dateien: C:\\b\\mappenzug-20261214-104512" + closing},
-      {"memory line for kept files alone", 0, 0, 0, 1, "",
-       "0 Sitzungen importiert.\r\nMemory: 0 Dateien neu, 1 vorhandene belassen." + closing},
+      // Regression: with nothing imported the text still sent the user to look in Claude.
+      {"nothing imported, present ones skipped", 0, 2, 0, 1, "",
+       "0 Sitzungen importiert.\r\n2 übersprungen (bereits vorhanden).\r\n"
+       "Memory: 0 Dateien neu, 1 vorhandene belassen.\r\n\r\nKeine Sitzung importiert: Die "
+       "gewählten Sitzungen sind schon vorhanden. Mit „Vorhandene überschreiben“ werden sie "
+       "ersetzt."},
+      {"nothing at all", 0, 0, 0, 0, "", "0 Sitzungen importiert.\r\n\r\nKeine Sitzung importiert."},
   };
   for (const auto& row : rows) {
     TImportResult result;

@@ -31,6 +31,11 @@ public:
     if (Valid()) Traits::Close(handle_);
     handle_ = handle;
   }
+  // For functions that hand out a handle through a pointer: the old one is closed first.
+  Type* Put() {
+    Reset();
+    return &handle_;
+  }
 
 private:
   Type handle_ = Traits::Empty();
@@ -56,6 +61,32 @@ struct TKernelHandleTraits {
   static void Close(Type h) { ::CloseHandle(h); }
 };
 
+struct TWindowHandleTraits {
+  using Type = HWND;
+  static Type Empty() { return nullptr; }
+  static void Close(Type h) { ::DestroyWindow(h); }
+};
+
+// Fonts, brushes and the other GDI objects that DeleteObject frees.
+struct TGdiHandleTraits {
+  using Type = HGDIOBJ;
+  static Type Empty() { return nullptr; }
+  static void Close(Type h) { ::DeleteObject(h); }
+};
+
+// Memory that a system call allocated with LocalAlloc for its caller (FormatMessage,
+// CommandLineToArgvW).
+template <typename T>
+struct TLocalMemoryTraits {
+  using Type = T;
+  static Type Empty() { return nullptr; }
+  static void Close(Type h) { ::LocalFree(reinterpret_cast<HLOCAL>(h)); }
+};
+
 using TFileHandle = THandle<TFileHandleTraits>;
 using TFindHandle = THandle<TFindHandleTraits>;
 using TKernelHandle = THandle<TKernelHandleTraits>;
+using TWindowHandle = THandle<TWindowHandleTraits>;
+using TGdiHandle = THandle<TGdiHandleTraits>;
+template <typename T>
+using TLocalMemory = THandle<TLocalMemoryTraits<T>>;

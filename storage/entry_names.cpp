@@ -1,0 +1,6 @@
+#include "storage/entry_names.h"
+
+bool IsSafeEntryName(std::string_view name) {
+  return name.find("..") == std::string_view::npos && !name.starts_with('/') &&
+         name.find(':') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Which entry names a transfer package may hold. The reader refuses a package with any other
+// name, and the export checks every name with the same rule before it writes anything, so it
+// never writes a package that cannot be opened.
+#include <string_view>
+
+// A name ("/"-separated, as normalised) that cannot leave the target folder or address
+// something other than a plain file below it: no ".." anywhere (the check does not look at
+// path components), no leading "/", no ":" (drive or stream), no NUL byte (the operating
+// system would cut the name there, so a different file than the one named would be written).
+bool IsSafeEntryName(std::string_view name);

@@ -1,0 +1,36 @@
+#include "system/environment.h"
+
+#include <windows.h>
+
+#include "system/wide_win.h"
+
+std::string GetEnv(std::string_view name) {
+  const std::wstring wideName = ToWide(name);
+  std::wstring value(256, L'\0');
+  for (;;) {
+    const DWORD n = ::GetEnvironmentVariableW(wideName.c_str(), value.data(),
+                                              static_cast<DWORD>(value.size()));
+    if (n == 0) return {};
+    if (n < value.size()) {
+      value.resize(n);
+      return FromWide(value);
+    }
+    value.resize(n);  // n is the size needed, terminating zero included
+  }
+}
+
+std::string FullPath(std::string_view name) {
+  if (name.empty()) return {};
+  const std::wstring wide = ToWide(name);
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(),
+                                       nullptr);
+    if (n == 0) return std::string(name);
+    if (n < full.size()) {
+      full.resize(n);
+      return FromWide(full);
+    }
+    full.resize(n);
+  }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The two long jobs as the window's worker and the command line run them. A job holds every
+// input as a value captured before it starts, so the worker thread touches nothing that the
+// window may change meanwhile; only the objects named below stay owned by the caller.
+#include <string>
+#include <vector>
+
+#include "storage/uAblage.h"
+
+struct TExportJob {
+  // Owned by the caller's session list, which must not be rescanned until the job has ended.
+  std::vector<const TLocalSession*> Chosen;
+  TExportOptions Options;
+  TLocations Loc;
+  std::string ZipName;  // a full path
+};
+
+// Writes the package; returns the result text ("%d Sitzungen exportiert: %s"). Raises TError.
+std::string RunExportJob(const TExportJob& job, const TProgressProc& progress);
+
+struct TImportJob {
+  // Owned by the caller and kept open until the job has ended.
+  TImportPackage* Package = nullptr;
+  std::vector<std::string> Ids;
+  // The job builds and owns its mapper from these.
+  std::vector<TPathRule> Rules;
+  TAccountDir Account;
+  TImportOptions Options;
+  TLocations Loc;
+};
+
+// Imports with a mapper of its own (the package's source style onto Windows). Raises TError.
+TImportResult RunImportJob(const TImportJob& job, const TProgressProc& progress);
