@@ -46,6 +46,43 @@ char32_t DecodeAt(std::string_view s, std::size_t& pos) {
   return cp;
 }
 
+// The sequence that starts at pos: a well-formed one (no overlong forms, no surrogates, at
+// most U+10FFFF) whole, or else its maximal subpart, the bytes that could still have begun a
+// well-formed sequence. Unicode recommends one U+FFFD per maximal subpart, so that a cut
+// character counts once and a stray byte never swallows the valid text after it.
+struct TSequence {
+  std::size_t Length;
+  bool WellFormed;
+};
+
+TSequence SequenceAt(std::string_view s, std::size_t pos) {
+  const auto b0 = static_cast<unsigned char>(s[pos]);
+  if (b0 < 0x80) return {1, true};
+  std::size_t length;
+  unsigned char lo = 0x80;
+  unsigned char hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;  // no encoded surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return {1, false};
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (pos + k >= s.size()) return {k, false};
+    const auto b = static_cast<unsigned char>(s[pos + k]);
+    if (b < lo || b > hi) return {k, false};
+    lo = 0x80, hi = 0xBF;  // only the second byte has narrower bounds
+  }
+  return {length, true};
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -144,39 +181,27 @@ int CompareUtf16(std::string_view a, std::string_view b) {
 }
 
 bool IsValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      len = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      len = 3;
-      if (b0 == 0xE0) lo = 0xA0;
-      if (b0 == 0xED) hi = 0x9F;  // no encoded surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      len = 4;
-      if (b0 == 0xF0) lo = 0x90;
-      if (b0 == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (n - i < len) return false;
-    const auto b1 = static_cast<unsigned char>(s[i + 1]);
-    if (b1 < lo || b1 > hi) return false;
-    for (std::size_t k = 2; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += len;
+  for (std::size_t i = 0; i < s.size();) {
+    const TSequence sequence = SequenceAt(s, i);
+    if (!sequence.WellFormed) return false;
+    i += sequence.Length;
   }
   return true;
+}
+
+std::string ToValidUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const TSequence sequence = SequenceAt(s, i);
+    if (sequence.WellFormed) {
+      out.append(s.substr(i, sequence.Length));
+    } else {
+      AppendUtf8(out, kReplacement);
+    }
+    i += sequence.Length;
+  }
+  return out;
 }
 
 std::string AsciiLower(std::string_view s) {

@@ -27,6 +27,9 @@ int CompareUtf16(std::string_view a, std::string_view b);
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
+// The bytes with each ill-formed sequence shown as one U+FFFD, for naming text that failed
+// IsValidUtf8 in a message that is itself valid; well-formed text comes back unchanged.
+std::string ToValidUtf8(std::string_view bytes);
 
 // ASCII-only case folding: only A-Z and a-z change.
 std::string AsciiLower(std::string_view s);
