@@ -64,7 +64,13 @@ std::unique_ptr<TImportPackage> TImportPackage::OpenStream(std::unique_ptr<TInpu
   const auto& entries = state->Zip->Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     std::string name = Normalised(entries[i].Name);
-    if (IsUnsafeName(name)) throw TError("Ungültiger Eintrag in der ZIP-Datei: " + name);
+    // A name stored as UTF-8 need not be well-formed. The way to disk reads each ill-formed
+    // sequence as U+FFFD, so two such names could name one file, and which content lands
+    // there would depend on their order. Well-formed names are equal in UTF-16 exactly when
+    // their bytes are, so the index lists every name once. The message shows the name as it
+    // would be read.
+    if (IsUnsafeName(name) || !text::IsValidUtf8(name))
+      throw TError("Ungültiger Eintrag in der ZIP-Datei: " + text::ToValidUtf8(name));
     if (name.ends_with('/')) continue;
     state->Index.insert_or_assign(std::move(name), i);
   }
