@@ -25,8 +25,9 @@ inline constexpr const char* kCentralHeaderError = "Ungültige Signatur des zent
 
 // One entry as its central-directory record describes it (Zip64 values already applied).
 struct TEntry {
-  // The stored name decoded to UTF-8: as is when the entry declares UTF-8 (flag bit 11),
-  // otherwise through the reader's decoder. Separators are left as stored.
+  // The stored name decoded to UTF-8: as is when the entry declares UTF-8 (flag bit 11), and
+  // then not necessarily well-formed; otherwise through the reader's decoder. Separators are
+  // left as stored.
   std::string Name;
   std::uint16_t Flags = 0;
   std::uint16_t Method = 0;

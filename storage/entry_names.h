@@ -7,5 +7,9 @@
 // A name ("/"-separated, as normalised) that cannot leave the target folder or address
 // something other than a plain file below it: no ".." anywhere (the check does not look at
 // path components), no leading "/", no ":" (drive or stream), no NUL byte (the operating
-// system would cut the name there, so a different file than the one named would be written).
+// system would cut the name there, so a different file than the one named would be written),
+// and well-formed UTF-8: read to disk, each ill-formed sequence would become U+FFFD, so two
+// such names could name one file, and which content lands there would depend on their order.
+// Well-formed names are equal in UTF-16 exactly when their bytes are, so a package lists every
+// name once.
 bool IsSafeEntryName(std::string_view name);

@@ -11,11 +11,12 @@ std::string SessionProgressText(std::size_t position, std::size_t count, std::st
 }
 
 std::string UnexportableNameText(std::string_view file, std::string_view name) {
-  return text::Format(
+  // A name that is no valid UTF-8 (a lone surrogate in a Windows name) is shown as it reads.
+  return text::RepairUtf8(text::Format(
       "%s kann nicht exportiert werden: Der Name „%s“ enthält „..“ oder ein anderes Zeichen, "
       "das der Import ablehnt. Bitte umbenennen (zum Beispiel „..“ durch „.“ ersetzen) und "
       "erneut exportieren. Es wurde nichts geschrieben.",
-      {file, name});
+      {file, name}));
 }
 
 std::string CreatedAtText(const TDateTime& t) {

@@ -56,7 +56,9 @@ std::unique_ptr<TImportPackage> TImportPackage::OpenStream(std::unique_ptr<TInpu
   const auto& entries = state->Zip->Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     std::string name = Normalised(entries[i].Name);
-    if (!IsSafeEntryName(name)) throw TError("Ungültiger Eintrag in der ZIP-Datei: " + name);
+    // The message shows a name that is no valid UTF-8 as it would be read.
+    if (!IsSafeEntryName(name))
+      throw TError("Ungültiger Eintrag in der ZIP-Datei: " + text::RepairUtf8(name));
     if (name.ends_with('/')) continue;
     state->Index.insert_or_assign(std::move(name), i);
   }

@@ -33,44 +33,33 @@ TEST(Text, CompareUtf16OrdersByCodeUnitsNotBytes) {
 }
 
 TEST(Text, ValidUtf8) {
+  const std::string fffd = "\xEF\xBF\xBD";
   struct Row {
     const char* name;
     std::string bytes;
     bool valid;
+    std::string readable;  // RepairUtf8
   };
   const Row rows[] = {
-      {"ascii", "abc", true},
-      {"umlaut", "\xC3\xBC", true},
-      {"four bytes", kSmiley, true},
-      {"overlong slash", "\xC0\xAF", false},
-      {"encoded surrogate", "\xED\xA0\x80", false},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
-      {"truncated", "\xE2\x82", false},
-      {"lone continuation", "\x80", false},
-  };
-  for (const auto& row : rows) EXPECT_EQ(text::IsValidUtf8(row.bytes), row.valid) << row.name;
-}
-
-TEST(Text, RepairUtf8ReplacesEachMaximalInvalidPart) {
-  const std::string r = "\xEF\xBF\xBD";  // U+FFFD
-  struct Row {
-    const char* name;
-    std::string bytes;
-    std::string repaired;
-  };
-  const Row rows[] = {
-      {"valid stays", "J\xC3\xBCrgen " + kSmiley, "J\xC3\xBCrgen " + kSmiley},
-      {"latin-1 umlaut", "M\xFCller", "M" + r + "ller"},
-      {"truncated three-byte sequence is one part", "a\xE2\x82z", "a" + r + "z"},
-      {"truncated at the end", "a\xF0\x9F\x98", "a" + r},
-      {"overlong: every byte", "\xC0\xAF", r + r},
-      {"encoded surrogate: every byte", "\xED\xA0\x80", r + r + r},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
-      {"lone continuations", "\x80\x80", r + r},
+      {"ascii", "abc", true, "abc"},
+      {"umlaut", "\xC3\xBC", true, "\xC3\xBC"},
+      {"four bytes", kSmiley, true, kSmiley},
+      {"U+FFFD itself", fffd, true, fffd},
+      {"overlong slash: two stray bytes", "\xC0\xAF", false, fffd + fffd},
+      {"encoded surrogate: the lead stops at its second byte", "\xED\xA0\x80", false, fffd + fffd + fffd},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false, fffd + fffd + fffd + fffd},
+      {"truncated: one character cut short", "\xE2\x82", false, fffd},
+      {"lone continuation", "\x80", false, fffd},
+      {"cut lead before valid text", "a\xE3/\xC3\xBC", false, "a" + fffd + "/\xC3\xBC"},
+      {"cut four-byte character before ASCII", "\xF0\x9F\x98.", false, fffd + "."},
+      {"latin-1 umlaut", "M\xFCller", false, "M" + fffd + "ller"},
+      {"cut three-byte sequence is one part", "a\xE2\x82z", false, "a" + fffd + "z"},
+      {"cut at the end", "a\xF0\x9F\x98", false, "a" + fffd},
+      {"lone continuations", "\x80\x80", false, fffd + fffd},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(text::RepairUtf8(row.bytes), row.repaired) << row.name;
-    EXPECT_TRUE(text::IsValidUtf8(text::RepairUtf8(row.bytes))) << row.name;
+    EXPECT_EQ(text::IsValidUtf8(row.bytes), row.valid) << row.name;
+    EXPECT_EQ(text::RepairUtf8(row.bytes), row.readable) << row.name;
   }
 }
 

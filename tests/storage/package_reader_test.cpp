@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "tests/storage/package_fixture.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr const char* kStreamError = "Stream-Lesefehler";
 constexpr const char* kNoManifest = "Keine Export-Datei von Mappenzug (manifest.json fehlt).";
 constexpr const char* kUnreadable = "manifest.json ist nicht lesbar.";
 const std::string kInvalid = "Ungültiger Eintrag in der ZIP-Datei: ";
+const std::string kFffd = "\xEF\xBF\xBD";  // U+FFFD, as an ill-formed sequence is read
 
 std::string WithManifest(const std::string& manifest) { return Package({}, manifest); }
 
@@ -50,6 +52,21 @@ TEST(PackageReader, OpenChecksInOrder) {
       {"a bad name after the manifest", [] {
          return ziptest::WriteArchive({{"manifest.json", kManifest}, {"c:x", "x"}});
        }, kInvalid + "c:x"},
+      {"name flagged as UTF-8 but not, named as it reads", [] { return Package({{"sessions/\xE3.json", "x"}}); },
+       kInvalid + "sessions/" + kFffd + ".json"},
+      {"the same bytes without the flag open as code page 437", [] {
+         std::string a = Package({{"sessions/\xE3.json", "x"}});
+         ClearUtf8Flag(a, 0);
+         return a;
+       }, ""},
+      {"encoded surrogates that compare equal to a real character",
+       [] { return Package({{"m/\xF0\x9F\x98\x80", "x"}, {"m/\xED\xA0\xBD\xED\xB8\x80", "y"}}); },
+       kInvalid + "m/" + kFffd + kFffd + kFffd + kFffd + kFffd + kFffd},
+      // Fuzzing found two such names that read alike listed as one name twice.
+      {"two ill-formed flagged names that read alike", [] {
+         return testsupport::ReadAll(testsupport::SharedDir() /
+                                     "testdata/fuzz-findings/package_open-utf8-flagged-invalid-names.zip");
+       }, kInvalid + "session" + kFffd + "/s.json"},
       {"directory entries only", [] { return ziptest::WriteArchive({{"projects/", ""}, {"projects/k/", ""}}); },
        kNoManifest},
       {"manifest as a directory entry", [] { return ziptest::WriteArchive({{"manifest.json/", ""}}); },
