@@ -26,7 +26,7 @@ int RunAccounts(std::span<const std::string> args) {
   if (accounts.empty()) {
     // The import tab's words for the same situation.
     WriteErr("Kein Konto-Ordner in " + loc.SessionsRoot() +
-             " gefunden. Claude \xC3\xB6" "ffnen, im Code-Tab eine Sitzung starten, dann erneut "
+             " gefunden. Claude öffnen, im Code-Tab eine Sitzung starten, dann erneut "
              "versuchen.\r\n");
   }
   if (parsed.Has("--json")) {

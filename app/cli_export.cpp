@@ -62,15 +62,15 @@ extern const TCommand kExportCommand = {
     "export",
     "mappenzug-cli export -o FILE (--all | --id ID... | --search TEXT) [--archived] "
     "[--no-memory] [--no-history]",
-    "Schreibt Sitzungen in ein \xC3\x9C" "bertragungspaket (ZIP).",
-    "Schreibt die gew\xC3\xA4hlten Sitzungen in der Reihenfolge der Liste in ein\r\n"
-    "\xC3\x9C" "bertragungspaket, wie der Reiter \xE2\x80\x9E" "Exportieren\xE2\x80\x9C.\r\n"
+    "Schreibt Sitzungen in ein Übertragungspaket (ZIP).",
+    "Schreibt die gewählten Sitzungen in der Reihenfolge der Liste in ein\r\n"
+    "Übertragungspaket, wie der Reiter „Exportieren“.\r\n"
     "\r\n"
     "Optionen:\r\n"
     "  -o FILE        die ZIP-Datei, die geschrieben wird (eine vorhandene wird ersetzt)\r\n"
     "  --all          alle aufgelisteten Sitzungen\r\n"
-    "  --id ID        die Sitzung mit dieser ID (mehrfach m\xC3\xB6glich)\r\n"
-    "  --search TEXT  die Sitzungen, deren Titel oder Ordner TEXT enth\xC3\xA4lt\r\n"
+    "  --id ID        die Sitzung mit dieser ID (mehrfach möglich)\r\n"
+    "  --search TEXT  die Sitzungen, deren Titel oder Ordner TEXT enthält\r\n"
     "  --archived     bei --all und --search auch archivierte Sitzungen\r\n"
     "  --no-memory    ohne die Projekt-Erinnerungen (memory)\r\n"
     "  --no-history   ohne den Dateiverlauf (file-history)\r\n"

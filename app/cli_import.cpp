@@ -22,8 +22,8 @@ constexpr TOptionSpec kOptions[] = {
 
 // The tab's dialog asks to quit Claude and offers to retry; a script gets one line and code 3.
 constexpr std::string_view kClaudeRunningLine =
-    "Claude l\xC3\xA4uft noch. Claude liest die Seitenleiste beim Start ein. Bitte Claude beenden "
-    "(im Infobereich: Rechtsklick \xE2\x86\x92 Beenden) und erneut versuchen, oder mit "
+    "Claude läuft noch. Claude liest die Seitenleiste beim Start ein. Bitte Claude beenden "
+    "(im Infobereich: Rechtsklick → Beenden) und erneut versuchen, oder mit "
     "--ignore-running trotzdem importieren.";
 
 std::vector<TPathRule> Rules(const TArgs& parsed, const TManifest& manifest,
@@ -180,20 +180,20 @@ extern const TCommand kImportCommand = {
     "[--id ID]... [--overwrite] [--no-memory] [--no-history] [--dry-run] [--ignore-running] "
     "[--json]",
     "Importiert die Sitzungen einer Export-Datei.",
-    "Importiert die Sitzungen einer Export-Datei wie der Reiter \xE2\x80\x9EImportieren\xE2\x80\x9C.\r\n"
+    "Importiert die Sitzungen einer Export-Datei wie der Reiter „Importieren“.\r\n"
     "Ersetzte Dateien werden vorher in %USERPROFILE%\\.claude\\backups gesichert.\r\n"
     "\r\n"
     "Optionen:\r\n"
-    "  --rule FROM TO     Pfad FROM des Quellrechners wird zu TO (mehrfach m\xC3\xB6glich;\r\n"
-    "                     die l\xC3\xA4ngste passende Regel gilt)\r\n"
+    "  --rule FROM TO     Pfad FROM des Quellrechners wird zu TO (mehrfach möglich;\r\n"
+    "                     die längste passende Regel gilt)\r\n"
     "  --no-default-rule  ohne die vorgeschlagene Regel (Home-Ordner auf Home-Ordner)\r\n"
-    "  --account ID       Ziel-Konto (Konto/Organisation, siehe \xE2\x80\x9E" "accounts\xE2\x80\x9C)\r\n"
-    "  --id ID            nur diese Sitzung (mehrfach m\xC3\xB6glich); sonst alle neuen\r\n"
-    "  --overwrite        vorhandene Sitzungen \xC3\xBC" "berschreiben\r\n"
+    "  --account ID       Ziel-Konto (Konto/Organisation, siehe „accounts“)\r\n"
+    "  --id ID            nur diese Sitzung (mehrfach möglich); sonst alle neuen\r\n"
+    "  --overwrite        vorhandene Sitzungen überschreiben\r\n"
     "  --no-memory        ohne Projekt-Memory\r\n"
     "  --no-history       ohne Dateiversionen\r\n"
-    "  --dry-run          nur zeigen, was geschehen w\xC3\xBCrde; nichts schreiben\r\n"
-    "  --ignore-running   auch importieren, wenn Claude l\xC3\xA4uft\r\n"
+    "  --dry-run          nur zeigen, was geschehen würde; nichts schreiben\r\n"
+    "  --ignore-running   auch importieren, wenn Claude läuft\r\n"
     "  --json             Ausgabe als JSON\r\n"
     "  --help             diese Hilfe\r\n",
     RunImport,

@@ -67,12 +67,12 @@ extern const TCommand kListCommand = {
     "list",
     "mappenzug-cli list [--archived] [--search TEXT] [--json]",
     "Listet die lokalen Sitzungen, neueste zuerst.",
-    "Listet die lokalen Sitzungen, neueste zuerst, wie der Reiter \xE2\x80\x9E" "Exportieren\xE2\x80\x9C:\r\n"
-    "Titel, Projekt, zuletzt aktiv, Gr\xC3\xB6\xC3\x9F" "e, Status und Sitzungs-ID.\r\n"
+    "Listet die lokalen Sitzungen, neueste zuerst, wie der Reiter „Exportieren“:\r\n"
+    "Titel, Projekt, zuletzt aktiv, Größe, Status und Sitzungs-ID.\r\n"
     "\r\n"
     "Optionen:\r\n"
     "  --archived     auch archivierte Sitzungen zeigen\r\n"
-    "  --search TEXT  nur Sitzungen, deren Titel oder Ordner TEXT enth\xC3\xA4lt\r\n"
+    "  --search TEXT  nur Sitzungen, deren Titel oder Ordner TEXT enthält\r\n"
     "  --json         Ausgabe als JSON\r\n"
     "  --help         diese Hilfe\r\n",
     RunList,

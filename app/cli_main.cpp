@@ -29,14 +29,14 @@ std::vector<std::string> Arguments() {
 }
 
 std::string ProgramHelp() {
-  std::string help = "mappenzug-cli \xE2\x80\x93 Claude-Sitzungen exportieren und importieren\r\n\r\n";
+  std::string help = "mappenzug-cli – Claude-Sitzungen exportieren und importieren\r\n\r\n";
   help += "Aufruf: " + std::string(kProgramUsage) + "\r\n\r\nBefehle:\r\n";
   for (const TCommand* command : kCommands) {
     std::string name(command->Name);
     name.resize(10, ' ');
     help += "  " + name + std::string(command->Summary) + "\r\n";
   }
-  help += "\r\n\xE2\x80\x9E" "mappenzug-cli BEFEHL --help\xE2\x80\x9C zeigt die Optionen eines Befehls.\r\n";
+  help += "\r\n„mappenzug-cli BEFEHL --help“ zeigt die Optionen eines Befehls.\r\n";
   return help;
 }
 

@@ -1,5 +1,7 @@
 # Shared by the scripts: where the trees live and how Wine is started for them.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Shared data and tools lie beside the project, as in CI.
+SHARED="$(cd "$ROOT/../shared" 2>/dev/null && pwd || echo "$ROOT/../shared")"
 HOST_BUILD="$ROOT/build/host"
 WIN_BUILD="$ROOT/build/windows"
 export WINEPREFIX="$WIN_BUILD/wineprefix"

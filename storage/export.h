@@ -51,7 +51,7 @@ void AddFolderToZip(zip::TZipWriter& zip, std::string_view folder, std::string_v
 // --- Rules without file access ------------------------------------------------------------
 
 inline constexpr std::string_view kExportCreatedBy = "Mappenzug Windows 1.0";
-inline constexpr std::string_view kWritingZipText = "ZIP wird geschrieben \xE2\x80\xA6";
+inline constexpr std::string_view kWritingZipText = "ZIP wird geschrieben …";
 
 inline constexpr std::string_view kNothingToExportText =
     "Keine Sitzung ausgewählt, es wurde nichts exportiert.";

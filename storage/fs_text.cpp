@@ -104,7 +104,7 @@ std::string CombinePath(std::string_view base, std::string_view name) {
   if (name.empty()) return std::string(base);
   for (const std::string_view part : {base, name}) {
     if (HasInvalidPathChars(part))
-      throw TError(text::Format("Ung\xC3\xBCltige Zeichen im Pfad: %s", {part}));
+      throw TError(text::Format("Ungültige Zeichen im Pfad: %s", {part}));
   }
   if (IsRooted(name)) return std::string(name);
   const char last = base.back();

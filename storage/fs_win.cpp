@@ -150,7 +150,7 @@ TFileInputStream::TFileInputStream(std::string_view path, TSharing sharing)
       nullptr, OPEN_EXISTING, everything ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_FLAG_RANDOM_ACCESS,
       nullptr));
   if (!impl_->file)
-    ThrowOsError("Datei %s kann nicht ge\xC3\xB6" "ffnet werden: %s", path, ::GetLastError());
+    ThrowOsError("Datei %s kann nicht geöffnet werden: %s", path, ::GetLastError());
 }
 
 TFileInputStream::~TFileInputStream() = default;

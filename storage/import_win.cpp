@@ -15,9 +15,9 @@
 namespace {
 
 const std::string kInvalidNameMessage =
-    "Ung\xC3\xBCltiger Name in manifest.json: \xE2\x80\x9E%s\xE2\x80\x9C. Es wurde nichts "
+    "Ungültiger Name in manifest.json: „%s“. Es wurde nichts "
     "importiert.";
-const std::string kInvalidEntryMessage = "Ung\xC3\xBCltiger Eintrag in der ZIP-Datei: ";
+const std::string kInvalidEntryMessage = "Ungültiger Eintrag in der ZIP-Datei: ";
 
 std::string TranscriptEntry(const TManifestTranscript& t) {
   return "projects/" + t.ProjectKey + "/" + t.CliSessionId + ".jsonl";

@@ -7,7 +7,7 @@ std::string TAccountDir::Id() const { return AccountId + "/" + OrgId; }
 
 std::string TAccountDir::Caption() const {
   // The ellipsis follows both identifiers whether or not anything was cut.
-  return text::Format("Konto %s\xE2\x80\xA6 / Org %s\xE2\x80\xA6 (%d Sitzungen)",
+  return text::Format("Konto %s… / Org %s… (%d Sitzungen)",
                       {text::Utf16Prefix(AccountId, 8), text::Utf16Prefix(OrgId, 8),
                        std::to_string(SessionCount)});
 }

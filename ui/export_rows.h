@@ -11,7 +11,7 @@
 #include "storage/uAblage.h"
 
 inline constexpr std::array<std::string_view, 5> kExportColumns = {
-    "Titel", "Projekt", "Zuletzt aktiv", "Gr\xC3\xB6\xC3\x9F" "e", ""};
+    "Titel", "Projekt", "Zuletzt aktiv", "Größe", ""};
 
 // The search box's text as the filter uses it: trimmed, ASCII capitals made small (no other
 // letter changes, so "Ä" and "ä" stay different).

@@ -21,13 +21,13 @@ using wintest::PutFile;
 const std::string kUsage =
     "Aufruf: mappenzug-cli export -o FILE (--all | --id ID... | --search TEXT) [--archived] "
     "[--no-memory] [--no-history]\r\n";
-const std::string kWriting = "ZIP wird geschrieben \xE2\x80\xA6\r\n";
-const std::string kMaerz = "Bericht \xC3\xBC" "ber Ums\xC3\xA4tze M\xC3\xA4rz";
+const std::string kWriting = "ZIP wird geschrieben …\r\n";
+const std::string kMaerz = "Bericht über Umsätze März";
 
 class CliExport : public ::testing::Test {
 protected:
   void SetUp() override {
-    root = temp.Str() + "\\Pakete f\xC3\xBCr J\xC3\xBCrgen";
+    root = temp.Str() + "\\Pakete für Jürgen";
     app = root + "\\app";
     config = root + "\\home\\.claude";
     env.Set("MAPPENZUG_APPDIR", app.c_str());
@@ -116,7 +116,7 @@ TEST_F(CliExport, ChoosesSessionsInListOrder) {
       {"ids in list order, an archived one too, a repeated one once",
        {"--id", "local_a", "--id", "local_b", "--id", "local_a"}, {"Webshop", kMaerz},
        {"sessions/local_b.json", "sessions/local_a.json"}},
-      {"search like the tab's box", {"--search", " ums\xC3\xA4tze "}, {kMaerz},
+      {"search like the tab's box", {"--search", " umsätze "}, {kMaerz},
        {"sessions/local_a.json"}},
   };
   for (const auto& row : rows) {
@@ -190,6 +190,19 @@ TEST_F(CliExport, RelativeTargetReportedInFull) {
   EXPECT_EQ(EntryNames(), (std::vector<std::string>{"sessions/local_c.json", "manifest.json"}));
 }
 
+// Regression: the package was created and renamed without the long-path form, so a target
+// deeper than 260 characters failed.
+TEST_F(CliExport, LongTargetPath) {
+  std::string deep = root;
+  while (deep.size() <= 300) deep += "\\Ordner mit langem Namen";
+  wintest::MakeFolder(deep);
+  const std::string target = deep + "\\Paket.zip";
+  const TRun run = RunCli({"export", "--id", "local_c", "-o", target});
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_EQ(run.out, "1 Sitzungen exportiert: " + target + "\r\n");
+  EXPECT_TRUE(wintest::Exists(target));
+}
+
 // An unknown id stops the command before anything is written; a failing export reports the
 // writer's message with exit code 1 and keeps an earlier file.
 TEST_F(CliExport, Failures) {
@@ -207,7 +220,7 @@ TEST_F(CliExport, Failures) {
   EXPECT_EQ(locked.exitCode, 1u);
   // The transcript is read while the package is planned, before the first progress text.
   EXPECT_EQ(locked.err, "Datei " + transcript +
-                            " kann nicht ge\xC3\xB6" "ffnet werden: " +
+                            " kann nicht geöffnet werden: " +
                             wintest::SystemText(ERROR_SHARING_VIOLATION) + "\r\n");
   EXPECT_EQ(locked.out, "");
   EXPECT_EQ(wintest::GetFile(zipName), "das Paket von gestern");

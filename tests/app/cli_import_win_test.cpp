@@ -24,14 +24,14 @@ const std::string kUsage =
     "[--id ID]... [--overwrite] [--no-memory] [--no-history] [--dry-run] [--ignore-running] "
     "[--json]\r\n";
 const std::string kClosing =
-    "\r\n\r\nClaude jetzt (neu) \xC3\xB6" "ffnen, die Sitzungen erscheinen in der Seitenleiste.\r\n";
+    "\r\n\r\nClaude jetzt (neu) öffnen, die Sitzungen erscheinen in der Seitenleiste.\r\n";
 const std::string kMissing = "  (Ordner fehlt)";
-const std::string kWarn = "\xE2\x9A\xA0 ";
+const std::string kWarn = "⚠ ";
 
 class CliImport : public ::testing::Test {
 protected:
   void SetUp() override {
-    root = temp.Str() + "\\Import f\xC3\xBCr J\xC3\xBCrgen";
+    root = temp.Str() + "\\Import für Jürgen";
     app = root + "\\app";
     home = root + "\\home";
     env.Set("MAPPENZUG_APPDIR", app.c_str());
@@ -44,7 +44,7 @@ protected:
     m.Version = 1;
     m.SourceHome = "/Users/demo";
     Session("local_a", "Webshop", "/Users/demo/Code/webshop", "acc-2", "org-2");
-    Session("local_b", "Bericht M\xC3\xA4rz", "/Volumes/Daten/berichte", "acc-2", "org-2");
+    Session("local_b", "Bericht März", "/Volumes/Daten/berichte", "acc-2", "org-2");
     pkg.Add("projects/-Users-demo-Code-webshop/memory/MEMORY.md", "# webshop\n");
     m.Memories = {{"-Users-demo-Code-webshop", "/Users/demo/Code/webshop"}};
     pkg.Write(file);
@@ -119,7 +119,7 @@ TEST_F(CliImport, DryRunShowsTheRowsAndWritesNothing) {
   const std::string folderColumn = kWarn + ber + kMissing;
   EXPECT_NE(text.out.find("Webshop  "), std::string::npos) << text.out;
   EXPECT_NE(text.out.find(web + "  "), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find(folderColumn + "  vorhanden, wird \xC3\xBC" "bersprungen\r\n"),
+  EXPECT_NE(text.out.find(folderColumn + "  vorhanden, wird übersprungen\r\n"),
             std::string::npos)
       << text.out;
   EXPECT_TRUE(text.out.starts_with("Titel  ")) << text.out;
@@ -145,7 +145,7 @@ TEST_F(CliImport, DryRunShowsTheRowsAndWritesNothing) {
   expected.Add("selected", json::Value::Bool(false));  // not among the --id
   expected.Add("status", json::Value::String("neu"));
   EXPECT_EQ(rows[0], expected);
-  EXPECT_EQ(rows[1].Find("status")->Text(), "wird \xC3\xBC" "berschrieben");
+  EXPECT_EQ(rows[1].Find("status")->Text(), "wird überschrieben");
   EXPECT_TRUE(rows[1].Find("selected")->BoolValue());
   EXPECT_TRUE(rows[1].Find("alreadyPresent")->BoolValue());
 
@@ -165,11 +165,37 @@ TEST_F(CliImport, DryRunShowsTheRowsAndWritesNothing) {
   EXPECT_EQ(importtest::ReadTree(root), tree);
 }
 
+// Regression: a relative package name was handed on as it stood and could not be opened.
+TEST_F(CliImport, RelativePackageName) {
+  Accounts();
+  wchar_t previous[MAX_PATH];
+  ::GetCurrentDirectoryW(MAX_PATH, previous);
+  ASSERT_TRUE(::SetCurrentDirectoryW(ToWide(root).c_str()));
+  const TRun run = RunCli({"import", "paket.zip", "--dry-run"});
+  const TRun imported = RunCli({"import", ".\\PAKET.ZIP", "--ignore-running"});
+  ::SetCurrentDirectoryW(previous);
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_EQ(imported.exitCode, 0u) << imported.err;
+  EXPECT_TRUE(imported.out.starts_with("2 Sitzungen importiert.")) << imported.out;
+}
+
+// Regression: the proposed rule came first and won among equally long sources, so a rule for
+// the package's own home folder did nothing.
+TEST_F(CliImport, RuleForTheSourceHomeOverridesTheProposedOne) {
+  Accounts();
+  const std::string elsewhere = root + "\\anderswo";
+  const TRun run =
+      RunCli({"import", file, "--rule", "/Users/demo", elsewhere, "--dry-run", "--json"});
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  const json::Value doc = json::Parse(run.out);
+  EXPECT_EQ(doc.Find("rows")->Items()[0].Find("newCwd")->Text(), elsewhere + "\\Code\\webshop");
+}
+
 TEST_F(CliImport, ImportsNewSessionsThenSkipsThem) {
   Accounts();
   const TRun first = RunCli({"import", file, "--ignore-running"});
   EXPECT_EQ(first.exitCode, 0u) << first.err;
-  EXPECT_EQ(first.err, "1/2: Webshop\r\n2/2: Bericht M\xC3\xA4rz\r\n");
+  EXPECT_EQ(first.err, "1/2: Webshop\r\n2/2: Bericht März\r\n");
   EXPECT_EQ(first.out, "2 Sitzungen importiert.\r\nMemory: 1 Dateien neu, 0 vorhandene belassen." +
                            kClosing);
   // Into the account of the package's first session.
@@ -211,13 +237,13 @@ TEST_F(CliImport, Failures) {
   };
   const Row rows[] = {
       {"no account folder", false, {"import", file},
-       "Kein Konto-Ordner gefunden. Claude \xC3\xB6" "ffnen, im Code-Tab eine Sitzung starten, "
+       "Kein Konto-Ordner gefunden. Claude öffnen, im Code-Tab eine Sitzung starten, "
        "dann erneut versuchen."},
       {"unknown account", true, {"import", file, "--account", "acc-9/org-9"},
-       "Kein Konto-Ordner \xE2\x80\x9E" "acc-9/org-9\xE2\x80\x9C in " + app +
+       "Kein Konto-Ordner „acc-9/org-9“ in " + app +
            "\\claude-code-sessions."},
       {"id not in the package", true, {"import", file, "--id", "local_a", "--id", "local_z"},
-       "Sitzung \xE2\x80\x9Elocal_z\xE2\x80\x9C ist nicht in der Datei."},
+       "Sitzung „local_z“ ist nicht in der Datei."},
       {"no package", true, {"import", root + "\\fehlt.zip"}, ""},
   };
   for (const auto& row : rows) {
@@ -262,7 +288,7 @@ TEST_F(CliImport, RefusedWhileClaudeRuns) {
 
   EXPECT_EQ(refused.exitCode, 3u);
   EXPECT_EQ(refused.out, "");
-  EXPECT_TRUE(refused.err.starts_with("Claude l\xC3\xA4uft noch.")) << refused.err;
+  EXPECT_TRUE(refused.err.starts_with("Claude läuft noch.")) << refused.err;
   EXPECT_EQ(preview.exitCode, 0u);
   EXPECT_EQ(ignored.exitCode, 0u) << ignored.err;
   EXPECT_TRUE(ignored.out.starts_with("1 Sitzungen importiert.")) << ignored.out;

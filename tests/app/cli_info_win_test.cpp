@@ -53,8 +53,28 @@ TEST_F(CliInfo, DescriptionAndSessions) {
             "\r\n"
             "Titel              Quellordner             Zuletzt aktiv     Transkripte\r\n"
             "Bericht über März  C:\\Users\\demo\\Berichte  14.11.2023 23:13  2\r\n"
-            "Ohne Titel         C:\\Work                 \xE2\x80\x93                 0\r\n");
+            "Ohne Titel         C:\\Work                 –                 0\r\n");
   EXPECT_EQ(run.err, "");
+}
+
+// Regression: a relative name failed ("kann nicht geöffnet werden") although the file existed.
+// A package deeper than 260 characters opens too, in the long-path form.
+TEST_F(CliInfo, RelativeAndLongNames) {
+  Put("rel.zip", kManifest);
+  std::string deep = temp.Str();
+  while (deep.size() <= 300) deep += "\\Ordner mit langem Namen";
+  wintest::MakeFolder(deep);
+  wintest::PutFile(deep + "\\Paket.zip", ziptest::WriteArchive({{"manifest.json", kManifest}}));
+  wchar_t previous[MAX_PATH];
+  ::GetCurrentDirectoryW(MAX_PATH, previous);
+  ASSERT_TRUE(::SetCurrentDirectoryW(ToWide(temp.Str()).c_str()));
+  const TRun relative = RunCli({"info", "rel.zip"});
+  ::SetCurrentDirectoryW(previous);
+  EXPECT_EQ(relative.exitCode, 0u) << relative.err;
+  EXPECT_TRUE(relative.out.starts_with("rel.zip: 2 Sitzungen von Windows")) << relative.out;
+  const TRun longName = RunCli({"info", deep + "\\Paket.zip"});
+  EXPECT_EQ(longName.exitCode, 0u) << longName.err;
+  EXPECT_TRUE(longName.out.starts_with("Paket.zip: 2 Sitzungen")) << longName.out;
 }
 
 TEST_F(CliInfo, PackageFromTheMacEditionWithoutSessions) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/json.h"
 #include "system/handle_win.h"
 #include "system/wide_win.h"
@@ -61,7 +63,7 @@ const std::string kListUsage =
 TEST_F(CliFixture, Help) {
   const TRun program = RunCli({"--help"});
   EXPECT_EQ(program.exitCode, 0u);
-  EXPECT_TRUE(program.out.starts_with("mappenzug-cli \xE2\x80\x93 ")) << program.out;
+  EXPECT_TRUE(program.out.starts_with("mappenzug-cli – ")) << program.out;
   EXPECT_NE(program.out.find("\r\n  list      "), std::string::npos) << program.out;
   EXPECT_NE(program.out.find("\r\n  accounts  "), std::string::npos) << program.out;
   EXPECT_EQ(program.err, "");
@@ -110,11 +112,11 @@ TEST_F(CliFixture, ListAsText) {
   EXPECT_EQ(current.err, "");
   // Columns padded to their widest text (umlauts count as one character).
   EXPECT_EQ(current.out,
-            "Titel                      Projekt   Zuletzt aktiv     Gr\xC3\xB6\xC3\x9F" "e    "
+            "Titel                      Projekt   Zuletzt aktiv     Größe    "
             "Status        Sitzungs-ID\r\n"
             "Ohne Titel                 Work      09.03.2024 17:00  79 Byte  ohne Verlauf  "
             "local_c\r\n"
-            "Bericht \xC3\xBC" "ber Ums\xC3\xA4tze M\xC3\xA4rz  Berichte  14.11.2023 23:13  "
+            "Bericht über Umsätze März  Berichte  14.11.2023 23:13  "
             "999 KB                 local_a\r\n");
 
   const TRun archived = RunCli({"list", "--archived", "--search", "  WEB "});
@@ -123,6 +125,17 @@ TEST_F(CliFixture, ListAsText) {
       << archived.out;
   EXPECT_NE(archived.out.find("archiviert  local_b\r\n"), std::string::npos) << archived.out;
   EXPECT_EQ(archived.out.find("local_a"), std::string::npos);
+}
+
+// Regression: a title with a line feed split its row, and control characters reached the
+// terminal as they were.
+TEST_F(CliFixture, ListShowsControlCharactersAsBlanks) {
+  Session("acc-1\\org-1", "z",
+          R"({"sessionId":"local_z","title":"Zeile 1\nZeile 2\u001b[31m\u0085!","cwd":"C:\\W"})");
+  const TRun run = RunCli({"list"});
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_NE(run.out.find("\r\nZeile 1 Zeile 2 [31m !  W  "), std::string::npos) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
 }
 
 TEST_F(CliFixture, ListAsJson) {
@@ -157,10 +170,10 @@ TEST_F(CliFixture, ListAsJson) {
             config + "\\projects\\-Users-demo-Code-webshop\\t-b.jsonl");
   EXPECT_FALSE(transcript.Find("hasFolder")->BoolValue());
   EXPECT_TRUE(listed.Items()[1].Find("transcripts")->Items().empty());
-  EXPECT_EQ(listed.Items()[2].Find("title")->Text(), "Bericht \xC3\xBC" "ber Ums\xC3\xA4tze M\xC3\xA4rz");
+  EXPECT_EQ(listed.Items()[2].Find("title")->Text(), "Bericht über Umsätze März");
 
   // Search terms with umlauts and blanks arrive whole.
-  const TRun search = RunCli({"list", "--json", "--search", "Ums\xC3\xA4tze M\xC3\xA4rz"});
+  const TRun search = RunCli({"list", "--json", "--search", "Umsätze März"});
   const json::Value found = json::Parse(search.out);
   ASSERT_EQ(found.Items().size(), 1u);
   EXPECT_EQ(found.Items()[0].Find("sessionId")->Text(), "local_a");
@@ -184,8 +197,8 @@ TEST_F(CliFixture, Accounts) {
   const TRun text = RunCli({"accounts"});
   EXPECT_EQ(text.exitCode, 0u);
   EXPECT_EQ(text.out.substr(0, text.out.find("\r\n") + 2),
-            "acc-1/org-1\tKonto acc-1\xE2\x80\xA6 / Org org-1\xE2\x80\xA6 (2 Sitzungen)\t2\r\n");
-  EXPECT_TRUE(text.out.ends_with("acc-2/leer\tKonto acc-2\xE2\x80\xA6 / Org leer\xE2\x80\xA6 (0 Sitzungen)\t0\r\n"))
+            "acc-1/org-1\tKonto acc-1… / Org org-1… (2 Sitzungen)\t2\r\n");
+  EXPECT_TRUE(text.out.ends_with("acc-2/leer\tKonto acc-2… / Org leer… (0 Sitzungen)\t0\r\n"))
       << text.out;
 
   const TRun run = RunCli({"accounts", "--json"});
@@ -207,12 +220,12 @@ TEST_F(CliFixture, NoAccountsAndFailures) {
   const TRun none = RunCli({"accounts"});
   EXPECT_EQ(none.exitCode, 0u);
   EXPECT_EQ(none.err, "Kein Konto-Ordner in " + app +
-                          "\\claude-code-sessions gefunden. Claude \xC3\xB6" "ffnen, im Code-Tab "
+                          "\\claude-code-sessions gefunden. Claude öffnen, im Code-Tab "
                           "eine Sitzung starten, dann erneut versuchen.\r\n");
   env.Set("MAPPENZUG_APPDIR", "C:\\kaputt|");
   const TRun broken = RunCli({"list"});
   EXPECT_EQ(broken.exitCode, 1u);
-  EXPECT_EQ(broken.err, "Ung\xC3\xBCltige Zeichen im Pfad: C:\\kaputt|\r\n");
+  EXPECT_EQ(broken.err, "Ungültige Zeichen im Pfad: C:\\kaputt|\r\n");
   EXPECT_EQ(broken.out, "");
 }
 

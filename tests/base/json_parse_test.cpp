@@ -106,8 +106,8 @@ TEST(JsonParse, StringsDecodeEscapesAndKeepLoneSurrogates) {
   };
   const Row rows[] = {
       {"short escapes", R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
-      {"BMP escape, either case", R"("\u00e9\u00E9")", "\xC3\xA9\xC3\xA9"},
-      {"pair becomes one character", R"("\uD83D\uDE00")", "\xF0\x9F\x98\x80"},
+      {"BMP escape, either case", R"("\u00e9\u00E9")", "éé"},
+      {"pair becomes one character", R"("\uD83D\uDE00")", "😀"},
       {"lone high surrogate", R"("\uD800")", "\xED\xA0\x80"},
       {"lone low surrogate", R"("\uDC00x")", "\xED\xB0\x80x"},
       {"high then ordinary escape", R"("\uD800\u0041")", std::string("\xED\xA0\x80") + "A"},
@@ -132,7 +132,7 @@ TEST(JsonParse, StringsDecodeEscapesAndKeepLoneSurrogates) {
       {"unknown escape", R"("\x41")", ""},
       {"short \\u escape", R"("\u12G4")", ""},
       {"unterminated", "\"abc", ""},
-      {"non-ASCII outside strings", "[\xC3\xA9]", ""},
+      {"non-ASCII outside strings", "[é]", ""},
   };
   for (const Row& row : bad) EXPECT_FALSE(Accepts(row.input)) << row.name;
 }

@@ -16,7 +16,7 @@ Value ManifestLikeTree() {
   root.Add("version", Value::Integer(1));
   Value& sessions = root.Add("sessions", Value::Array());
   Value& session = sessions.Push(Value::Object());
-  session.Add("title", Value::String("Say \"hi\" \\ \tcaf\xC3\xA9"));
+  session.Add("title", Value::String("Say \"hi\" \\ \tcafé"));
   session.Add("cwd", Value::String("/Users/demo/app"));
   session.Add("lastActivityAt", Value::Integer(1700000000000));
   session.Add("isArchived", Value::Bool(false));
@@ -41,7 +41,7 @@ TEST(JsonWrite, IndentedManifestLayout) {
       "  \"version\": 1,\r\n"
       "  \"sessions\": [\r\n"
       "    {\r\n"
-      "      \"title\": \"Say \\\"hi\\\" \\\\ \\tcaf\xC3\xA9\",\r\n"
+      "      \"title\": \"Say \\\"hi\\\" \\\\ \\tcafé\",\r\n"
       "      \"cwd\": \"/Users/demo/app\",\r\n"
       "      \"lastActivityAt\": 1700000000000,\r\n"
       "      \"isArchived\": false,\r\n"
@@ -86,13 +86,13 @@ TEST(JsonWrite, StringEscapes) {
       {"other controls, upper-case hex", std::string("\0\x01\x1F", 3), R"("\u0000\u0001\u001F")",
        R"("\u0000\u0001\u001F")"},
       {"slash and DEL stay raw", "/a\x7F", "\"/a\x7F\"", "\"/a\x7F\""},
-      {"accented letter", "\xC3\xA9", "\"\xC3\xA9\"", R"("\u00E9")"},
+      {"accented letter", "é", "\"é\"", R"("\u00E9")"},
       {"last BMP character", "\xEF\xBF\xBF", "\"\xEF\xBF\xBF\"", R"("\uFFFF")"},
-      {"outside the BMP", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\"", R"("\uD83D\uDE00")"},
+      {"outside the BMP", "😀", "\"😀\"", R"("\uD83D\uDE00")"},
       {"lone surrogates", "a\xED\xA0\x80z\xED\xBF\xBF", R"("a\uD800z\uDFFF")",
        R"("a\uD800z\uDFFF")"},
       {"U+D7FF is no surrogate", "\xED\x9F\xBF", "\"\xED\x9F\xBF\"", R"("\uD7FF")"},
-      {"mixed run", "x\xC3\xA4\xE2\x82\xAC!", "\"x\xC3\xA4\xE2\x82\xAC!\"", R"("x\u00E4\u20AC!")"},
+      {"mixed run", "xä€!", "\"xä€!\"", R"("x\u00E4\u20AC!")"},
   };
   for (const EscapeRow& row : rows) {
     EXPECT_EQ(json::WriteIndented(Value::String(row.value)), row.indented) << row.name;

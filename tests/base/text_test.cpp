@@ -5,12 +5,12 @@
 namespace {
 
 // "😀" lies outside the BMP: one character, four UTF-8 bytes, two UTF-16 code units.
-const std::string kSmiley = "\xF0\x9F\x98\x80";
+const std::string kSmiley = "😀";
 
 TEST(Text, Utf16CountsAndCuts) {
-  EXPECT_EQ(text::Utf16Length("J\xC3\xBCrgen"), 6u);
+  EXPECT_EQ(text::Utf16Length("Jürgen"), 6u);
   EXPECT_EQ(text::Utf16Length("a" + kSmiley), 3u);
-  EXPECT_EQ(text::Utf16Prefix("J\xC3\xBCrgen", 2), "J\xC3\xBC");
+  EXPECT_EQ(text::Utf16Prefix("Jürgen", 2), "Jü");
   // A character that would straddle the cut stays out whole.
   EXPECT_EQ(text::Utf16Prefix("a" + kSmiley + "b", 2), "a");
   EXPECT_EQ(text::Utf16Prefix("a" + kSmiley + "b", 3), "a" + kSmiley);
@@ -19,12 +19,12 @@ TEST(Text, Utf16CountsAndCuts) {
 TEST(Text, Utf16RoundTripKeepsLoneSurrogates) {
   const std::u16string units = {u'a', 0xD800, u'b', 0xD83D, 0xDE00};
   EXPECT_EQ(text::ToUtf16(text::FromUtf16(units)), units);
-  EXPECT_EQ(text::FromUtf16(text::ToUtf16("\xC3\xA9" + kSmiley)), "\xC3\xA9" + kSmiley);
+  EXPECT_EQ(text::FromUtf16(text::ToUtf16("é" + kSmiley)), "é" + kSmiley);
 }
 
 TEST(Text, CompareUtf16OrdersByCodeUnitsNotBytes) {
   // U+FF21 (fullwidth A) sorts after a surrogate pair in UTF-16, before it in UTF-8 bytes.
-  const std::string fullwidthA = "\xEF\xBC\xA1";
+  const std::string fullwidthA = "Ａ";
   EXPECT_GT(text::CompareUtf16(fullwidthA, kSmiley), 0);
   EXPECT_LT(std::string_view(fullwidthA).compare(kSmiley), 0);
   EXPECT_LT(text::CompareUtf16("B.txt", "a.txt"), 0);
@@ -33,7 +33,7 @@ TEST(Text, CompareUtf16OrdersByCodeUnitsNotBytes) {
 }
 
 TEST(Text, ValidUtf8) {
-  const std::string fffd = "\xEF\xBF\xBD";
+  const std::string fffd = "�";
   struct Row {
     const char* name;
     std::string bytes;
@@ -42,7 +42,7 @@ TEST(Text, ValidUtf8) {
   };
   const Row rows[] = {
       {"ascii", "abc", true, "abc"},
-      {"umlaut", "\xC3\xBC", true, "\xC3\xBC"},
+      {"umlaut", "ü", true, "ü"},
       {"four bytes", kSmiley, true, kSmiley},
       {"U+FFFD itself", fffd, true, fffd},
       {"overlong slash: two stray bytes", "\xC0\xAF", false, fffd + fffd},
@@ -50,7 +50,7 @@ TEST(Text, ValidUtf8) {
       {"above U+10FFFF", "\xF4\x90\x80\x80", false, fffd + fffd + fffd + fffd},
       {"truncated: one character cut short", "\xE2\x82", false, fffd},
       {"lone continuation", "\x80", false, fffd},
-      {"cut lead before valid text", "a\xE3/\xC3\xBC", false, "a" + fffd + "/\xC3\xBC"},
+      {"cut lead before valid text", "a\xE3/ü", false, "a" + fffd + "/ü"},
       {"cut four-byte character before ASCII", "\xF0\x9F\x98.", false, fffd + "."},
       {"latin-1 umlaut", "M\xFCller", false, "M" + fffd + "ller"},
       {"cut three-byte sequence is one part", "a\xE2\x82z", false, "a" + fffd + "z"},

@@ -82,7 +82,7 @@ const TFiles& VariedFiles() {
   static const TFiles files = {
       {"manifest.json", "{\r\n  \"format\": \"claude-mappenzug\"\r\n}"},
       {"sessions/empty.json", ""},
-      {"projects/C--Users-j\xC3\xBCrgen/\xE2\x82\xAC \xF0\x9F\x98\x80.jsonl", ziptest::Compressible(100000)},
+      {"projects/C--Users-jürgen/€ 😀.jsonl", ziptest::Compressible(100000)},
       {"big/incompressible.bin", ziptest::Incompressible(1024 * 1024 + 3)},
       // Deflated in blocks on two threads: several pairs and a last, single block.
       {"big/text.jsonl", ziptest::Compressible(5 * 1024 * 1024 + 9)},
@@ -247,7 +247,7 @@ TEST_F(ZipInterop, ReadsPythonArchivesWithBackslashesDirectoriesAndForcedZip64) 
   EXPECT_TRUE(read.files == (std::map<std::string, std::string>{
                                 {"projects\\k\\x.jsonl", "{\"backslash\": true}\n"},
                                 {"stored.txt", "stored"},
-                                {"J\xC3\xBCrgen/\xE2\x82\xAC.txt", "Gr\xC3\xBC\xC3\x9F" "e"},
+                                {"Jürgen/€.txt", "Grüße"},
                                 {"forced-zip64.bin", forced},
                             }));
 }

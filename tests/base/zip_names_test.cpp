@@ -36,7 +36,7 @@ TEST(ZipNames, Cp437) {
 }
 
 TEST(ZipNames, FlagDecidesHowNamesAreDecoded) {
-  const std::string raw = "Gr\x81\xE1" "e\\\xC3\xBC.txt";  // valid CP437, and UTF-8 "ü" at the end
+  const std::string raw = "Gr\x81\xE1" "e\\ü.txt";  // valid CP437, and UTF-8 "ü" at the end
   const std::string archive = ziptest::WriteArchive({{raw, "x"}});
   struct Row {
     const char* name;

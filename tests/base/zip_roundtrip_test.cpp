@@ -16,7 +16,7 @@ const TFiles& VariedFiles() {
   static const TFiles files = {
       {"manifest.json", "{\r\n  \"format\": \"claude-mappenzug\"\r\n}"},
       {"sessions/empty.json", ""},
-      {"projects/C--Users-j\xC3\xBCrgen/\xE2\x82\xAC-\xF0\x9F\x98\x80.jsonl", "{\"a\":1}\n"},
+      {"projects/C--Users-jürgen/€-😀.jsonl", "{\"a\":1}\n"},
       {"binary/all-bytes.bin", [] {
          std::string s;
          for (int i = 0; i < 256 * 4; ++i) s += static_cast<char>(i & 0xFF);

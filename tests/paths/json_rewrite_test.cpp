@@ -41,7 +41,7 @@ const std::vector<RewriteRow>& RewriteRows() {
       {"path inside a longer text", R"({"c":"cd /Users/demo/app"})", R"({"c":"cd /Users/demo/app"})"},
       {"escaped slashes", R"(["\/Users\/demo\/app"])", R"(["C:\\Users\\demo\\app"])"},
       {"\\u escape becomes raw UTF-8", R"(["/Users/demo/caf\u00e9"])",
-       "[\"C:\\\\Users\\\\demo\\\\caf\xC3\xA9\"]"},
+       "[\"C:\\\\Users\\\\demo\\\\café\"]"},
       {"escape not accepted", R"(["/Users/demo/a\x"])", R"(["/Users/demo/a\x"])"},
       {"\\u escape cut short", R"(["/Users/demo/a\u00"])", R"(["/Users/demo/a\u00"])"},
       {"unterminated token ends at the line feed", "{\"a\":\"/Users/demo\n{\"b\":\"/Users/demo/x\"}",
@@ -57,7 +57,7 @@ const std::vector<RewriteRow>& RewriteRows() {
        R"(["line 1\nline 2\n/Users/demo/x\nand a long tail that goes on and on and on"])",
        R"(["line 1\nline 2\n/Users/demo/x\nand a long tail that goes on and on and on"])"},
       {"escaped surrogate pair becomes one character", R"(["/Users/demo/\ud83d\ude00"])",
-       "[\"C:\\\\Users\\\\demo\\\\\xF0\x9F\x98\x80\"]"},
+       "[\"C:\\\\Users\\\\demo\\\\😀\"]"},
       {"invalid UTF-8 in a rewritten token is kept", "[\"/Users/demo/\xFF\"]",
        "[\"C:\\\\Users\\\\demo\\\\\xFF\"]"},
       {"CR LF line ends stay", "{\"cwd\":\"/Users/demo\"}\r\n{}\r\n",
@@ -94,8 +94,8 @@ TEST(RewriteJsonPaths, DecodesStringContent) {
       {"empty", "", false, true, ""},
       {"without escapes the bytes as they are", "a\\n\xFF", false, true, "a\\n\xFF"},
       {"short escapes", R"(\"\/\\\b\f\n\r\t)", true, true, "\"/\\\b\f\n\r\t"},
-      {"\\u in either case", R"(\u00e9\u00E9)", true, true, "\xC3\xA9\xC3\xA9"},
-      {"surrogate pair", R"(a\ud83d\ude00b)", true, true, "a\xF0\x9F\x98\x80" "b"},
+      {"\\u in either case", R"(\u00e9\u00E9)", true, true, "éé"},
+      {"surrogate pair", R"(a\ud83d\ude00b)", true, true, "a😀b"},
       {"lone low surrogate", R"(\udc00)", true, true, "\xED\xB0\x80"},
       {"high surrogate without its pair", R"(\ud83dx\ude00)", true, true,
        "\xED\xA0\xBD" "x\xED\xB8\x80"},
@@ -170,7 +170,7 @@ std::string RandomText(std::mt19937& random, std::size_t maxPieces) {
   static const std::vector<std::string> pieces = {
       "\"", "\"", "\"", "\\", "\\\"", "\\\\", "\\/", "\\u00", "\\u0041", "\\ud83d", "\\ude00",
       "\\n", "\n", "\r\n", "/Users/demo", "/Users/demo/", "/users/demo", "/", "x", "C:\\x",
-      "c:/x", "\\\\", "\xC3\xA9", "\xFF", "\xED\xA0\x80", std::string(1, '\0'), "\x1b", "{", ":",
+      "c:/x", "\\\\", "é", "\xFF", "\xED\xA0\x80", std::string(1, '\0'), "\x1b", "{", ":",
       ",", " ", "\xEF\xBB\xBF", "work", "\\u005c",
   };
   std::uniform_int_distribution<std::size_t> count(0, maxPieces);

@@ -34,7 +34,7 @@ TEST(PathMapper, WindowsToWindowsIgnoresCaseAndTakesBothSeparators) {
       {"prefix mixes separators", "C:\\Users/Demo\\x", std::nullopt},
       {"rest keeps its own case", "C:\\USERS\\DEMO\\A/B\\C", "D:\\Daten\\Demo\\A\\B\\C"},
       {"empty path", "", std::nullopt},
-      {"non-ASCII letters compare exactly", "C:\\Users\\Demo\\\xC3\x84", "D:\\Daten\\Demo\\\xC3\x84"},
+      {"non-ASCII letters compare exactly", "C:\\Users\\Demo\\Ä", "D:\\Daten\\Demo\\Ä"},
   });
 }
 
@@ -73,7 +73,7 @@ TEST(PathMapper, CompilationNormalisesAndDropsRules) {
       {"backslash is no separator on a mac side", {TPathRule::Create("/a\\", "/b\\")}, false, false,
        {{"/a\\"}}, {"/b\\"}},
       {"Windows variants: both separators, lowercased", {TPathRule::Create("C:/Users\\Ä", "x")},
-       true, true, {{"c:\\users\\\xC3\x84", "c:/users/\xC3\x84"}}, {"x"}},
+       true, true, {{"c:\\users\\Ä", "c:/users/Ä"}}, {"x"}},
       {"blank source dropped", {TPathRule::Create(" ", "C:\\x")}, false, true, {}, {}},
       {"empty target dropped", {TPathRule::Create("/a", "")}, false, true, {}, {}},
       {"same folder on the same style dropped", {TPathRule::Create("C:\\x", "C:\\x\\")}, true, true,
@@ -81,9 +81,9 @@ TEST(PathMapper, CompilationNormalisesAndDropsRules) {
       {"same text between styles survives", {TPathRule::Create("/a", "/a")}, false, true, {{"/a"}},
        {"/a"}},
       {"sorted longest first by UTF-16 length, the later of equals first",
-       {TPathRule::Create("/\xF0\x9F\x98\x80", "1"), TPathRule::Create("/abc", "2"),
+       {TPathRule::Create("/😀", "1"), TPathRule::Create("/abc", "2"),
         TPathRule::Create("/ab", "3")},
-       false, true, {{"/abc"}, {"/ab"}, {"/\xF0\x9F\x98\x80"}}, {"2", "3", "1"}},
+       false, true, {{"/abc"}, {"/ab"}, {"/😀"}}, {"2", "3", "1"}},
   };
   for (const auto& row : rows) {
     const TPathMapper mapper(row.rules, row.sourceWindows, row.targetWindows);

@@ -17,8 +17,8 @@ TEST(ProjectKey, EveryCodeUnitButLettersAndDigitsBecomesADash) {
   const std::vector<Row> rows = {
       {"Windows path", "C:\\Users\\demo\\Projekt 1", "C--Users-demo-Projekt-1"},
       {"mac path", "/Users/demo/dev", "-Users-demo-dev"},
-      {"umlaut is one code unit", "C:\\Users\\J\xC3\xBCrgen", "C--Users-J-rgen"},
-      {"outside the BMP: two code units", "/a\xF0\x9F\x98\x80" "b", "-a--b"},
+      {"umlaut is one code unit", "C:\\Users\\Jürgen", "C--Users-J-rgen"},
+      {"outside the BMP: two code units", "/a😀b", "-a--b"},
       {"empty", "", ""},
   };
   for (const auto& row : rows) EXPECT_EQ(ProjectKeyFor(row.path), row.key) << row.name;
@@ -57,7 +57,7 @@ TEST(ProjectKey, LongKeysAreLookedUpAmongTheProjectFolders) {
        std::vector<std::string>{"other", prefix + "zz9", prefix + "aa1"}, prefix + "zz9", true},
       {"the prefix compares case-sensitively", Repeated("/", 200, 'A'),
        std::vector<std::string>{Repeated("-", 199, 'a', "-x")}, Repeated("-", 200, 'A'), true},
-      {"character outside the BMP counts twice", Repeated("/", 198, 'a', "\xF0\x9F\x98\x80"),
+      {"character outside the BMP counts twice", Repeated("/", 198, 'a', "😀"),
        std::vector<std::string>{}, Repeated("-", 198, 'a', "--"), true},
   };
   for (const auto& row : rows) {

@@ -120,7 +120,7 @@ TEST(Catalogue, OnlyReadableObjectsBecomeSessions) {
   for (const auto& s : sessions) {
     ids.push_back(s->SessionId);
     if (s->SessionId == "bad") {
-      EXPECT_EQ(s->Title, "M\xEF\xBF\xBDller");
+      EXPECT_EQ(s->Title, "M�ller");
     }
   }
   std::sort(ids.begin(), ids.end());
@@ -221,7 +221,7 @@ TEST(Catalogue, ReadTranscriptCwd) {
     ReadTranscriptCwd(missing);
     ADD_FAILURE() << "no error";
   } catch (const TError& e) {
-    EXPECT_EQ(std::string(e.what()), "Datei " + missing + " kann nicht ge\xC3\xB6" "ffnet werden: " +
+    EXPECT_EQ(std::string(e.what()), "Datei " + missing + " kann nicht geöffnet werden: " +
                                          wintest::SystemText(ERROR_FILE_NOT_FOUND));
   }
 }

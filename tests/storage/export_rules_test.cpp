@@ -8,9 +8,9 @@ namespace {
 
 TEST(ExportRules, ProgressTexts) {
   EXPECT_EQ(SessionProgressText(2, 5, "Refactoring"), "2/5: Refactoring");
-  EXPECT_EQ(SessionProgressText(1, 1, "Ums\xC3\xA4tze %s 100%"), "1/1: Ums\xC3\xA4tze %s 100%");
+  EXPECT_EQ(SessionProgressText(1, 1, "Umsätze %s 100%"), "1/1: Umsätze %s 100%");
   EXPECT_EQ(SessionProgressText(12, 340, ""), "12/340: ");
-  EXPECT_EQ(kWritingZipText, "ZIP wird geschrieben \xE2\x80\xA6");
+  EXPECT_EQ(kWritingZipText, "ZIP wird geschrieben …");
 }
 
 TEST(ExportRules, CreatedAtText) {
@@ -54,8 +54,8 @@ TEST(ExportRules, TranscriptProjectPath) {
       {"both name it: the recorded folder stays", "C:\\Work\\Shop", "C:\\Work Shop",
        "C--Work-Shop", "C:\\Work\\Shop"},
       {"no session folder either", "", "", "Projekt-X", ""},
-      {"umlauts count as one key character each", "C:\\B\xC3\xBC" "cher", "C:\\Buecher",
-       "C--B-cher", "C:\\B\xC3\xBC" "cher"},
+      {"umlauts count as one key character each", "C:\\Bücher", "C:\\Buecher",
+       "C--B-cher", "C:\\Bücher"},
   };
   for (const auto& row : rows)
     EXPECT_EQ(TranscriptProjectPath(row.recorded, row.sessionCwd, row.projectKey), row.expected)
@@ -68,14 +68,14 @@ TEST(ExportRules, MemoryKeysByUtf16CodeUnits) {
       {"a-projekt", "a"},
       {"C--Users-demo", "C"},
       {"-Users-demo", "-"},
-      {"\xEF\xBD\x9E", "fullwidth tilde U+FF5E"},
-      {"\xF0\x9F\x98\x80", "emoji U+1F600, a surrogate pair in UTF-16"},
-      {"\xC3\xA4", "a-umlaut"},
+      {"～", "fullwidth tilde U+FF5E"},
+      {"😀", "emoji U+1F600, a surrogate pair in UTF-16"},
+      {"ä", "a-umlaut"},
   };
   // Bytewise UTF-8 order would put U+FF5E before U+1F600; UTF-16 puts the surrogate first.
   EXPECT_EQ(MemoryKeysInOrder(projects),
             (std::vector<std::string>{"-Users-demo", "C--Users-demo", "a-projekt", "b-projekt",
-                                      "\xC3\xA4", "\xF0\x9F\x98\x80", "\xEF\xBD\x9E"}));
+                                      "ä", "😀", "～"}));
   EXPECT_TRUE(MemoryKeysInOrder({}).empty());
 }
 

@@ -42,7 +42,7 @@ std::string TranscriptWithCwd(const std::string& cwdJson) {
 class ExportFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    root = temp.Str() + "\\\xC3\x9C" "bertragung";
+    root = temp.Str() + "\\Übertragung";
     loc.AppDir = root + "\\app";
     loc.ConfigDir = root + "\\home\\.claude";
     loc.Home = root + "\\home";
@@ -280,8 +280,8 @@ TEST_F(ExportFixture, EntriesInOrderWithTheirContent) {
   const auto chosen = Choose({"local_maerz", "local_april", "local_leer", "local_steuer"});
   const auto texts = Export(chosen);
   EXPECT_EQ(texts, (std::vector<std::string>{
-                       "1/4: Ums\xC3\xA4tze \"M\xC3\xA4rz\" pr\xC3\xBC" "fen", "2/4: Bericht April",
-                       "3/4: Ohne Verlauf", "4/4: Steuer 2024", "ZIP wird geschrieben \xE2\x80\xA6"}));
+                       "1/4: Umsätze \"März\" prüfen", "2/4: Bericht April",
+                       "3/4: Ohne Verlauf", "4/4: Steuer 2024", "ZIP wird geschrieben …"}));
 
   const TEntries entries = ReadPackage();
   const std::string b = kBerichte;
@@ -331,7 +331,7 @@ TEST_F(ExportFixture, ManifestDescribesThePackage) {
       "sessionId": "local_maerz",
       "accountId": "konto-1",
       "orgId": "org-1",
-      "title": "Ums)" "\xC3\xA4" R"(tze \"M)" "\xC3\xA4" R"(rz\" pr)" "\xC3\xBC" R"(fen",
+      "title": "Umsätze \"März\" prüfen",
       "cwd": "C:\\Users\\demo\\Berichte 2025",
       "lastActivityAt": 1760000000000,
       "isArchived": false,
@@ -502,7 +502,7 @@ TEST_F(ExportFixture, SourcesOpenInOtherPrograms) {
     Export(chosen);
     ADD_FAILURE() << "a locked transcript was exported";
   } catch (const TError& e) {
-    EXPECT_EQ(std::string(e.what()), "Datei " + transcript + " kann nicht ge\xC3\xB6" "ffnet werden: " +
+    EXPECT_EQ(std::string(e.what()), "Datei " + transcript + " kann nicht geöffnet werden: " +
                                          wintest::SystemText(ERROR_SHARING_VIOLATION));
   }
 }
@@ -523,7 +523,7 @@ TEST_F(ExportFixture, FailureKeepsTheEarlierFile) {
   };
   const Row rows[] = {
       {"source gone", zipName,
-       "Datei " + chosen[1]->MetaFile + " kann nicht ge\xC3\xB6" "ffnet werden: " +
+       "Datei " + chosen[1]->MetaFile + " kann nicht geöffnet werden: " +
            wintest::SystemText(ERROR_FILE_NOT_FOUND)},
       // Regression: the message named the temporary file, which the user never chose.
       {"target folder missing", root + "\\fehlt\\Paket.zip",

@@ -90,9 +90,9 @@ TEST(FileOutputStream, WritesLandWhereTheyBelong) {
 // have their header on the disk by then.
 TEST(FileOutputStream, CarriesZipArchives) {
   testsupport::TempDir temp;
-  const std::string path = temp.Str() + "\\gro\xC3\x9F.zip";
+  const std::string path = temp.Str() + "\\groß.zip";
   const std::vector<std::pair<std::string, std::string>> files = {
-      {"klein.txt", "Gr\xC3\xBC\xC3\x9F" "e"},
+      {"klein.txt", "Grüße"},
       {"zufall.bin", Pattern(5 * kMiB / 2, 'z')},
       {"leer.txt", ""},
       {"text.txt", std::string(3 * kMiB, 'x')},

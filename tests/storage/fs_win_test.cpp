@@ -112,7 +112,7 @@ TEST(FileSystem, MessagesEndInTheSystemsText) {
        base + "\\fehlt.txt kann nicht kopiert werden: " + SystemText(ERROR_FILE_NOT_FOUND)},
       {"reading a missing file",
        [&] { ReadFileBytes(base + "\\fehlt.txt"); },
-       "Datei " + base + "\\fehlt.txt kann nicht ge\xC3\xB6" "ffnet werden: " + SystemText(ERROR_FILE_NOT_FOUND)},
+       "Datei " + base + "\\fehlt.txt kann nicht geöffnet werden: " + SystemText(ERROR_FILE_NOT_FOUND)},
       // Regression: the message named the temporary file instead of the one being written.
       {"temporary name taken by a folder",
        [&] { WriteBytesAtomic(base + "\\blocked.json", "x"); },

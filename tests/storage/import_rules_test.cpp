@@ -71,11 +71,11 @@ TEST(ImportRules, RewriteSessionJson) {
        R"("chromeTabGroupId":4,"z":null})",
        &identity, R"({"a":1,"chromeTabGroupId":4,"z":null})"},
       {"compact, numbers as written, non-ASCII as upper-case escapes",
-       "{ \"title\" : \"M\xC3\xA4rz \xF0\x9F\x98\x80\\/\\u001f\\t\", \"n\" : [1.50, -0E+2, true] }",
+       "{ \"title\" : \"März 😀\\/\\u001f\\t\", \"n\" : [1.50, -0E+2, true] }",
        &identity, R"({"title":"M\u00E4rz \uD83D\uDE00/\u001F\t","n":[1.50,-0E+2,true]})"},
       {"cwd rewritten with raw UTF-8, other strings keep their escapes",
-       "{\"cwd\":\"/Users/demo/caf\xC3\xA9\",\"title\":\"caf\xC3\xA9\"}", &mapper,
-       "{\"cwd\":\"C:\\\\Users\\\\demo\\\\caf\xC3\xA9\",\"title\":\"caf\\u00E9\"}"},
+       "{\"cwd\":\"/Users/demo/café\",\"title\":\"café\"}", &mapper,
+       "{\"cwd\":\"C:\\\\Users\\\\demo\\\\café\",\"title\":\"caf\\u00E9\"}"},
       {"byte-order mark skipped", "\xEF\xBB\xBF{\"a\":\"/Users/demo\"}", &mapper,
        R"({"a":"C:\\Users\\demo"})"},
       // Regression: the catalogue lists such a session, so the import must take it too.
@@ -90,7 +90,7 @@ TEST(ImportRules, RewriteSessionJson) {
       RewriteSessionJson(bad, mapper);
       ADD_FAILURE() << "accepted: " << bad;
     } catch (const TError& e) {
-      EXPECT_STREQ(e.what(), "Sitzungseintrag ist kein g\xC3\xBCltiges JSON.") << bad;
+      EXPECT_STREQ(e.what(), "Sitzungseintrag ist kein gültiges JSON.") << bad;
     }
   }
 }
@@ -120,7 +120,7 @@ TEST(ImportRules, PlainNames) {
   const Row rows[] = {
       {"ordinary id", "local_6f1d2c3b-8a4e", true, true},
       {"dots inside", "a..b", true, true},
-      {"non-ASCII", "J\xC3\xBCrgen", true, true},
+      {"non-ASCII", "Jürgen", true, true},
       {"empty", "", false, false},
       {"dot", ".", false, false},
       {"dot dot", "..", false, false},

@@ -51,7 +51,7 @@ std::string Transcript(const std::string& id, const std::string& root, const std
          R"({"type":"user","cwd":")" + root + R"(","sessionId":")" + id +
          R"(","message":{"content":"cd )" + source + R"( && make"}})" + "\n" +
          R"({"type":"assistant","cwd":")" + root + R"(","toolUseResult":{"file":")" + root + sep +
-         "Gr\xC3\xBC\xC3\x9F" "e.txt\"}}\r\n" + "{\"damaged\":\"" + source + "\n";
+         "Grüße.txt\"}}\r\n" + "{\"damaged\":\"" + source + "\n";
 }
 
 class ImportTest : public ::testing::Test {
@@ -60,7 +60,7 @@ protected:
     root = temp.Str();
     ziel = root + "\\ziel";
     target.AppDir = root + "\\ziel\\AppData\\Claude";
-    target.Home = root + "\\ziel\\J\xC3\xBCrgen";
+    target.Home = root + "\\ziel\\Jürgen";
     target.ConfigDir = target.Home + "\\.claude";
     data = root + "\\ziel\\D\\Daten";
     account = {"acc-1", "org-1", target.SessionsRoot() + "\\acc-1\\org-1", 0};
@@ -97,7 +97,7 @@ protected:
   // transcripts: the members naming them, written compactly.
   static std::string Metadata(const std::string& id, const std::string& cwd,
                               const std::string& transcripts) {
-    return "{\n  \"sessionId\": \"" + id + "\",\n  \"title\": \"M\xC3\xA4rz\",\n  \"cwd\": \"" +
+    return "{\n  \"sessionId\": \"" + id + "\",\n  \"title\": \"März\",\n  \"cwd\": \"" +
            cwd + "\",\n  \"bridgeSessionIds\": [\"b\"],\n  \"createdAt\": 1.50e12,\n" +
            "  \"chromeTabGroupId\": 7,\n  \"terminalClaudeTabOrdinal\": 2,\n  " + transcripts +
            ",\n  \"model\": \"m\"\n}";
@@ -115,7 +115,7 @@ protected:
     m.Version = 1;
     m.SourceOS = "macos";
     m.SourceHome = "/Users/demo";
-    AddSession("local_aaa", "Webshop \xC3\xBC" "berarbeiten", kWebshop,
+    AddSession("local_aaa", "Webshop überarbeiten", kWebshop,
                {{"tA", kWebshopKey, kWebshop, true}}, {"tA"}, Metadata("local_aaa", kWebshop, kIdsA));
     pkg.Add("projects/" + kWebshopKey + "/tA.jsonl", Transcript("tA", kWebshop, "/", kWebshop));
     pkg.Add("projects/" + kWebshopKey + "/tA/tool-results/r.txt", "Ausgabe in " + kWebshop);
@@ -125,7 +125,7 @@ protected:
     pkg.Add("file-history/tA/3f9a@v1", "print('/Users/demo')\n");
     pkg.Add("file-history/tA/3f9a@v2", std::string("\0\x01\xFF", 3));
     // Two sessions that continue one transcript.
-    AddSession("local_bbb", "Bericht M\xC3\xA4rz", kBerichte,
+    AddSession("local_bbb", "Bericht März", kBerichte,
                {{"tShared", kBerichteKey, kBerichte, false}}, {},
                Metadata("local_bbb", kBerichte, kIdsB));
     AddSession("ccc", "Bericht April", kBerichte,
@@ -142,10 +142,10 @@ protected:
   // What an import of the whole package into the empty tree leaves, by path below ziel.
   TTree ImportedTree() const {
     const std::string sessions = "AppData\\Claude\\claude-code-sessions\\acc-1\\org-1\\";
-    const std::string projects = "J\xC3\xBCrgen\\.claude\\projects\\";
+    const std::string projects = "Jürgen\\.claude\\projects\\";
     const std::string web = projects + webshopKey + "\\";
     const std::string ber = projects + berichteKey + "\\";
-    const std::string history = "J\xC3\xBCrgen\\.claude\\file-history\\tA\\";
+    const std::string history = "Jürgen\\.claude\\file-history\\tA\\";
     const std::string w = Escaped(webshop);
     const std::string b = Escaped(berichte);
     return {
@@ -201,8 +201,8 @@ TEST_F(ImportTest, MacPackageLandsInWindowsTreeWithMappedPaths) {
   EXPECT_EQ(result.MemoryKept, 0);
   EXPECT_EQ(result.BackupDir, "");
   // Manifest order, counting only ids the manifest holds.
-  EXPECT_EQ(progress, (std::vector<std::string>{"1/3: Webshop \xC3\xBC" "berarbeiten",
-                                                "2/3: Bericht M\xC3\xA4rz", "3/3: Bericht April"}));
+  EXPECT_EQ(progress, (std::vector<std::string>{"1/3: Webshop überarbeiten",
+                                                "2/3: Bericht März", "3/3: Bericht April"}));
   // Every file, and nothing else: no temporary file, no backup folder.
   EXPECT_EQ(ReadTree(ziel), ImportedTree());
 
@@ -233,10 +233,10 @@ TEST_F(ImportTest, PackageProjectKeyNeedNotBeAName) {
   EXPECT_EQ(result.Imported, 3);
   const TTree expected = ImportedTree();
   const TTree written = ReadTree(ziel);
-  const std::string transcript = "J\xC3\xBCrgen\\.claude\\projects\\" + webshopKey + "\\tA.jsonl";
+  const std::string transcript = "Jürgen\\.claude\\projects\\" + webshopKey + "\\tA.jsonl";
   ASSERT_TRUE(written.contains(transcript));
   EXPECT_EQ(written.at(transcript), expected.at(transcript));
-  const std::string companion = "J\xC3\xBCrgen\\.claude\\projects\\" + webshopKey + "\\tA\\";
+  const std::string companion = "Jürgen\\.claude\\projects\\" + webshopKey + "\\tA\\";
   EXPECT_EQ(Below(written, companion), Below(expected, companion));
 }
 
@@ -319,7 +319,7 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   const std::string web = target.ProjectsDir() + "\\" + webshopKey;
   const std::string ber = target.ProjectsDir() + "\\" + berichteKey;
   wintest::RemoveTree(web + "\\memory");  // merged again although its session is skipped
-  PutFile(ber + "\\memory\\MEMORY.md", "# lokal ge\xC3\xA4ndert\n");
+  PutFile(ber + "\\memory\\MEMORY.md", "# lokal geändert\n");
 
   const TTree afterFirst = ReadTree(ziel);
   TImportResult again = Import(AllIds(), false);
@@ -329,12 +329,12 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   EXPECT_EQ(again.MemoryKept, 2);
   EXPECT_EQ(again.BackupDir, "");
   TTree expected = afterFirst;
-  expected["J\xC3\xBCrgen\\.claude\\projects\\" + webshopKey + "\\memory\\MEMORY.md"] =
+  expected["Jürgen\\.claude\\projects\\" + webshopKey + "\\memory\\MEMORY.md"] =
       "# webshop\n";
   EXPECT_EQ(ReadTree(ziel), expected);
 
   // Local changes since: every one of them is an earlier file that overwriting replaces.
-  PutFile(web + "\\tA.jsonl", "lokal weitergef\xC3\xBChrt\n");
+  PutFile(web + "\\tA.jsonl", "lokal weitergeführt\n");
   PutFile(web + "\\tA.desktop-released.json", "{\"released\":true}");
   PutFile(web + "\\tA\\extra.txt", "bleibt");
   PutFile(web + "\\tA\\tool-results\\r.txt", "lokal");
@@ -356,7 +356,7 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
 
   // Exactly the replaced items, as they were before the run, in Claude's layout; the shared
   // transcript once, with its local content rather than what the first of its sessions wrote.
-  const std::string home = "J\xC3\xBCrgen\\.claude\\";
+  const std::string home = "Jürgen\\.claude\\";
   const std::string sessions = "AppData\\Claude\\claude-code-sessions\\acc-1\\org-1\\";
   const std::string webRel = "projects\\" + webshopKey + "\\";
   const std::string berRel = "projects\\" + berichteKey + "\\";
@@ -400,7 +400,7 @@ TEST_F(ImportTest, BrokenMetadataStopsBeforeTheSessionsFiles) {
     Import(AllIds(), false);
     FAIL() << "imported";
   } catch (const TError& e) {
-    EXPECT_STREQ(e.what(), "Sitzungseintrag ist kein g\xC3\xBCltiges JSON.");
+    EXPECT_STREQ(e.what(), "Sitzungseintrag ist kein gültiges JSON.");
   }
   EXPECT_TRUE(Exists(account.Dir + "\\local_aaa.json"));
   EXPECT_FALSE(Exists(account.Dir + "\\local_bbb.json"));
@@ -410,9 +410,9 @@ TEST_F(ImportTest, BrokenMetadataStopsBeforeTheSessionsFiles) {
 // Names from another computer become parts of local paths. Any that is not a plain name
 // refuses the run before anything at all is written.
 TEST_F(ImportTest, HostileNamesRefuseTheRunBeforeAnyWrite) {
-  const std::string invalidName = "Ung\xC3\xBCltiger Name in manifest.json: \xE2\x80\x9E";
-  const std::string nothing = "\xE2\x80\x9C. Es wurde nichts importiert.";
-  const std::string invalidEntry = "Ung\xC3\xBCltiger Eintrag in der ZIP-Datei: ";
+  const std::string invalidName = "Ungültiger Name in manifest.json: „";
+  const std::string nothing = "“. Es wurde nichts importiert.";
+  const std::string invalidEntry = "Ungültiger Eintrag in der ZIP-Datei: ";
   struct Row {
     const char* name;
     std::function<void(importtest::TPackage&)> change;

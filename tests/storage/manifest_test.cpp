@@ -27,7 +27,7 @@ TEST(Manifest, SerializesByteForByte) {
   s->SessionId = "local_1";
   s->AccountId = "acc";
   s->OrgId = "org";
-  s->Title = "Caf\xC3\xA9 \"Bericht\"\t\\x";
+  s->Title = "Café \"Bericht\"\t\\x";
   s->Cwd = "/Users/demo/app";
   s->LastActivityAt = 1700000000000;
   s->Transcripts.push_back({"cli-1", "-Users-demo-app", "/Users/demo/app", true});
@@ -51,7 +51,7 @@ TEST(Manifest, SerializesByteForByte) {
       "      \"sessionId\": \"local_1\",\n"
       "      \"accountId\": \"acc\",\n"
       "      \"orgId\": \"org\",\n"
-      "      \"title\": \"Caf\xC3\xA9 \\\"Bericht\\\"\\t\\\\x\",\n"
+      "      \"title\": \"Café \\\"Bericht\\\"\\t\\\\x\",\n"
       "      \"cwd\": \"/Users/demo/app\",\n"
       "      \"lastActivityAt\": 1700000000000,\n"
       "      \"isArchived\": false,\n"
@@ -147,7 +147,7 @@ TEST(Manifest, InvalidUtf8ReadsAsReplacementCharacter) {
   const auto m = TManifest::Parse(
       "{\"format\":\"claude-mappenzug\",\"sessions\":[{\"title\":\"M\xFCller \xE2\x82\"}]}");
   ASSERT_EQ(m->Sessions.size(), 1u);
-  EXPECT_EQ(m->Sessions[0]->Title, "M\xEF\xBF\xBDller \xEF\xBF\xBD");
+  EXPECT_EQ(m->Sessions[0]->Title, "M�ller �");
 }
 
 TEST(Manifest, UnreadableText) {

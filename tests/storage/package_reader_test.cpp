@@ -17,7 +17,7 @@ constexpr const char* kStreamError = "Stream-Lesefehler";
 constexpr const char* kNoManifest = "Keine Export-Datei von Mappenzug (manifest.json fehlt).";
 constexpr const char* kUnreadable = "manifest.json ist nicht lesbar.";
 const std::string kInvalid = "Ungültiger Eintrag in der ZIP-Datei: ";
-const std::string kFffd = "\xEF\xBF\xBD";  // U+FFFD, as an ill-formed sequence is read
+const std::string kFffd = "�";  // U+FFFD, as an ill-formed sequence is read
 
 std::string WithManifest(const std::string& manifest) { return Package({}, manifest); }
 
@@ -60,7 +60,7 @@ TEST(PackageReader, OpenChecksInOrder) {
          return a;
        }, ""},
       {"encoded surrogates that compare equal to a real character",
-       [] { return Package({{"m/\xF0\x9F\x98\x80", "x"}, {"m/\xED\xA0\xBD\xED\xB8\x80", "y"}}); },
+       [] { return Package({{"m/😀", "x"}, {"m/\xED\xA0\xBD\xED\xB8\x80", "y"}}); },
        kInvalid + "m/" + kFffd + kFffd + kFffd + kFffd + kFffd + kFffd},
       // Fuzzing found two such names that read alike listed as one name twice.
       {"two ill-formed flagged names that read alike", [] {
@@ -181,9 +181,9 @@ TEST(PackageReader, IndexOfNormalisedNames) {
 TEST(PackageReader, EntriesUnderOrdersByUtf16CodeUnits) {
   // U+FF21 (fullwidth A) is one code unit above U+E000, but a character outside the BMP is two
   // surrogate units (0xD8xx) and sorts below both, although its UTF-8 bytes sort above.
-  const auto package = Package({{"m/\xEF\xBC\xA1", ""}, {"m/\xF0\x9F\x98\x80", ""}, {"m/\xEE\x80\x80", ""}});
+  const auto package = Package({{"m/Ａ", ""}, {"m/😀", ""}, {"m/\xEE\x80\x80", ""}});
   EXPECT_EQ(OpenBytes(package)->EntriesUnder("m/"),
-            (std::vector<std::string>{"m/\xF0\x9F\x98\x80", "m/\xEE\x80\x80", "m/\xEF\xBC\xA1"}));
+            (std::vector<std::string>{"m/😀", "m/\xEE\x80\x80", "m/Ａ"}));
 }
 
 TEST(PackageReader, NamesWithoutUtf8FlagGoThroughTheDecoder) {

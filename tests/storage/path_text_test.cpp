@@ -56,10 +56,10 @@ TEST(PathText, CombinePath) {
 
 TEST(PathText, CombinePathRejectsCharactersNoPathMayHold) {
   const Row rows[] = {
-      {"quote in name", "C:\\x", "a\"b", "Ung\xC3\xBCltige Zeichen im Pfad: a\"b"},
-      {"pipe in base", "C:\\x|y", "a", "Ung\xC3\xBCltige Zeichen im Pfad: C:\\x|y"},
-      {"control character", "C:\\x", std::string("a\tb"), "Ung\xC3\xBCltige Zeichen im Pfad: a\tb"},
-      {"angle bracket", "C:\\x", "<a>", "Ung\xC3\xBCltige Zeichen im Pfad: <a>"},
+      {"quote in name", "C:\\x", "a\"b", "Ungültige Zeichen im Pfad: a\"b"},
+      {"pipe in base", "C:\\x|y", "a", "Ungültige Zeichen im Pfad: C:\\x|y"},
+      {"control character", "C:\\x", std::string("a\tb"), "Ungültige Zeichen im Pfad: a\tb"},
+      {"angle bracket", "C:\\x", "<a>", "Ungültige Zeichen im Pfad: <a>"},
   };
   for (const auto& row : rows) {
     try {

@@ -31,13 +31,13 @@ TEST(AccountDir, IdAndCaption) {
   const Row rows[] = {
       {"long ids cut to eight", {"0f3c9a71-55e2-4c1b-9d0e-7b2f6a8c1d44", "a1b2", "", 12},
        "0f3c9a71-55e2-4c1b-9d0e-7b2f6a8c1d44/a1b2",
-       "Konto 0f3c9a71\xE2\x80\xA6 / Org a1b2\xE2\x80\xA6 (12 Sitzungen)"},
+       "Konto 0f3c9a71… / Org a1b2… (12 Sitzungen)"},
       {"plural word for one", {"acc", "org", "", 1}, "acc/org",
-       "Konto acc\xE2\x80\xA6 / Org org\xE2\x80\xA6 (1 Sitzungen)"},
+       "Konto acc… / Org org… (1 Sitzungen)"},
       // Eight UTF-16 code units: the character outside the BMP counts two.
-      {"cut counts code units", {"\xC3\xA4" "bcdefg\xF0\x9F\x98\x80xyz", "o", "", 0},
-       "\xC3\xA4" "bcdefg\xF0\x9F\x98\x80xyz/o",
-       "Konto \xC3\xA4" "bcdefg\xE2\x80\xA6 / Org o\xE2\x80\xA6 (0 Sitzungen)"},
+      {"cut counts code units", {"äbcdefg😀xyz", "o", "", 0},
+       "äbcdefg😀xyz/o",
+       "Konto äbcdefg… / Org o… (0 Sitzungen)"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(row.dir.Id(), row.id) << row.name;

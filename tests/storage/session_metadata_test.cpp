@@ -24,7 +24,7 @@ TEST(SessionMetadata, FieldsAndDefaults) {
   const Row rows[] = {
       {"all keys",
        R"({"sessionId":"local_1","title":"Bericht \u00fcber M\u00e4rz","cwd":"C:\\Work","createdAt":5,"lastActivityAt":9,"isArchived":true})",
-       "local_1", "Bericht \xC3\xBC" "ber M\xC3\xA4rz", "C:\\Work", 9, true},
+       "local_1", "Bericht über März", "C:\\Work", 9, true},
       {"nothing at all", "{}", "local_f", "Ohne Titel", "", 0, false},
       {"nulls count as absent",
        R"({"sessionId":null,"title":null,"cwd":null,"createdAt":null,"lastActivityAt":null,"isArchived":null})",

@@ -72,10 +72,10 @@ TEST(TranscriptCwd, ReadingRules) {
       {"key in other case", R"({"CWD":"C:\\x"})", ""},
       {"no such line", other + "\n" + other, ""},
       {"empty file", "", ""},
-      {"umlauts", R"({"cwd":"C:\\Users\\J\u00fcrgen"})", "C:\\Users\\J\xC3\xBCrgen"},
+      {"umlauts", R"({"cwd":"C:\\Users\\J\u00fcrgen"})", "C:\\Users\\Jürgen"},
       // Regression: a bad byte anywhere in the line made the whole line unreadable.
       {"bad byte beside the cwd", "{\"cwd\":\"C:\\\\Work\",\"x\":\"\xFF\"}", "C:\\Work"},
-      {"bad byte in the cwd", "{\"cwd\":\"C:\\\\M\xFCller\"}", "C:\\M\xEF\xBF\xBDller"},
+      {"bad byte in the cwd", "{\"cwd\":\"C:\\\\M\xFCller\"}", "C:\\M�ller"},
   };
   for (const auto& row : rows) EXPECT_EQ(CwdOf(row.bytes), row.expected) << row.name;
 

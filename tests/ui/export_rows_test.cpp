@@ -25,10 +25,10 @@ std::vector<std::string> Ids(const std::vector<const TLocalSession*>& listed) {
 
 TEST(ExportRows, SearchAndArchiveFilter) {
   TSessionList sessions;
-  sessions.push_back(Session("a", "Monatsbericht pr\xC3\xBC" "fen", "C:\\Work\\a", false, 1));
+  sessions.push_back(Session("a", "Monatsbericht prüfen", "C:\\Work\\a", false, 1));
   sessions.push_back(Session("b", "Export", "/Users/demo/BERICHT-2024", false, 1));
   sessions.push_back(Session("c", "Alter BERICHT", "C:\\x", true, 1));
-  sessions.push_back(Session("d", "\xC3\xBC" "bersicht", "C:\\y", false, 0));
+  sessions.push_back(Session("d", "übersicht", "C:\\y", false, 0));
 
   struct Row {
     const char* name;
@@ -41,8 +41,8 @@ TEST(ExportRows, SearchAndArchiveFilter) {
       {"archived shown", "", true, {"a", "b", "c", "d"}},
       {"blanks around, any ASCII case", "  BeRiChT \t", false, {"a", "b"}},
       {"archived match only when shown", "bericht", true, {"a", "b", "c"}},
-      {"capital umlaut does not find the small one", "\xC3\x9C" "bersicht", false, {}},
-      {"small umlaut finds itself", "\xC3\xBC" "bers", false, {"d"}},
+      {"capital umlaut does not find the small one", "Übersicht", false, {}},
+      {"small umlaut finds itself", "übers", false, {"d"}},
       {"folder matches", "users/demo", false, {"b"}},
       {"blank only is no filter", "   ", false, {"a", "b", "d"}},
   };

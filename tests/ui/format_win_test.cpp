@@ -14,12 +14,15 @@ TEST(FormatWin, TimestampInLocalTime) {
     std::string expected;
   };
   const Row rows[] = {
-      {"zero", 0, "\xE2\x80\x93"},
-      {"negative", -5, "\xE2\x80\x93"},
+      {"zero", 0, "–"},
+      {"negative", -5, "–"},
       {"winter time", 1700000000000, "14.11.2023 23:13"},
       {"summer time", 1720000000000, "03.07.2024 11:46"},
       {"below a second", 999, "01.01.1970 01:00"},
-      {"too large for a date", INT64_MAX, "\xE2\x80\x93"},
+      {"too large for a date", INT64_MAX, "–"},
+      // Regression: the year 10000 and later printed five digits.
+      {"year 10000", 253402300800000, "–"},
+      {"last hour of 9999", 253402293600000, "31.12.9999 23:00"},
   };
   for (const auto& row : rows) EXPECT_EQ(FormatTimestamp(row.ms), row.expected) << row.name;
 }

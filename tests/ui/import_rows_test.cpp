@@ -11,20 +11,20 @@ TEST(ImportRows, FolderAndStatus) {
   row.CwdExists = true;
   EXPECT_EQ(FolderText(row), "C:\\Users\\demo\\app");
   row.CwdExists = false;
-  EXPECT_EQ(FolderText(row), "\xE2\x9A\xA0 C:\\Users\\demo\\app  (Ordner fehlt)");
+  EXPECT_EQ(FolderText(row), "⚠ C:\\Users\\demo\\app  (Ordner fehlt)");
   row.NewCwd = "";
-  EXPECT_EQ(FolderText(row), "\xE2\x9A\xA0   (Ordner fehlt)");
+  EXPECT_EQ(FolderText(row), "⚠   (Ordner fehlt)");
 
   EXPECT_EQ(StatusText(row, false), "neu");
   EXPECT_EQ(StatusText(row, true), "neu");
   row.AlreadyPresent = true;
-  EXPECT_EQ(StatusText(row, false), "vorhanden, wird \xC3\xBC" "bersprungen");
-  EXPECT_EQ(StatusText(row, true), "wird \xC3\xBC" "berschrieben");
+  EXPECT_EQ(StatusText(row, false), "vorhanden, wird übersprungen");
+  EXPECT_EQ(StatusText(row, true), "wird überschrieben");
 }
 
 TEST(ImportRows, ResultText) {
   const std::string closing =
-      "\r\n\r\nClaude jetzt (neu) \xC3\xB6" "ffnen, die Sitzungen erscheinen in der Seitenleiste.";
+      "\r\n\r\nClaude jetzt (neu) öffnen, die Sitzungen erscheinen in der Seitenleiste.";
   struct Row {
     const char* name;
     std::int32_t imported, skipped, memoryFiles, memoryKept;
@@ -35,7 +35,7 @@ TEST(ImportRows, ResultText) {
       {"count only", 3, 0, 0, 0, "", "3 Sitzungen importiert." + closing},
       {"every line",
        1, 2, 3, 4, "C:\\b\\mappenzug-20261214-104512",
-       "1 Sitzungen importiert.\r\n2 \xC3\xBC" "bersprungen (bereits vorhanden).\r\n"
+       "1 Sitzungen importiert.\r\n2 übersprungen (bereits vorhanden).\r\n"
        "Memory: 3 Dateien neu, 4 vorhandene belassen.\r\n"
        "Sicherung der alten Dateien: C:\\b\\mappenzug-20261214-104512" + closing},
       // Regression: with nothing imported the text still sent the user to look in Claude.
