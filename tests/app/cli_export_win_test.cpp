@@ -190,19 +190,6 @@ TEST_F(CliExport, RelativeTargetReportedInFull) {
   EXPECT_EQ(EntryNames(), (std::vector<std::string>{"sessions/local_c.json", "manifest.json"}));
 }
 
-// Regression: the package was created and renamed without the long-path form, so a target
-// deeper than 260 characters failed.
-TEST_F(CliExport, LongTargetPath) {
-  std::string deep = root;
-  while (deep.size() <= 300) deep += "\\Ordner mit langem Namen";
-  wintest::MakeFolder(deep);
-  const std::string target = deep + "\\Paket.zip";
-  const TRun run = RunCli({"export", "--id", "local_c", "-o", target});
-  EXPECT_EQ(run.exitCode, 0u) << run.err;
-  EXPECT_EQ(run.out, "1 Sitzungen exportiert: " + target + "\r\n");
-  EXPECT_TRUE(wintest::Exists(target));
-}
-
 // An unknown id stops the command before anything is written; a failing export reports the
 // writer's message with exit code 1 and keeps an earlier file.
 TEST_F(CliExport, Failures) {

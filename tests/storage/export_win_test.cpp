@@ -266,6 +266,23 @@ TEST_F(ExportFixture, UnusualNamesOpenAndReadBack) {
   }
 }
 
+// Regression: the package was created and renamed by its plain path while every other file
+// goes to the system in the long-path form: beyond 260 characters that fails on Windows, and
+// the plain form lets the system alter the name (a trailing dot is dropped). Now the package
+// is written under exactly the name given, at any depth.
+TEST_F(ExportFixture, PackagePathInLongForm) {
+  Demo();
+  std::string deep = root;
+  while (deep.size() <= 300) deep += "\\Ordner mit langem Namen";
+  wintest::MakeFolder(deep);
+  for (const std::string& name : {deep + "\\Paket.zip", root + "\\Paket.zip."}) {
+    zipName = name;
+    Export(Choose({"local_leer"}));
+    EXPECT_TRUE(wintest::Exists(name)) << name;
+  }
+  EXPECT_FALSE(wintest::Exists(root + "\\Paket.zip"));
+}
+
 // Regression: an empty choice wrote a package without sessions and reported success.
 TEST_F(ExportFixture, EmptyChoiceWritesNothing) {
   PutFile(zipName, "das Paket von gestern");
