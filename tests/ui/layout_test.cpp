@@ -1,0 +1,90 @@
+// The docked layout as tables: sides, margins, inner spacing, hidden items, squeezing, DPI.
+#include "ui/layout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TDockItem Dock(TDock side, int size = 0, TSpacing margins = {}) {
+  TDockItem item;
+  item.Side = side;
+  item.Size = size;
+  item.Margins = margins;
+  return item;
+}
+TDockItem Hidden(TDock side, int size) {
+  TDockItem item = Dock(side, size);
+  item.Visible = false;
+  return item;
+}
+TDockItem Pixels(TDock side, TSpacing margins) {
+  TDockItem item = Dock(side, 0, margins);
+  item.UnscaledMargins = true;
+  return item;
+}
+
+TEST(Layout, ScaleRoundsHalvesAwayFromZero) {
+  struct Row {
+    int value, dpi, expected;
+  };
+  const Row rows[] = {
+      {34, 96, 34},   {34, 144, 51},  {1000, 144, 1500}, {3, 120, 4},  // 3.75
+      {2, 120, 3},    // 2.5, away from zero
+      {-2, 120, -3},  {6, 120, 8},    {1000, 120, 1250}, {760, 192, 1520}, {0, 144, 0},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(Scale(row.value, row.dpi), row.expected) << row.value << " at " << row.dpi;
+}
+
+TEST(Layout, DockedSidesAndClient) {
+  const TRect area{0, 0, 1000, 600};
+  struct Row {
+    const char* name;
+    TSpacing padding;
+    std::vector<TDockItem> items;
+    int dpi;
+    std::vector<TRect> expected;
+  };
+  const Row rows[] = {
+      {"top bar, bottom bar, list between",
+       {},
+       {Dock(TDock::Top, 34), Dock(TDock::Client, 0, {3, 3, 3, 3}), Dock(TDock::Bottom, 34)},
+       96,
+       {{0, 0, 1000, 34}, {3, 37, 997, 563}, {0, 566, 1000, 600}}},
+      {"bottom items stack from the edge up: action bar, then the status line above it",
+       {},
+       {Dock(TDock::Bottom, 34), Dock(TDock::Bottom, 15, {9, 0, 9, 6})},
+       96,
+       {{0, 566, 1000, 600}, {9, 545, 991, 560}}},
+      {"bar buttons: right items from the edge leftwards, then a label filling the rest",
+       {6, 4, 6, 4},
+       {Dock(TDock::Right, 100, {3, 0, 3, 0}), Dock(TDock::Right, 70, {3, 0, 3, 0}),
+        Dock(TDock::Left, 240), Dock(TDock::Client)},
+       96,
+       {{891, 4, 991, 596}, {815, 4, 885, 596}, {6, 4, 246, 596}, {246, 4, 812, 596}}},
+      {"hidden items take no room",
+       {},
+       {Dock(TDock::Top, 150), Hidden(TDock::Top, 34), Dock(TDock::Client)},
+       96,
+       {{0, 0, 1000, 150}, {0, 150, 0, 150}, {0, 150, 1000, 600}}},
+      {"at 144 DPI sizes, margins and spacing grow by half",
+       {6, 4, 6, 4},
+       {Dock(TDock::Top, 34, {3, 0, 3, 0}), Dock(TDock::Client)},
+       144,
+       {{9 + 5, 6, 1000 - 9 - 5, 6 + 51}, {9, 57, 991, 594}}},
+      {"unscaled margins stay pixels",
+       {},
+       {Pixels(TDock::Client, {3, 3, 3, 3})},
+       192,
+       {{3, 3, 997, 597}}},
+      {"an item too large is cut to the room left, the rest squeezed to nothing",
+       {},
+       {Dock(TDock::Top, 500), Dock(TDock::Top, 500), Dock(TDock::Client)},
+       96,
+       {{0, 0, 1000, 500}, {0, 500, 1000, 600}, {0, 600, 1000, 600}}},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(DockLayout(area, row.padding, row.items, row.dpi), row.expected) << row.name;
+}
+
+}  // namespace

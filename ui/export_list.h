@@ -1,0 +1,42 @@
+#pragma once
+// What the export tab's list holds, without the list control: the scanned sessions, the filter,
+// which of them are listed, and the ticks. The ticks are kept by session id and are the only
+// record of them, so they survive filtering and rescans; rows read them from here.
+#include <cstddef>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "storage/uAblage.h"
+#include "ui/export_rows.h"
+
+class TExportList {
+public:
+  // Takes a new scan; ticks of sessions that still exist stay, by id.
+  void Reload(TSessionList sessions);
+  // Lists the sessions that the search text and the archived switch let through.
+  void SetFilter(std::string searchText, bool showArchived);
+
+  const TSessionList& Sessions() const { return FSessions; }
+  std::size_t RowCount() const { return FListed.size(); }
+  const TLocalSession& Row(std::size_t row) const { return *FListed[row]; }
+
+  bool IsTicked(std::size_t row) const;
+  void SetTicked(std::size_t row, bool ticked);
+  // "Alle": every listed row; hidden sessions keep their ticks.
+  void TickAllListed();
+  // "Keine": every session, listed or not.
+  void TickNone();
+
+  // The ticked sessions in list order, hidden ones included.
+  std::vector<const TLocalSession*> Chosen() const;
+  TSelectionTotals Totals() const;
+  const std::set<std::string>& Ticked() const { return FTicked; }
+
+private:
+  TSessionList FSessions;
+  std::set<std::string> FTicked;
+  std::string FSearchText;
+  bool FShowArchived = false;
+  std::vector<const TLocalSession*> FListed;
+};
