@@ -64,7 +64,10 @@ std::vector<TRect> DockLayout(const TRect& area, const TSpacing& padding,
   free.Bottom = std::max(free.Bottom, free.Top);
   std::vector<TRect> rects(items.size());
   for (const TDock side : {TDock::Top, TDock::Bottom, TDock::Left, TDock::Right, TDock::Client}) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    // Bottom and Right items are given in visual order, so they are packed from the far end.
+    const bool fromTheEnd = side == TDock::Bottom || side == TDock::Right;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      const std::size_t i = fromTheEnd ? items.size() - 1 - k : k;
       if (items[i].Side != side) continue;
       if (!items[i].Visible) {
         rects[i] = {free.Left, free.Top, free.Left, free.Top};

@@ -39,10 +39,11 @@ struct TDockItem {
 // value × dpi ÷ 96 in 64 bits, rounded to the nearest integer, halves away from zero.
 int Scale(int value, int dpi);
 
-// The rectangle of each item inside area, in the order given. Items are placed by kind, each
-// kind in the order given: Top items from the top edge down, then Bottom items from the bottom
-// edge up, Left items from the left edge rightwards, Right items from the right edge leftwards;
-// Client items fill what is left. Hidden items get an empty rectangle and take no room. Space
+// The rectangle of each item inside area, in the order given, which is the visual order: from
+// top to bottom, and within a bar from left to right. Items are placed by kind: Top items from
+// the top edge down, then Bottom items (the last one given at the bottom edge), Left items
+// from the left edge rightwards, Right items (the last one given at the right edge); Client
+// items fill what is left. Hidden items get an empty rectangle and take no room. Space
 // never goes negative: an item that does not fit is squeezed to nothing.
 std::vector<TRect> DockLayout(const TRect& area, const TSpacing& padding,
                               const std::vector<TDockItem>& items, int dpi);

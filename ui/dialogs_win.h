@@ -1,0 +1,34 @@
+#pragma once
+// The window's modal dialogs: messages in three kinds with German captions and buttons on any
+// Windows language (task dialogs with buttons of our own), the general error box, and the save
+// and open dialogs for packages.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class TDialogKind { Warning, Error, Information };
+
+struct TDialogButton {
+  int Id = IDOK;
+  std::string Caption;  // "&" marks the access key
+};
+
+// Centred on owner, with the kind's icon and caption ("Warnung", "Fehler", "Informationen");
+// returns the id of the button pressed, or IDCANCEL when the dialog was closed.
+int ShowMessageDialog(HWND owner, TDialogKind kind, const std::string& text,
+                      const std::vector<TDialogButton>& buttons = {{IDOK, "OK"}});
+
+// The box for an exception that escaped a handler: caption "Mappenzug", stop icon, "OK", the
+// message with its full stop.
+void ShowErrorBox(HWND owner, const std::string& message);
+
+// The save dialog of an export: "ZIP-Datei (*.zip)", default extension "zip", the proposed
+// name in the initial folder, confirmation before a file is replaced. The chosen full path,
+// or none when the user cancelled.
+std::optional<std::string> AskPackageToSave(HWND owner, const std::string& proposedName,
+                                            const std::string& initialFolder);
+
+// The open dialog of the import tab: the chosen file (which need not exist), or none.
+std::optional<std::string> AskPackageToOpen(HWND owner, const std::string& initialFolder);

@@ -1,0 +1,71 @@
+#pragma once
+// The main window: the tabs "Exportieren" and "Importieren", the busy state, the background
+// job, the message dialogs, dropped files and the command line. Plain Win32 with the standard
+// common controls, so keyboard users, screen readers and UI automation see a normal program.
+// Everything it decides without a window comes from the portable ui/ functions that the command
+// line calls too.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Control ids, by which tests and UI automation find the controls.
+enum TControlId : int {
+  kIdTabs = 100,
+  kIdSearch,
+  kIdShowArchived,
+  kIdTickNone,
+  kIdTickAll,
+  kIdReload,
+  kIdExportList,
+  kIdExportStatus,
+  kIdExpMemory,
+  kIdExpHistory,
+  kIdExportSummary,
+  kIdExportButton,
+  kIdOpenPackage,
+  kIdImpInfo,
+  kIdDropHint,
+  kIdImportButton,
+};
+
+// What the window does outside itself, replaceable where a test must not start other programs.
+struct TFormSeams {
+  // Shows the new package in Explorer; by default "explorer.exe /select,"path"".
+  std::function<void(const std::string& file)> ShowInExplorer;
+};
+
+class TMainForm {
+public:
+  // Resolves the storage locations, builds the window with both tabs (not yet shown) and scans
+  // the local sessions. Raises TError when the scan fails.
+  explicit TMainForm(TFormSeams seams = {});
+  ~TMainForm();
+  TMainForm(const TMainForm&) = delete;
+  TMainForm& operator=(const TMainForm&) = delete;
+
+  HWND Handle() const;
+  HWND Control(TControlId id) const;
+
+  // Opens the first argument as a package when it ends in ".zip" (ASCII case ignored) and names
+  // an existing file; anything else is ignored without a message.
+  void OpenFromCommandLine(const std::vector<std::string>& args);
+  // Opens a package (a full path); a failure shows its message and keeps what was open.
+  void OpenPackage(const std::string& fileName);
+  // The opened package's file, or empty.
+  std::string PackageFile() const;
+
+  bool Busy() const;
+  int Dpi() const;
+
+  struct TImpl;
+
+private:
+  std::unique_ptr<TImpl> FImpl;
+};
+
+// Runs the window's message loop (dialog keys: Tab, Enter on the default button, access keys,
+// Ctrl+Tab between the tabs) until the window is destroyed; returns the exit code.
+int RunMessageLoop(TMainForm& form);

@@ -1,0 +1,24 @@
+#pragma once
+// The window's own texts and the rules that shape them; portable, so they are tested in both
+// trees.
+#include <string>
+#include <string_view>
+
+#include "base/date_time.h"
+
+inline constexpr std::string_view kAppTitle = "Mappenzug";
+inline constexpr std::string_view kMainCaption =
+    "Mappenzug – Claude-Sitzungen exportieren und importieren";
+inline constexpr std::string_view kExportFailedPrefix = "Export fehlgeschlagen: ";
+inline constexpr std::string_view kImportFailedPrefix = "Import fehlgeschlagen: ";
+
+// The general error box's text: the message with a full stop appended, unless it already ends
+// in a character whose code is at most that of the full stop ("." "," or a blank).
+std::string WithFullStop(std::string message);
+
+// "Claude-Sitzungen-yyyy-mm-dd.zip" for a local date.
+std::string ProposedPackageName(const TDateTime& today);
+
+// Whether a command-line argument may name a package: its extension is ".zip", ASCII case
+// ignored (".zip.bak" is not).
+bool HasZipExtension(std::string_view fileName);
