@@ -1,5 +1,6 @@
 #include "ui/dialogs_win.h"
 
+#include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
 
