@@ -19,8 +19,36 @@ configure_windows() {
       -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" >/dev/null
 }
 
+# Windows need an X display. Without one, a virtual screen (Xvfb) is started; it must exist
+# before Wine's first process, which otherwise settles on having no display for good.
+start_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  local n
+  for n in $(seq 90 199); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 50); do
+      [ -S "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+    export DISPLAY=":$n"
+    return 0
+  done
+  echo "no free X display number" >&2
+  return 1
+}
+
+stop_display() {
+  if [ -n "${XVFB_PID:-}" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    unset XVFB_PID DISPLAY
+  fi
+}
+
 # Creates the prefix once (about 10 s) and keeps one wineserver for everything that follows.
 start_wineserver() {
+  start_display
   mkdir -p "$WINEPREFIX"
   wineserver -k 2>/dev/null || true
   wineserver -p >/dev/null 2>&1
@@ -31,4 +59,16 @@ start_wineserver() {
 
 stop_wineserver() {
   wineserver -k 2>/dev/null || true
+  stop_display
+}
+
+# Writes the demo tree (scripts/make-demo-tree) to build/demo and points the program at it.
+use_demo_tree() {
+  local demo="$ROOT/build/demo"
+  python3 "$ROOT/scripts/make-demo-tree" "$demo" >/dev/null
+  # Wine shows the Linux root as drive Z:.
+  local win_demo="Z:${demo//\//\\}"
+  export MAPPENZUG_APPDIR="$win_demo\\appdata\\Claude"
+  export MAPPENZUG_HOME="$win_demo\\home"
+  export MAPPENZUG_CONFIGDIR="$win_demo\\home\\.claude"
 }
