@@ -34,6 +34,7 @@ struct TMainForm::TImpl {
   TLocations FLoc;
   bool FBusy = false;
   bool FCloseWhenDone = false;
+  bool FEndLoopOnDestroy = true;
   int FDpi = 96;
   HWND FWindow = nullptr;
   HWND FTabs = nullptr;

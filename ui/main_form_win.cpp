@@ -111,6 +111,8 @@ TMainForm::TMainForm(TFormSeams seams) : FImpl(std::make_unique<TImpl>()) {
 }
 
 TMainForm::~TMainForm() {
+  // Destroyed by its owner rather than closed by the user: the owner's message loop goes on.
+  FImpl->FEndLoopOnDestroy = false;
   if (FImpl->FWindow) ::DestroyWindow(FImpl->FWindow);
   // A job still running owns only copies; it may read the sessions and the package, so both
   // outlive it.
@@ -347,6 +349,8 @@ bool TMainForm::TImpl::OnClose() {
       "wenn sie fertig ist; danach schließt sich Mappenzug von selbst.",
       {{IDYES, "&Schließen, sobald fertig"}, {IDCANCEL, "Abbrechen"}});
   if (choice == IDYES) {
+    // The job may have ended while the question was open.
+    if (!FBusy) return true;
     FCloseWhenDone = true;
     SetWindowTextUtf8(FWindow, std::string(kMainCaption) + " (schließt nach dem Ende der Arbeit)");
   }
@@ -443,7 +447,7 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       MSG pending;
       while (::PeekMessageW(&pending, FWindow, kStepMessage, kStepMessage, PM_REMOVE))
         std::unique_ptr<TStep>(reinterpret_cast<TStep*>(pending.lParam));
-      ::PostQuitMessage(0);
+      if (FEndLoopOnDestroy) ::PostQuitMessage(0);
       return 0;
     }
     case WM_NCDESTROY:

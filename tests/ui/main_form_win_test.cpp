@@ -1,0 +1,349 @@
+// The window in-process under Wine: created on a fixture tree and used as a user would, with
+// what the user sees read back from the real controls and the real dialogs answered.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/zip_read.h"
+#include "storage/file_stream.h"
+#include "storage/uAblage.h"
+#include "system/handle_win.h"
+#include "system/wide_win.h"
+#include "tests/app/cli_run_win.h"
+#include "tests/storage/win_util.h"
+#include "tests/support/testdata.h"
+#include "tests/ui/window_driver_win.h"
+#include "ui/layout.h"
+#include "ui/uHaupt.h"
+
+namespace {
+
+using windowtest::Click;
+using windowtest::ListChecks;
+using windowtest::ListRows;
+using windowtest::Pump;
+using windowtest::PumpUntil;
+using windowtest::TDialogAnswer;
+using windowtest::Text;
+using windowtest::TickRowByKey;
+using windowtest::TypeText;
+using wintest::PutFile;
+
+class MainFormTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root = temp.Str() + "\\Fenster";
+    env.Set("MAPPENZUG_APPDIR", (root + "\\app").c_str());
+    env.Set("MAPPENZUG_CONFIGDIR", (root + "\\home\\.claude").c_str());
+    env.Set("MAPPENZUG_HOME", (root + "\\home").c_str());
+    env.Set("USERPROFILE", (root + "\\home").c_str());
+    wintest::MakeFolder(root + "\\home\\Downloads");
+    // Newest first: Webshop, Bericht März, Bericht April (archived), Notizen.
+    Session("local_web", "Webshop überarbeiten", "C:\\\\Code\\\\webshop", 1730000000000, false);
+    Session("local_maerz", "Bericht März", "C:\\\\Berichte", 1720000000000, false);
+    Session("local_april", "Bericht April", "C:\\\\Berichte", 1710000000000, true);
+    Session("local_notiz", "Notizen", "C:\\\\Notizen", 1700000000000, false);
+  }
+
+  void Session(const std::string& id, const std::string& title, const std::string& cwdJson,
+               std::int64_t lastActivity, bool archived) {
+    PutFile(root + "\\app\\claude-code-sessions\\acc\\org\\" + id + ".json",
+            "{\"sessionId\":\"" + id + "\",\"title\":\"" + title + "\",\"cwd\":\"" + cwdJson +
+                "\",\"lastActivityAt\":" + std::to_string(lastActivity) +
+                ",\"isArchived\":" + (archived ? "true" : "false") + ",\"cliSessionId\":\"t-" + id +
+                "\"}");
+    PutFile(root + "\\home\\.claude\\projects\\k\\t-" + id + ".jsonl",
+            "{\"cwd\":\"" + cwdJson + "\"}\n");
+  }
+
+  std::unique_ptr<TMainForm> Open() {
+    auto form = std::make_unique<TMainForm>(
+        TFormSeams{.ShowInExplorer = [this](const std::string& file) { shown.push_back(file); }});
+    ::ShowWindow(form->Handle(), SW_SHOW);
+    Pump();
+    return form;
+  }
+
+  std::vector<std::string> Titles(const TMainForm& form) const {
+    std::vector<std::string> titles;
+    for (const auto& row : ListRows(form.Control(kIdExportList))) titles.push_back(row[0]);
+    return titles;
+  }
+
+  // The entries of a package with their content, the manifest's time stamp left out.
+  static std::map<std::string, std::string> Entries(const std::string& file) {
+    TFileInputStream in(file);
+    zip::TZipReader reader(in);
+    std::map<std::string, std::string> entries;
+    for (std::size_t i = 0; i < reader.Entries().size(); ++i) {
+      std::string content = reader.ReadEntry(i);
+      if (reader.Entries()[i].Name == "manifest.json") {
+        const std::size_t at = content.find("\"createdAt\"");
+        content.erase(at, content.find('\n', at) - at);
+      }
+      entries[reader.Entries()[i].Name] = content;
+    }
+    return entries;
+  }
+
+  testsupport::TempDir temp;
+  wintest::TEnvGuard env;
+  std::string root;
+  std::vector<std::string> shown;  // files shown in Explorer
+};
+
+TEST_F(MainFormTest, ListsTheSessionsWithTheirColumns) {
+  const auto form = Open();
+  EXPECT_EQ(Text(form->Handle()), "Mappenzug – Claude-Sitzungen exportieren und importieren");
+  const auto rows = ListRows(form->Control(kIdExportList));
+  ASSERT_EQ(rows.size(), 3u);  // the archived session is hidden
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Webshop überarbeiten", "webshop", "27.10.2024 04:33",
+                                               rows[0][3], ""}));
+  EXPECT_EQ(Titles(*form), (std::vector<std::string>{"Webshop überarbeiten", "Bericht März", "Notizen"}));
+  EXPECT_EQ(Text(form->Control(kIdExportSummary)), "Nichts ausgewählt");
+  EXPECT_EQ(Text(form->Control(kIdExportStatus)), "");
+  EXPECT_EQ(ListChecks(form->Control(kIdExportList)), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(MainFormTest, FilterAndTicksWithHiddenTickedSessionsCountedAndExported) {
+  const auto form = Open();
+  const HWND list = form->Control(kIdExportList);
+  Click(form->Control(kIdShowArchived));
+  ASSERT_EQ(Titles(*form).size(), 4u);
+  TickRowByKey(list, 2);  // Bericht April, archived
+  TypeText(form->Control(kIdSearch), "  BERICHT ");
+  EXPECT_EQ(Titles(*form), (std::vector<std::string>{"Bericht März", "Bericht April"}));
+  TickRowByKey(list, 0);  // Bericht März
+  EXPECT_EQ(ListChecks(list), (std::vector<bool>{true, true}));
+  Click(form->Control(kIdShowArchived));
+  EXPECT_EQ(Titles(*form), (std::vector<std::string>{"Bericht März"}));
+  // The hidden archived session still counts.
+  EXPECT_TRUE(Text(form->Control(kIdExportSummary)).starts_with("2 Sitzungen, ")) ;
+  TypeText(form->Control(kIdSearch), "");
+  EXPECT_EQ(ListChecks(list), (std::vector<bool>{false, true, false}));
+
+  const std::string target = root + "\\home\\Downloads\\Paket.zip";
+  {
+    const auto save = TDialogAnswer::SaveAs(target);
+    Click(form->Control(kIdExportButton));
+    ASSERT_TRUE(save->Answered());
+  }
+  ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
+  EXPECT_EQ(Text(form->Control(kIdExportStatus)), "2 Sitzungen exportiert: " + target);
+  EXPECT_EQ(shown, (std::vector<std::string>{target}));
+  const auto entries = Entries(target);
+  EXPECT_TRUE(entries.contains("sessions/local_maerz.json"));
+  EXPECT_TRUE(entries.contains("sessions/local_april.json"));
+  EXPECT_FALSE(entries.contains("sessions/local_web.json"));
+
+  // The same package as the command line writes for the same sessions.
+  const std::string cliTarget = root + "\\cli.zip";
+  const auto run = clitest::RunCli({"export", "-o", cliTarget, "--id", "local_april", "--id", "local_maerz"});
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_EQ(Entries(target), Entries(cliTarget));
+}
+
+TEST_F(MainFormTest, AllAndNoneWithAFilter) {
+  const auto form = Open();
+  const HWND list = form->Control(kIdExportList);
+  TickRowByKey(list, 2);  // Notizen
+  TypeText(form->Control(kIdSearch), "bericht");
+  Click(form->Control(kIdTickAll));
+  EXPECT_EQ(ListChecks(list), (std::vector<bool>{true}));
+  TypeText(form->Control(kIdSearch), "");
+  // "Alle" ticked only the listed row; Notizen kept its tick.
+  EXPECT_EQ(ListChecks(list), (std::vector<bool>{false, true, true}));
+  TypeText(form->Control(kIdSearch), "web");
+  Click(form->Control(kIdTickNone));
+  TypeText(form->Control(kIdSearch), "");
+  // "Keine" unticked the hidden ones too.
+  EXPECT_EQ(ListChecks(list), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(Text(form->Control(kIdExportSummary)), "Nichts ausgewählt");
+}
+
+TEST_F(MainFormTest, RescanKeepsTicks) {
+  const auto form = Open();
+  const HWND list = form->Control(kIdExportList);
+  TickRowByKey(list, 1);  // Bericht März
+  Session("local_neu", "Ganz neu", "C:\\\\Neu", 1740000000000, false);
+  Click(form->Control(kIdReload));
+  EXPECT_EQ(Titles(*form), (std::vector<std::string>{"Ganz neu", "Webshop überarbeiten", "Bericht März", "Notizen"}));
+  EXPECT_EQ(ListChecks(list), (std::vector<bool>{false, false, true, false}));
+  EXPECT_TRUE(Text(form->Control(kIdExportSummary)).starts_with("1 Sitzung, "));
+}
+
+TEST_F(MainFormTest, NothingTickedAsksFirst) {
+  const auto form = Open();
+  const auto info = TDialogAnswer::Press("Informationen", "OK");
+  Click(form->Control(kIdExportButton));
+  ASSERT_TRUE(info->Answered());
+  EXPECT_NE(info->Texts().find("Bitte zuerst Sitzungen anhaken."), std::string::npos) << info->Texts();
+  EXPECT_FALSE(form->Busy());
+}
+
+TEST_F(MainFormTest, BusyDuringAnExportAndEnabledAfterAFailedOne) {
+  const auto form = Open();
+  const HWND list = form->Control(kIdExportList);
+  TickRowByKey(list, 0);
+  const std::string target = root + "\\home\\Downloads\\Paket.zip";
+  PutFile(target, "das Paket von gestern");
+  // Held without sharing, the transcript cannot be read: the export fails.
+  TFileHandle locker(::CreateFileW(wintest::Long(root + "\\home\\.claude\\projects\\k\\t-local_web.jsonl").c_str(),
+                                   GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(locker.Valid());
+  {
+    const auto save = TDialogAnswer::SaveAs(target);
+    const auto replace = TDialogAnswer::Press("", "Ja");  // Wine asks before replacing
+    Click(form->Control(kIdExportButton));
+    ASSERT_TRUE(save->Answered());
+  }
+  // Started: the button is off and a rescan does nothing until the job has ended.
+  if (form->Busy()) {
+    EXPECT_FALSE(::IsWindowEnabled(form->Control(kIdExportButton)));
+    Session("local_neu", "Ganz neu", "C:\\\\Neu", 1740000000000, false);
+    Click(form->Control(kIdReload));
+    EXPECT_EQ(Titles(*form).size(), 3u);
+  }
+  const auto error = TDialogAnswer::Press("Fehler", "OK");
+  ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
+  ASSERT_TRUE(error->Answered());
+  EXPECT_NE(error->Texts().find("Export fehlgeschlagen: Datei "), std::string::npos) << error->Texts();
+  EXPECT_TRUE(::IsWindowEnabled(form->Control(kIdExportButton)));
+  EXPECT_EQ(Text(form->Control(kIdExportStatus)), "");
+  EXPECT_EQ(wintest::GetFile(target), "das Paket von gestern");
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(MainFormTest, ScaleFollowsTheDpi) {
+  const auto form = Open();
+  struct Row {
+    int dpi;
+    int buttonWidth;  // "Exportieren …" is 120 wide at 96 DPI
+  };
+  for (const Row row : {Row{96, 120}, Row{120, 150}, Row{144, 180}}) {
+    RECT window{};
+    ::GetWindowRect(form->Handle(), &window);
+    ::SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(row.dpi, row.dpi),
+                   reinterpret_cast<LPARAM>(&window));
+    EXPECT_EQ(form->Dpi(), row.dpi);
+    RECT button{};
+    ::GetWindowRect(form->Control(kIdExportButton), &button);
+    EXPECT_EQ(button.right - button.left, row.buttonWidth) << row.dpi;
+    MINMAXINFO limits{};
+    ::SendMessageW(form->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, Scale(760, row.dpi)) << row.dpi;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A drop of files from the shell: the DROPFILES block in memory the receiver frees.
+HGLOBAL DropOf(const std::vector<std::string>& files) {
+  std::wstring names;
+  for (const auto& f : files) names += ToWide(f) + L'\0';
+  names += L'\0';
+  const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+  HGLOBAL memory = ::GlobalAlloc(GHND, size);
+  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+  ::GlobalUnlock(memory);
+  return memory;
+}
+
+class OpeningTest : public MainFormTest {
+protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    package = root + "\\Paket.ZIP";
+    const auto run = clitest::RunCli({"export", "-o", package, "--all", "--archived"});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    PutFile(root + "\\notiz.txt", "kein Paket");
+  }
+  std::string package;
+};
+
+TEST_F(OpeningTest, FromTheCommandLine) {
+  wchar_t previous[MAX_PATH];
+  ::GetCurrentDirectoryW(MAX_PATH, previous);
+  ASSERT_TRUE(::SetCurrentDirectoryW(ToWide(root).c_str()));
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    bool opens;
+  };
+  const Row rows[] = {
+      {"relative name, extension in capitals", {"Paket.ZIP", "weiteres.zip"}, true},
+      {"another extension after .zip", {"Paket.ZIP.bak"}, false},
+      {"missing file", {"fehlt.zip"}, false},
+      {"no argument", {}, false},
+  };
+  for (const auto& row : rows) {
+    const auto form = Open();
+    form->OpenFromCommandLine(row.args);
+    EXPECT_EQ(form->PackageFile(), row.opens ? package : "") << row.name;
+    const bool hintShown = (::GetWindowLongW(form->Control(kIdDropHint), GWL_STYLE) & WS_VISIBLE) != 0;
+    EXPECT_EQ(hintShown, !row.opens) << row.name;
+    if (row.opens) {
+      EXPECT_TRUE(Text(form->Control(kIdImpInfo)).starts_with("Paket.ZIP: 4 Sitzungen von Windows ("))
+          << Text(form->Control(kIdImpInfo));
+    }
+  }
+  ::SetCurrentDirectoryW(previous);
+}
+
+TEST_F(OpeningTest, ByDropOnlyTheFirstFileAndTheExportTabStaysInFront) {
+  const auto form = Open();
+  ::SendMessageW(form->Handle(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(DropOf({package, root + "\\notiz.txt", root + "\\x.zip"})), 0);
+  EXPECT_EQ(form->PackageFile(), package);
+  EXPECT_EQ(::SendMessageW(form->Control(kIdTabs), TCM_GETCURSEL, 0, 0), 0);
+
+  // A file that is no package: its message, and the open package stays.
+  const auto error = TDialogAnswer::Press("Fehler", "OK");
+  ::SendMessageW(form->Handle(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(DropOf({root + "\\notiz.txt"})), 0);
+  ASSERT_TRUE(error->Answered());
+  EXPECT_EQ(error->Texts(), "Fehler\nStream-Lesefehler\nOK");
+  EXPECT_EQ(form->PackageFile(), package);
+}
+
+// Closing while a job runs asks; the window then stays, or closes once the job has ended. Either
+// way the job ends as it would have: no half-written package.
+TEST_F(MainFormTest, ClosingDuringAJobAsks) {
+  for (const std::string answer : {"Abbrechen", "Schließen, sobald fertig"}) {
+    const auto form = Open();
+    TickRowByKey(form->Control(kIdExportList), 0);
+    const std::string target = root + "\\home\\Downloads\\Paket.zip";
+    ::DeleteFileW(wintest::Long(target).c_str());
+    {
+      const auto save = TDialogAnswer::SaveAs(target);
+      Click(form->Control(kIdExportButton));
+      ASSERT_TRUE(save->Answered());
+    }
+    ASSERT_TRUE(form->Busy()) << "the job's end has not been handled yet";
+    const auto question = TDialogAnswer::Press("Warnung", answer);
+    ::SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(question->Answered()) << answer;
+    EXPECT_NE(question->Texts().find("Mappenzug arbeitet noch."), std::string::npos);
+    if (answer == "Abbrechen") {
+      ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
+      EXPECT_NE(form->Handle(), nullptr);
+      EXPECT_EQ(Text(form->Control(kIdExportStatus)), "1 Sitzungen exportiert: " + target);
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return form->Handle() == nullptr; })) << "still open";
+    }
+    EXPECT_TRUE(TImportPackage::Open(target)->HasEntry("sessions/local_web.json")) << answer;
+    EXPECT_FALSE(wintest::Exists(target + ".mz-tmp"));
+  }
+}
+
+}  // namespace

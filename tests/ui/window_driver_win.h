@@ -1,0 +1,59 @@
+#pragma once
+// Driving the real window in-process as a user would: messages to the real controls, the
+// message queue pumped while jobs run, and dialogs found and answered by a second thread.
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace windowtest {
+
+// Handles the thread's messages until done() holds; false after timeoutMs without it.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000);
+void Pump();
+
+// The texts of every row of a report list view as the user sees them, and its check boxes.
+std::vector<std::vector<std::string>> ListRows(HWND list);
+std::vector<bool> ListChecks(HWND list);
+// Selects the row and presses the space bar in the list, as a keyboard user ticks a row.
+void TickRowByKey(HWND list, int row);
+// Clicks the row's check box with the mouse.
+void TickRowByClick(HWND list, int row);
+
+// Types the text into an edit control (the whole text replaced, as one change).
+void TypeText(HWND edit, const std::string& text);
+// Presses a button (or check box) as a click does.
+void Click(HWND button);
+std::string Text(HWND window);
+
+// Waits on a thread of its own for a dialog of this process whose caption is caption (empty:
+// any dialog), keeps the texts it shows, and answers it: presses the button whose caption (the
+// "&" left out) is button, or, for a file dialog, types fileName and confirms.
+class TDialogAnswer {
+public:
+  static std::unique_ptr<TDialogAnswer> Press(std::string caption, std::string button);
+  static std::unique_ptr<TDialogAnswer> SaveAs(std::string fileName);
+  TDialogAnswer() = default;
+  ~TDialogAnswer();
+  TDialogAnswer(const TDialogAnswer&) = delete;
+  TDialogAnswer& operator=(const TDialogAnswer&) = delete;
+
+  // Waits until the dialog was answered (or the time ran out); true when it was.
+  bool Answered(int timeoutMs = 20000);
+  // The caption and texts of the dialog, one per line.
+  std::string Texts() const;
+
+private:
+  void Run(std::string caption, std::string button, std::string fileName);
+
+  std::thread FThread;
+  std::atomic<bool> FDone{false};
+  std::atomic<bool> FStop{false};
+  std::atomic<bool> FExited{false};
+  std::string FTexts;
+};
+
+}  // namespace windowtest
