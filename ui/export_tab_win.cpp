@@ -99,7 +99,10 @@ void TMainForm::TImpl::UpdateExportSummary() {
   ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
   ::SelectObject(dc, previous);
   ::ReleaseDC(FExportSummary, dc);
-  FSummaryNode->Dock.Size = ::MulDiv(extent.cx, 96, FDpi) + 2;
+  const int width = ::MulDiv(extent.cx, 96, FDpi) + 2;
+  // Moving the controls repaints them: only when the text's width changed.
+  if (width == FSummaryNode->Dock.Size) return;
+  FSummaryNode->Dock.Size = width;
   Layout();
 }
 

@@ -186,6 +186,25 @@ TEST_F(MainFormTest, NothingTickedAsksFirst) {
   EXPECT_FALSE(form->Busy());
 }
 
+// Enter anywhere on the export tab presses "Exportieren …", through the dialog keys of the
+// window's message loop.
+TEST_F(MainFormTest, EnterPressesTheDefaultButton) {
+  const auto form = Open();
+  ::SetFocus(form->Control(kIdSearch));
+  const auto info = TDialogAnswer::Press("Informationen", "OK");
+  ::PostMessageW(form->Control(kIdSearch), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  ASSERT_TRUE(PumpUntil([&] {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (::IsDialogMessageW(form->Handle(), &message)) continue;
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    return !info->Texts().empty();
+  }));
+  EXPECT_NE(info->Texts().find("Bitte zuerst Sitzungen anhaken."), std::string::npos);
+}
+
 TEST_F(MainFormTest, BusyDuringAnExportAndEnabledAfterAFailedOne) {
   const auto form = Open();
   const HWND list = form->Control(kIdExportList);
