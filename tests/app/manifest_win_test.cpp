@@ -26,7 +26,7 @@ std::string EmbeddedManifest(const std::string& exe) {
 }
 
 TEST(Manifest, EveryExecutableCarriesIt) {
-  for (const std::string& exe : {std::string(MZ_CLI_EXE)}) {
+  for (const std::string& exe : {std::string(MZ_CLI_EXE), std::string(MZ_WINDOW_EXE)}) {
     const std::string manifest = EmbeddedManifest(exe);
     ASSERT_FALSE(manifest.empty()) << exe;
     for (const char* part :

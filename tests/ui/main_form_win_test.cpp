@@ -34,6 +34,21 @@ using windowtest::TickRowByKey;
 using windowtest::TypeText;
 using wintest::PutFile;
 
+// A drop of files from the shell: the DROPFILES block in memory the receiver frees.
+HGLOBAL DropOf(const std::vector<std::string>& files) {
+  std::wstring names;
+  for (const auto& f : files) names += ToWide(f) + L'\0';
+  names += L'\0';
+  const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+  HGLOBAL memory = ::GlobalAlloc(GHND, size);
+  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+  ::GlobalUnlock(memory);
+  return memory;
+}
+
 class MainFormTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -206,6 +221,8 @@ TEST_F(MainFormTest, EnterPressesTheDefaultButton) {
 }
 
 TEST_F(MainFormTest, BusyDuringAnExportAndEnabledAfterAFailedOne) {
+  const std::string other = root + "\\anderes.zip";
+  ASSERT_EQ(clitest::RunCli({"export", "-o", other, "--id", "local_maerz"}).exitCode, 0u);
   const auto form = Open();
   const HWND list = form->Control(kIdExportList);
   TickRowByKey(list, 0);
@@ -215,24 +232,31 @@ TEST_F(MainFormTest, BusyDuringAnExportAndEnabledAfterAFailedOne) {
   TFileHandle locker(::CreateFileW(wintest::Long(root + "\\home\\.claude\\projects\\k\\t-local_web.jsonl").c_str(),
                                    GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(locker.Valid());
+  // Waiting before the job starts: its end may be handled by any later pump of messages.
+  const auto error = TDialogAnswer::Press("Fehler", "OK");
   {
     const auto save = TDialogAnswer::SaveAs(target);
     const auto replace = TDialogAnswer::Press("", "Ja");  // Wine asks before replacing
-    Click(form->Control(kIdExportButton));
+    // Clicked without handling queued messages afterwards: the job's end waits.
+    ::SendMessageW(form->Control(kIdExportButton), BM_CLICK, 0, 0);
     ASSERT_TRUE(save->Answered());
   }
-  // Started: the button is off and a rescan does nothing until the job has ended.
-  if (form->Busy()) {
-    EXPECT_FALSE(::IsWindowEnabled(form->Control(kIdExportButton)));
-    Session("local_neu", "Ganz neu", "C:\\\\Neu", 1740000000000, false);
-    Click(form->Control(kIdReload));
-    EXPECT_EQ(Titles(*form).size(), 3u);
-  }
-  const auto error = TDialogAnswer::Press("Fehler", "OK");
+  // Started, and its end not yet handled: the button is off, the cursor shows work in the
+  // background, and neither a drop nor a rescan does anything.
+  ASSERT_TRUE(form->Busy());
+  EXPECT_FALSE(::IsWindowEnabled(form->Control(kIdExportButton)));
+  EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_APPSTARTING));
+  ::SendMessageW(form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({other})), 0);
+  EXPECT_EQ(form->PackageFile(), "");
+  Session("local_neu", "Ganz neu", "C:\\\\Neu", 1740000000000, false);
+  ::SendMessageW(form->Control(kIdReload), BM_CLICK, 0, 0);
+  EXPECT_EQ(Titles(*form).size(), 3u);
+
   ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
   ASSERT_TRUE(error->Answered());
   EXPECT_NE(error->Texts().find("Export fehlgeschlagen: Datei "), std::string::npos) << error->Texts();
   EXPECT_TRUE(::IsWindowEnabled(form->Control(kIdExportButton)));
+  EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_ARROW));
   EXPECT_EQ(Text(form->Control(kIdExportStatus)), "");
   EXPECT_EQ(wintest::GetFile(target), "das Paket von gestern");
   EXPECT_TRUE(shown.empty());
@@ -262,21 +286,6 @@ TEST_F(MainFormTest, ScaleFollowsTheDpi) {
 }  // namespace
 
 namespace {
-
-// A drop of files from the shell: the DROPFILES block in memory the receiver frees.
-HGLOBAL DropOf(const std::vector<std::string>& files) {
-  std::wstring names;
-  for (const auto& f : files) names += ToWide(f) + L'\0';
-  names += L'\0';
-  const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-  HGLOBAL memory = ::GlobalAlloc(GHND, size);
-  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
-  drop->pFiles = sizeof(DROPFILES);
-  drop->fWide = TRUE;
-  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
-  ::GlobalUnlock(memory);
-  return memory;
-}
 
 class OpeningTest : public MainFormTest {
 protected:
@@ -345,7 +354,7 @@ TEST_F(MainFormTest, ClosingDuringAJobAsks) {
     ::DeleteFileW(wintest::Long(target).c_str());
     {
       const auto save = TDialogAnswer::SaveAs(target);
-      Click(form->Control(kIdExportButton));
+      ::SendMessageW(form->Control(kIdExportButton), BM_CLICK, 0, 0);
       ASSERT_TRUE(save->Answered());
     }
     ASSERT_TRUE(form->Busy()) << "the job's end has not been handled yet";
