@@ -1,0 +1,53 @@
+// The import tab's rule rows without a window: adding, removing on the only, a middle and the
+// last row, and the rules that blank cells leave out.
+#include "ui/rule_grid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> Froms(const TRuleGrid& grid) {
+  std::vector<std::string> froms;
+  for (const auto& row : grid.Rows()) froms.push_back(row.From);
+  return froms;
+}
+
+TEST(RuleGrid, AddAndRemove) {
+  TRuleGrid grid;
+  EXPECT_EQ(grid.Rows().size(), 1u);
+  grid.SetRules({TPathRule::Create("/Users/demo", "C:\\Users\\anna")});
+  grid.AddRule("/Users/demo", "C:\\Users\\anna");
+  EXPECT_EQ(grid.Current(), 1u);
+  grid.SetCell(1, 0, "/Volumes/Daten");
+  grid.AddRule("/Users/demo", "C:\\Users\\anna");
+  grid.SetCell(2, 0, "/opt");
+  EXPECT_EQ(Froms(grid), (std::vector<std::string>{"/Users/demo", "/Volumes/Daten", "/opt"}));
+
+  grid.SetCurrent(1);  // the middle row: the last one moves up
+  grid.RemoveRule();
+  EXPECT_EQ(Froms(grid), (std::vector<std::string>{"/Users/demo", "/opt"}));
+  grid.SetCurrent(1);  // the last row
+  grid.RemoveRule();
+  EXPECT_EQ(Froms(grid), (std::vector<std::string>{"/Users/demo"}));
+  EXPECT_EQ(grid.Current(), 0u);
+  grid.RemoveRule();  // the only row is emptied, not removed
+  ASSERT_EQ(grid.Rows().size(), 1u);
+  EXPECT_EQ(grid.Rows()[0].From, "");
+  EXPECT_EQ(grid.Rows()[0].To, "");
+}
+
+TEST(RuleGrid, RulesLeaveOutRowsWithABlankSide) {
+  TRuleGrid grid;
+  grid.SetRules({TPathRule::Create(" /Users/demo ", "C:\\Users\\anna"),
+                 TPathRule::Create("/Volumes/x", " \t"), TPathRule::Create("", "D:\\"),
+                 TPathRule::Create("/opt\x01", "E:\\opt")});
+  const auto rules = grid.Rules();
+  ASSERT_EQ(rules.size(), 2u);
+  EXPECT_EQ(rules[0].FromPath, " /Users/demo ");  // texts as they stand
+  EXPECT_EQ(rules[1].FromPath, "/opt\x01");
+  grid.SetRules({});
+  EXPECT_EQ(grid.Rows().size(), 1u);
+  EXPECT_TRUE(grid.Rules().empty());
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "ui/rule_grid.h"
+
+#include "base/text.h"
+
+TRuleGrid::TRuleGrid() : FRows(1) {}
+
+void TRuleGrid::SetRules(const std::vector<TPathRule>& rules) {
+  FRows.clear();
+  for (const TPathRule& rule : rules) FRows.push_back({rule.FromPath, rule.ToPath});
+  if (FRows.empty()) FRows.emplace_back();
+  FCurrent = 0;
+}
+
+void TRuleGrid::SetCurrent(std::size_t row) {
+  if (row < FRows.size()) FCurrent = row;
+}
+
+void TRuleGrid::SetCell(std::size_t row, int column, std::string text) {
+  if (row >= FRows.size()) return;
+  (column == 0 ? FRows[row].From : FRows[row].To) = std::move(text);
+}
+
+void TRuleGrid::AddRule(std::string sourceHome, std::string home) {
+  FRows.push_back({std::move(sourceHome), std::move(home)});
+  FCurrent = FRows.size() - 1;
+}
+
+void TRuleGrid::RemoveRule() {
+  if (FRows.size() == 1) {
+    FRows[0] = {};
+    return;
+  }
+  FRows.erase(FRows.begin() + static_cast<std::ptrdiff_t>(FCurrent));
+  if (FCurrent >= FRows.size()) FCurrent = FRows.size() - 1;
+}
+
+std::vector<TPathRule> TRuleGrid::Rules() const {
+  std::vector<TPathRule> rules;
+  for (const TRow& row : FRows) {
+    if (text::Trim(row.From).empty() || text::Trim(row.To).empty()) continue;
+    rules.push_back(TPathRule::Create(row.From, row.To));
+  }
+  return rules;
+}

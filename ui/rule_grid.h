@@ -1,0 +1,43 @@
+#pragma once
+// The import tab's rule grid without a window: the rule rows below the fixed header, the
+// current row, adding and removing rows as the tab's buttons do, and the rules the rows give.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "paths/path_mapper.h"
+
+class TRuleGrid {
+public:
+  struct TRow {
+    std::string From;  // "Pfad auf dem Quellrechner"
+    std::string To;    // "Pfad auf diesem PC"
+  };
+
+  // One empty rule row, as the grid starts.
+  TRuleGrid();
+
+  // Replaces every row by the given rules (a newly opened package's proposal); at least one
+  // row remains, empty when there is no rule.
+  void SetRules(const std::vector<TPathRule>& rules);
+
+  const std::vector<TRow>& Rows() const { return FRows; }
+  std::size_t Current() const { return FCurrent; }
+  void SetCurrent(std::size_t row);
+  void SetCell(std::size_t row, int column, std::string text);
+
+  // "Regel hinzufügen": a new last row with the package's source home (empty without a
+  // package) and this computer's home, made the current row.
+  void AddRule(std::string sourceHome, std::string home);
+  // "Regel entfernen": the current row goes and the rows below move up; the only row is
+  // emptied instead, so that one rule row always remains.
+  void RemoveRule();
+
+  // The rules of the rows whose both cells are not blank (blanks and control characters at
+  // either end do not count), with the texts as they stand, in row order.
+  std::vector<TPathRule> Rules() const;
+
+private:
+  std::vector<TRow> FRows;
+  std::size_t FCurrent = 0;
+};
