@@ -77,7 +77,7 @@ struct TMainForm::TImpl {
   // window's thread with the error message (empty on success).
   void StartJob(std::function<void(const TProgressProc&)> work, HWND status,
                 std::function<void(const std::string& error)> done);
-  void Post(std::unique_ptr<TStep> step);
+  static void Post(HWND window, std::unique_ptr<TStep> step);
   // Runs a handler; an exception is shown in the general error box.
   void Guarded(const std::function<void()>& handler);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);

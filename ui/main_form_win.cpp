@@ -309,17 +309,20 @@ void TMainForm::TImpl::Guarded(const std::function<void()>& handler) {
 
 // --- The background job ---------------------------------------------------------------------
 
-void TMainForm::TImpl::Post(std::unique_ptr<TStep> step) {
-  if (::PostMessageW(FWindow, kStepMessage, 0, reinterpret_cast<LPARAM>(step.get()))) step.release();
+void TMainForm::TImpl::Post(HWND window, std::unique_ptr<TStep> step) {
+  // A window destroyed meanwhile refuses the post, and the step is freed here.
+  if (::PostMessageW(window, kStepMessage, 0, reinterpret_cast<LPARAM>(step.get()))) step.release();
 }
 
 void TMainForm::TImpl::StartJob(std::function<void(const TProgressProc&)> work, HWND status,
                                 std::function<void(const std::string& error)> done) {
   if (FWorker.joinable()) FWorker.join();
   SetBusy(true);
-  FWorker = std::thread([this, work = std::move(work), status, done = std::move(done)] {
-    const TProgressProc progress = [this, status](const std::string& text) {
-      Post(std::make_unique<TStep>([status, text] { SetWindowTextUtf8(status, text); }));
+  // The worker reads nothing of the window but its handle, taken now.
+  const HWND window = FWindow;
+  FWorker = std::thread([this, window, work = std::move(work), status, done = std::move(done)] {
+    const TProgressProc progress = [window, status](const std::string& text) {
+      Post(window, std::make_unique<TStep>([status, text] { SetWindowTextUtf8(status, text); }));
     };
     std::string error;
     try {
@@ -329,7 +332,7 @@ void TMainForm::TImpl::StartJob(std::function<void(const TProgressProc&)> work, 
       if (error.empty()) error = "Unbekannter Fehler";
     }
     // The completion step runs after every progress step: posted steps keep their order.
-    Post(std::make_unique<TStep>([this, done, error] {
+    Post(window, std::make_unique<TStep>([this, done, error] {
       if (FWorker.joinable()) FWorker.join();
       SetBusy(false);
       Guarded([&] { done(error); });
