@@ -40,8 +40,10 @@ std::optional<TAccountDir> TargetAccount(const TArgs& parsed, const TManifest& m
                                          const TLocations& loc) {
   const std::vector<TAccountDir> accounts = loc.AccountDirs();
   const std::string id = parsed.Value("--account");
-  const std::int32_t index = AccountToSelect(accounts, id, &manifest);
-  if (!id.empty() && (index < 0 || accounts[static_cast<std::size_t>(index)].Id() != id))
+  // A named account must exist; only without a name does the tab's preselection apply.
+  const std::int32_t index = id.empty() ? AccountToSelect(accounts, "", &manifest)
+                                        : AccountToSelect(accounts, id, nullptr);
+  if (!id.empty() && index < 0)
     throw TError(text::Format("Kein Konto-Ordner „%s“ in %s.", {id, loc.SessionsRoot()}));
   if (index < 0) return std::nullopt;
   return accounts[static_cast<std::size_t>(index)];

@@ -1,15 +1,12 @@
 // mappenzug-cli: finds the command, hands it its arguments, and turns its outcome into the
 // exit code: 0 done, 1 failed (message on standard error), 2 wrong usage.
-#include <windows.h>
-#include <shellapi.h>
-
 #include <vector>
 
 #include "app/cli_args.h"
 #include "app/cli_commands.h"
 #include "app/cli_output.h"
 #include "base/error.h"
-#include "system/wide_win.h"
+#include "system/environment.h"
 
 namespace {
 
@@ -17,16 +14,6 @@ const TCommand* const kCommands[] = {&kListCommand, &kAccountsCommand, &kExportC
                                      &kInfoCommand, &kImportCommand};
 
 constexpr std::string_view kProgramUsage = "mappenzug-cli BEFEHL [OPTIONEN]";
-
-std::vector<std::string> Arguments() {
-  int count = 0;
-  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  std::vector<std::string> args;
-  if (!wide) return args;
-  for (int i = 1; i < count; ++i) args.push_back(FromWide(wide[i]));
-  ::LocalFree(wide);
-  return args;
-}
 
 std::string ProgramHelp() {
   std::string help = "mappenzug-cli – Claude-Sitzungen exportieren und importieren\r\n\r\n";
@@ -66,7 +53,7 @@ int RunCommand(const TCommand& command, std::span<const std::string> args) {
 }  // namespace
 
 int main() {
-  const std::vector<std::string> args = Arguments();
+  const std::vector<std::string> args = CommandLineArguments();
   if (args.empty()) return UsageError("Kein Befehl angegeben.", kProgramUsage);
   if (args[0] == "--help") {
     WriteOut(ProgramHelp());

@@ -2,28 +2,10 @@
 // the command line.
 #include <windows.h>
 #include <commctrl.h>
-#include <shellapi.h>
 
-#include <string>
-#include <vector>
-
-#include "system/handle_win.h"
-#include "system/wide_win.h"
+#include "system/environment.h"
 #include "ui/dialogs_win.h"
 #include "ui/uHaupt.h"
-
-namespace {
-
-std::vector<std::string> Arguments() {
-  int count = 0;
-  TLocalMemory<wchar_t**> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
-  std::vector<std::string> args;
-  if (!wide) return args;
-  for (int i = 1; i < count; ++i) args.push_back(FromWide(wide.Get()[i]));
-  return args;
-}
-
-}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_TAB_CLASSES |
@@ -32,7 +14,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   try {
     TMainForm form;
     ::ShowWindow(form.Handle(), show);
-    form.OpenFromCommandLine(Arguments());
+    form.OpenFromCommandLine(CommandLineArguments());
     return RunMessageLoop(form);
   } catch (const std::exception& e) {
     // A failure while starting ends the program after it was shown.

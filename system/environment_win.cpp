@@ -1,7 +1,9 @@
 #include "system/environment.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
+#include "system/handle_win.h"
 #include "system/wide_win.h"
 
 std::string GetEnv(std::string_view name) {
@@ -33,4 +35,13 @@ std::string FullPath(std::string_view name) {
     }
     full.resize(n);
   }
+}
+
+std::vector<std::string> CommandLineArguments() {
+  int count = 0;
+  TLocalMemory<wchar_t**> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
+  std::vector<std::string> args;
+  if (!wide) return args;
+  for (int i = 1; i < count; ++i) args.push_back(FromWide(wide.Get()[i]));
+  return args;
 }

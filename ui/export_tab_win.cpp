@@ -21,13 +21,10 @@ bool IsTicked(HWND checkBox) {
   return ::SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-TDockItem Docked(TDock side, int size, TSpacing margins = {}, bool unscaledMargins = false) {
-  TDockItem dock;
-  dock.Side = side;
-  dock.Size = size;
-  dock.Margins = margins;
-  dock.UnscaledMargins = unscaledMargins;
-  return dock;
+// The list keeps 3 pixels to its neighbours at any DPI.
+TDockItem PixelMargins(TDockItem item) {
+  item.UnscaledMargins = true;
+  return item;
 }
 
 }  // namespace
@@ -57,7 +54,7 @@ void TMainForm::TImpl::BuildExportTab() {
     static constexpr int kWidths[] = {380, 170, 130, 90, 80};
     AddColumn(FExportList, std::string(kExportColumns[i]), Scale(kWidths[i], FDpi));
   }
-  FExportRoot.Add(Docked(TDock::Client, 0, {3, 3, 3, 3}, true), FExportList);
+  FExportRoot.Add(PixelMargins(Docked(TDock::Client, 0, {3, 3, 3, 3})), FExportList);
 
   FExportStatus = AddLabel(page, FExportRoot, Docked(TDock::Bottom, 17, {9, 0, 9, 6}), "",
                            kIdExportStatus, SS_LEFTNOWORDWRAP);
@@ -126,10 +123,9 @@ void TMainForm::TImpl::ToggleExportRows(const std::vector<int>& rows) {
   for (const int row : rows) {
     FExport.SetTicked(static_cast<std::size_t>(row), tick);
     ::SendMessageW(FExportList, LVM_REDRAWITEMS, static_cast<WPARAM>(row), row);
-  }
-  // Screen readers learn of the new state as of any list view's tick.
-  for (const int row : rows)
+    // Screen readers learn of the new state as of any list view's tick.
     ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, FExportList, OBJID_CLIENT, row + 1);
+  }
   UpdateExportSummary();
 }
 

@@ -14,16 +14,11 @@ void TMainForm::TImpl::BuildImportTab() {
   TLayoutNode& top = AddBar(FImportRoot, TDock::Top);
   AddButton(page, top, "Export-Datei öffnen …", TDock::Left, 160, kIdOpenPackage,
             [this] { OpenPackageDialog(); });
-  TDockItem info;
-  info.Side = TDock::Client;
-  info.Margins = {8, 0, 0, 0};
-  FImpInfo = AddLabel(page, top, info,
+  FImpInfo = AddLabel(page, top, Docked(TDock::Client, 0, {8, 0, 0, 0}),
                       "Export-Datei (.zip) öffnen oder auf dieses Fenster ziehen. Auch Exporte "
                       "der Mac-Fassung.",
                       kIdImpInfo, SS_CENTERIMAGE | SS_LEFTNOWORDWRAP);
-  TDockItem hint;
-  hint.Side = TDock::Client;
-  FDropHint = AddLabel(page, FImportRoot, hint, "Export-Datei hierher ziehen", kIdDropHint,
+  FDropHint = AddLabel(page, FImportRoot, Docked(TDock::Client), "Export-Datei hierher ziehen", kIdDropHint,
                        SS_CENTER | SS_CENTERIMAGE);
 }
 

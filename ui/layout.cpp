@@ -9,6 +9,14 @@ int Scale(int value, int dpi) {
   return static_cast<int>(rounded);
 }
 
+TDockItem Docked(TDock side, int size, TSpacing margins) {
+  TDockItem item;
+  item.Side = side;
+  item.Size = size;
+  item.Margins = margins;
+  return item;
+}
+
 namespace {
 
 TSpacing Scaled(const TSpacing& s, int dpi) {

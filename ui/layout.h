@@ -36,6 +36,9 @@ struct TDockItem {
   bool UnscaledMargins = false;
 };
 
+// A dock item from its side, design size and margins; the few others are set afterwards.
+TDockItem Docked(TDock side, int size = 0, TSpacing margins = {});
+
 // value × dpi ÷ 96 in 64 bits, rounded to the nearest integer, halves away from zero.
 int Scale(int value, int dpi);
 

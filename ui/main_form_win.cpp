@@ -197,10 +197,7 @@ HWND TMainForm::TImpl::CreateControl(HWND page, const wchar_t* windowClass, cons
 }
 
 TLayoutNode& TMainForm::TImpl::AddBar(TLayoutNode& parent, TDock side) {
-  TDockItem dock;
-  dock.Side = side;
-  dock.Size = 34;
-  TLayoutNode& bar = parent.Add(dock);
+  TLayoutNode& bar = parent.Add(Docked(side, 34));
   bar.Padding = {6, 4, 6, 4};
   return bar;
 }
@@ -210,11 +207,7 @@ HWND TMainForm::TImpl::AddButton(HWND page, TLayoutNode& bar, const std::string&
                                  bool isDefault) {
   HWND button = CreateControl(page, WC_BUTTONW, caption,
                               WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), id);
-  TDockItem dock;
-  dock.Side = side;
-  dock.Size = width;
-  dock.Margins = {3, 0, 3, 0};
-  bar.Add(dock, button);
+  bar.Add(Docked(side, width, {3, 0, 3, 0}), button);
   FCommands[id] = std::move(onClick);
   return button;
 }
@@ -223,11 +216,7 @@ HWND TMainForm::TImpl::AddCheckBox(HWND page, TLayoutNode& bar, const std::strin
                                    int width, bool ticked, int id, std::function<void()> onClick) {
   HWND box = CreateControl(page, WC_BUTTONW, caption, WS_TABSTOP | BS_AUTOCHECKBOX, id);
   ::SendMessageW(box, BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
-  TDockItem dock;
-  dock.Side = TDock::Left;
-  dock.Size = width;
-  dock.Margins = {3, 0, 6, 0};
-  bar.Add(dock, box);
+  bar.Add(Docked(TDock::Left, width, {3, 0, 6, 0}), box);
   if (onClick) FCommands[id] = std::move(onClick);
   return box;
 }

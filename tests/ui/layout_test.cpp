@@ -5,20 +5,13 @@
 
 namespace {
 
-TDockItem Dock(TDock side, int size = 0, TSpacing margins = {}) {
-  TDockItem item;
-  item.Side = side;
-  item.Size = size;
-  item.Margins = margins;
-  return item;
-}
 TDockItem Hidden(TDock side, int size) {
-  TDockItem item = Dock(side, size);
+  TDockItem item = Docked(side, size);
   item.Visible = false;
   return item;
 }
 TDockItem Pixels(TDock side, TSpacing margins) {
-  TDockItem item = Dock(side, 0, margins);
+  TDockItem item = Docked(side, 0, margins);
   item.UnscaledMargins = true;
   return item;
 }
@@ -48,28 +41,28 @@ TEST(Layout, DockedSidesAndClient) {
   const Row rows[] = {
       {"top bar, bottom bar, list between",
        {},
-       {Dock(TDock::Top, 34), Dock(TDock::Client, 0, {3, 3, 3, 3}), Dock(TDock::Bottom, 34)},
+       {Docked(TDock::Top, 34), Docked(TDock::Client, 0, {3, 3, 3, 3}), Docked(TDock::Bottom, 34)},
        96,
        {{0, 0, 1000, 34}, {3, 37, 997, 563}, {0, 566, 1000, 600}}},
       {"bottom items in visual order: the status line above the action bar at the edge",
        {},
-       {Dock(TDock::Bottom, 15, {9, 0, 9, 6}), Dock(TDock::Bottom, 34)},
+       {Docked(TDock::Bottom, 15, {9, 0, 9, 6}), Docked(TDock::Bottom, 34)},
        96,
        {{9, 545, 991, 560}, {0, 566, 1000, 600}}},
       {"a bar left to right: edit, a label filling the rest, two buttons at the right edge",
        {6, 4, 6, 4},
-       {Dock(TDock::Left, 240), Dock(TDock::Client), Dock(TDock::Right, 70, {3, 0, 3, 0}),
-        Dock(TDock::Right, 100, {3, 0, 3, 0})},
+       {Docked(TDock::Left, 240), Docked(TDock::Client), Docked(TDock::Right, 70, {3, 0, 3, 0}),
+        Docked(TDock::Right, 100, {3, 0, 3, 0})},
        96,
        {{6, 4, 246, 596}, {246, 4, 812, 596}, {815, 4, 885, 596}, {891, 4, 991, 596}}},
       {"hidden items take no room",
        {},
-       {Dock(TDock::Top, 150), Hidden(TDock::Top, 34), Dock(TDock::Client)},
+       {Docked(TDock::Top, 150), Hidden(TDock::Top, 34), Docked(TDock::Client)},
        96,
        {{0, 0, 1000, 150}, {0, 150, 0, 150}, {0, 150, 1000, 600}}},
       {"at 144 DPI sizes, margins and spacing grow by half",
        {6, 4, 6, 4},
-       {Dock(TDock::Top, 34, {3, 0, 3, 0}), Dock(TDock::Client)},
+       {Docked(TDock::Top, 34, {3, 0, 3, 0}), Docked(TDock::Client)},
        144,
        {{9 + 5, 6, 1000 - 9 - 5, 6 + 51}, {9, 57, 991, 594}}},
       {"unscaled margins stay pixels",
@@ -79,7 +72,7 @@ TEST(Layout, DockedSidesAndClient) {
        {{3, 3, 997, 597}}},
       {"an item too large is cut to the room left, the rest squeezed to nothing",
        {},
-       {Dock(TDock::Top, 500), Dock(TDock::Top, 500), Dock(TDock::Client)},
+       {Docked(TDock::Top, 500), Docked(TDock::Top, 500), Docked(TDock::Client)},
        96,
        {{0, 0, 1000, 500}, {0, 500, 1000, 600}, {0, 600, 1000, 600}}},
   };
