@@ -6,9 +6,8 @@
 
 #include "base/json.h"
 #include "paths/uPfade.h"
-#include "system/handle_win.h"
-#include "storage/running.h"
 #include "tests/app/cli_run_win.h"
+#include "tests/storage/child_process_win.h"
 #include "tests/storage/import_tree.h"
 #include "tests/support/testdata.h"
 
@@ -259,32 +258,13 @@ TEST_F(CliImport, Failures) {
   }
 }
 
-std::string SleeperExe() {
-  wchar_t self[MAX_PATH];
-  const DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  const std::string path = FromWide(std::wstring_view(self, n));
-  return path.substr(0, path.rfind("\\tests\\")) + "\\tests\\storage\\mz_test_sleeper.exe";
-}
-
 TEST_F(CliImport, RefusedWhileClaudeRuns) {
   Accounts();
-  const std::string exe = root + "\\Programs\\Claude\\claude.exe";
-  wintest::MakeFolder(root + "\\Programs\\Claude");
-  ASSERT_TRUE(::CopyFileW(ToWide(SleeperExe()).c_str(), ToWide(exe).c_str(), FALSE));
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  std::wstring commandLine = L"claude.exe";
-  ASSERT_TRUE(::CreateProcessW(ToWide(exe).c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                               0, nullptr, nullptr, &startup, &info));
-  TKernelHandle process(info.hProcess), thread(info.hThread);
-  for (int i = 0; i < 500 && !IsClaudeRunning(); ++i) ::Sleep(20);
-
+  wintest::TChild claude(root + "\\Programs\\Claude\\claude.exe");
   const TRun refused = RunCli({"import", file});
   const TRun preview = RunCli({"import", file, "--dry-run"});
   const TRun ignored = RunCli({"import", file, "--ignore-running", "--id", "local_b"});
-  ::TerminateProcess(process.Get(), 0);
-  ::WaitForSingleObject(process.Get(), 10000);
+  claude.End();
 
   EXPECT_EQ(refused.exitCode, 3u);
   EXPECT_EQ(refused.out, "");

@@ -1,0 +1,27 @@
+#pragma once
+// A real process under a chosen executable path, as the running check sees the Claude
+// application: a small sleeping program copied there and started.
+#include <string>
+
+#include "system/handle_win.h"
+
+namespace wintest {
+
+// Copies the sleeper (MZ_SLEEPER_EXE) to exePath and starts it; once constructed, the process
+// is listed with its image path. Ended and waited for by End or on destruction. Raises
+// std::runtime_error when it cannot be started.
+class TChild {
+public:
+  explicit TChild(const std::string& exePath);
+  ~TChild() { End(); }
+  TChild(const TChild&) = delete;
+  TChild& operator=(const TChild&) = delete;
+
+  void End();
+
+private:
+  TKernelHandle process_;
+  TKernelHandle thread_;
+};
+
+}  // namespace wintest
