@@ -97,8 +97,10 @@ int PrintPreview(const TArgs& parsed, const std::vector<TImportPreview>& rows,
   std::vector<std::vector<std::string>> table;
   table.push_back({std::string(kImportColumns[0]), std::string(kImportColumns[1]),
                    std::string(kImportColumns[2])});
-  for (const auto& row : rows)
-    table.push_back({row.Session->Title, FolderText(row), StatusText(row, overwrite)});
+  for (const auto& row : rows) {
+    const auto cells = ImportColumnTexts(row, overwrite);
+    table.emplace_back(cells.begin(), cells.end());
+  }
   WriteOut(FormatTable(table));
   return kExitOk;
 }

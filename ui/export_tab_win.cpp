@@ -1,12 +1,13 @@
 // The export tab: search, archived switch, the session list with check boxes, summary, status,
-// options and the export job. The list is virtual: it asks for the texts and ticks of the rows
-// it shows, so a keystroke in the search box rebuilds nothing but the list of listed sessions.
+// options and the export job. A keystroke in the search box rebuilds nothing but the model's
+// list of listed sessions; the list control asks for the rows it shows.
 #include <windows.h>
 #include <commctrl.h>
 
 #include "system/clock.h"
 #include "system/environment.h"
 #include "system/wide_win.h"
+#include "ui/check_list_win.h"
 #include "ui/dialogs_win.h"
 #include "ui/form_win.h"
 #include "ui/jobs.h"
@@ -14,17 +15,8 @@
 
 namespace {
 
-constexpr int kUnchecked = 1;  // state image indexes of a list with check boxes
-constexpr int kChecked = 2;
-
 bool IsTicked(HWND checkBox) {
   return ::SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-// The list keeps 3 pixels to its neighbours at any DPI.
-TDockItem PixelMargins(TDockItem item) {
-  item.UnscaledMargins = true;
-  return item;
 }
 
 }  // namespace
@@ -46,13 +38,20 @@ void TMainForm::TImpl::BuildExportTab() {
   FExportList = CreateControl(page, WC_LISTVIEWW, "",
                               WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
                               kIdExportList, WS_EX_CLIENTEDGE);
-  ::SendMessageW(FExportList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-                 LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  // The ticks live in the export list's model; the control asks for them.
-  ::SendMessageW(FExportList, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
+  FExportView = std::make_unique<TCheckListView>(
+      FExportList,
+      TCheckListModel{
+          .RowCount = [this] { return FExport.RowCount(); },
+          .Cell = [this](std::size_t row, std::size_t column) {
+            return ExportColumnTexts(FExport.Row(row))[column];
+          },
+          .IsTicked = [this](std::size_t row) { return FExport.IsTicked(row); },
+          .SetTicked = [this](std::size_t row, bool ticked) { FExport.SetTicked(row, ticked); },
+          .Changed = [this] { UpdateExportSummary(); },
+      });
   for (std::size_t i = 0; i < kExportColumns.size(); ++i) {
     static constexpr int kWidths[] = {380, 170, 130, 90, 80};
-    AddColumn(FExportList, std::string(kExportColumns[i]), Scale(kWidths[i], FDpi));
+    FExportView->AddColumn(std::string(kExportColumns[i]), Scale(kWidths[i], FDpi));
   }
   FExportRoot.Add(PixelMargins(Docked(TDock::Client, 0, {3, 3, 3, 3})), FExportList);
 
@@ -77,10 +76,7 @@ void TMainForm::TImpl::ReloadSessions() {
 
 void TMainForm::TImpl::FillExportList() {
   FExport.SetFilter(WindowText(FSearch), IsTicked(FShowArchived));
-  ::SendMessageW(FExportList, WM_SETREDRAW, FALSE, 0);
-  ::SendMessageW(FExportList, LVM_SETITEMCOUNT, FExport.RowCount(), 0);
-  ::SendMessageW(FExportList, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(FExportList, nullptr, TRUE);
+  FExportView->Reload();
   UpdateExportSummary();
 }
 
@@ -89,14 +85,7 @@ void TMainForm::TImpl::UpdateExportSummary() {
   const std::string summary = SummaryText(totals.Count, FormatSize(totals.Bytes));
   SetWindowTextUtf8(FExportSummary, summary);
   // The label is as wide as its text.
-  const HDC dc = ::GetDC(FExportSummary);
-  const HGDIOBJ previous = ::SelectObject(dc, FFont.Get());
-  const std::wstring wide = ToWide(summary);
-  SIZE extent{};
-  ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-  ::SelectObject(dc, previous);
-  ::ReleaseDC(FExportSummary, dc);
-  const int width = ::MulDiv(extent.cx, 96, FDpi) + 2;
+  const int width = DesignTextWidth(FExportSummary, summary);
   // Moving the controls repaints them: only when the text's width changed.
   if (width == FSummaryNode->Dock.Size) return;
   FSummaryNode->Dock.Size = width;
@@ -107,71 +96,14 @@ void TMainForm::TImpl::FilterChanged() { FillExportList(); }
 
 void TMainForm::TImpl::TickAllExport() {
   FExport.TickAllListed();
-  ::InvalidateRect(FExportList, nullptr, FALSE);
+  FExportView->RedrawTicks();
   UpdateExportSummary();
 }
 
 void TMainForm::TImpl::TickNoneExport() {
   FExport.TickNone();
-  ::InvalidateRect(FExportList, nullptr, FALSE);
+  FExportView->RedrawTicks();
   UpdateExportSummary();
-}
-
-void TMainForm::TImpl::ToggleExportRows(const std::vector<int>& rows) {
-  if (rows.empty()) return;
-  const bool tick = !FExport.IsTicked(static_cast<std::size_t>(rows.front()));
-  for (const int row : rows) {
-    FExport.SetTicked(static_cast<std::size_t>(row), tick);
-    ::SendMessageW(FExportList, LVM_REDRAWITEMS, static_cast<WPARAM>(row), row);
-    // Screen readers learn of the new state as of any list view's tick.
-    ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, FExportList, OBJID_CLIENT, row + 1);
-  }
-  UpdateExportSummary();
-}
-
-bool TMainForm::TImpl::OnExportListNotify(NMHDR& header, LRESULT& result) {
-  switch (header.code) {
-    case LVN_GETDISPINFOW: {
-      LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(header).item;
-      if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= FExport.RowCount()) return true;
-      const auto row = static_cast<std::size_t>(item.iItem);
-      if (item.mask & LVIF_TEXT) {
-        const auto columns = ExportColumnTexts(FExport.Row(row));
-        FCellText = ToWide(columns[static_cast<std::size_t>(item.iSubItem)]);
-        item.pszText = FCellText.data();
-      }
-      if (item.mask & LVIF_STATE) {
-        item.state = INDEXTOSTATEIMAGEMASK(FExport.IsTicked(row) ? kChecked : kUnchecked);
-        item.stateMask |= LVIS_STATEIMAGEMASK;
-      }
-      return true;
-    }
-    case NM_CLICK: {
-      auto& click = reinterpret_cast<NMITEMACTIVATE&>(header);
-      LVHITTESTINFO hit{};
-      hit.pt = click.ptAction;
-      ::SendMessageW(FExportList, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-      if (hit.iItem >= 0 && (hit.flags & LVHT_ONITEMSTATEICON)) {
-        ToggleExportRows({hit.iItem});
-      } else {
-        UpdateExportSummary();
-      }
-      return true;
-    }
-    case LVN_KEYDOWN: {
-      if (reinterpret_cast<NMLVKEYDOWN&>(header).wVKey != VK_SPACE) return false;
-      std::vector<int> rows;
-      for (int row = -1;
-           (row = static_cast<int>(::SendMessageW(FExportList, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
-                                                  LVNI_SELECTED))) >= 0;)
-        rows.push_back(row);
-      ToggleExportRows(rows);
-      result = 0;
-      return true;
-    }
-    default:
-      return false;
-  }
 }
 
 void TMainForm::TImpl::DoExport() {

@@ -7,24 +7,36 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "storage/uAblage.h"
 #include "system/handle_win.h"
+#include "ui/check_list_win.h"
 #include "ui/export_list.h"
+#include "ui/import_list.h"
 #include "ui/layout.h"
+#include "ui/rule_grid_win.h"
 #include "ui/uHaupt.h"
+#include "ui/window_text_win.h"
 
 // One control, or a bar that only groups controls, with its place in its container.
 struct TLayoutNode {
   HWND Window = nullptr;  // none for a bar
   TDockItem Dock;
   TSpacing Padding;  // between a bar's edge and its children
+  // The children are child windows of Window (a panel) rather than its siblings (a group box).
+  bool OwnsChildren = false;
+  // A drop-down list's window also holds its opened list, below the place the layout gives it.
+  int DropDownHeight = 0;
   std::vector<std::unique_ptr<TLayoutNode>> Children;
 
   TLayoutNode& Add(const TDockItem& dock, HWND window = nullptr);
 };
+
+// Shows or hides the node with every window in it; the next layout gives it room or none.
+void ShowNode(TLayoutNode& node, bool visible);
 
 // A step posted by the worker to the window's thread, which takes ownership of it.
 using TStep = std::function<void()>;
@@ -59,13 +71,29 @@ struct TMainForm::TImpl {
   HWND FExportSummary = nullptr;
   HWND FExportButton = nullptr;
   TLayoutNode* FSummaryNode = nullptr;
-  std::wstring FCellText;  // the text handed to the list for the cell it asked for
+  std::unique_ptr<TCheckListView> FExportView;
 
-  // Import tab (the package is kept; the tab's panel comes with the import).
+  // Import tab.
   std::unique_ptr<TImportPackage> FPackage;
+  std::vector<TAccountDir> FAccounts;  // in the order of FAccountBox's entries
+  TImportList FImport;                 // the preview rows and the ticks
+  TRuleGrid FRuleRows;
+  std::unique_ptr<TRuleGridView> FRules;
+  std::unique_ptr<TCheckListView> FImportView;
   HWND FImpInfo = nullptr;
   HWND FDropHint = nullptr;
+  HWND FImportPanel = nullptr;
+  HWND FAccountLabel = nullptr;
+  HWND FAccountBox = nullptr;
+  HWND FImportList = nullptr;
+  HWND FImpStatus = nullptr;
+  HWND FOverwrite = nullptr;
+  HWND FImpMemory = nullptr;
+  HWND FImpHistory = nullptr;
   HWND FImportButton = nullptr;
+  HWND FOverwriteTip = nullptr;  // owned by the window, which destroys it with itself
+  TLayoutNode* FPanelNode = nullptr;
+  TLayoutNode* FAccountBar = nullptr;
 
   // main_form_win.cpp
   void Create();
@@ -87,6 +115,8 @@ struct TMainForm::TImpl {
   // Control construction (main_form_win.cpp).
   HWND CreateControl(HWND page, const wchar_t* windowClass, const std::string& text, DWORD style,
                      int id, DWORD exStyle = 0);
+  // A borderless panel whose controls report to the main window like a page's.
+  HWND CreatePanel(HWND parent, int id);
   TLayoutNode& AddBar(TLayoutNode& parent, TDock side);
   HWND AddButton(HWND page, TLayoutNode& bar, const std::string& caption, TDock side, int width,
                  int id, std::function<void()> onClick, bool isDefault = false);
@@ -94,7 +124,8 @@ struct TMainForm::TImpl {
                    bool ticked, int id, std::function<void()> onClick = {});
   HWND AddLabel(HWND page, TLayoutNode& parent, const TDockItem& dock, const std::string& text,
                 int id, DWORD style = 0);
-  void AddColumn(HWND list, const std::string& caption, int width);
+  // The width of text in the window's font, as a design value at 96 DPI.
+  int DesignTextWidth(HWND control, const std::string& text) const;
 
   // export_tab_win.cpp
   void BuildExportTab();
@@ -105,15 +136,23 @@ struct TMainForm::TImpl {
   void TickAllExport();
   void TickNoneExport();
   void DoExport();
-  void ToggleExportRows(const std::vector<int>& rows);
-  bool OnExportListNotify(NMHDR& header, LRESULT& result);
 
   // import_tab_win.cpp
   void BuildImportTab();
+  void BuildRulesGroup(TLayoutNode& panel);
+  void BuildImportActions(TLayoutNode& panel);
   void OpenPackageDialog();
   void OpenPackage(const std::string& fileName);
+  void FillAccounts();
+  std::optional<TAccountDir> SelectedAccount() const;
+  std::vector<TPathRule> RulesFromGrid() const;
+  TPathMapper BuildMapper() const;
+  void FillPreview();
+  void AddRule();
+  void RemoveRule();
+  void TickAllImport();
+  void TickNoneImport();
+  void DoImport();
+  // Asks while Claude runs; false when the user cancels.
+  bool ClaudeHasEnded();
 };
-
-// Text of a control, and setting it.
-std::string WindowText(HWND window);
-void SetWindowTextUtf8(HWND window, const std::string& text);

@@ -57,6 +57,10 @@ std::string StatusText(const TImportPreview& row, bool overwrite) {
   return overwrite ? "wird überschrieben" : "vorhanden, wird übersprungen";
 }
 
+std::array<std::string, 3> ImportColumnTexts(const TImportPreview& row, bool overwrite) {
+  return {row.Session->Title, FolderText(row), StatusText(row, overwrite)};
+}
+
 std::string ImportResultText(const TImportResult& result, std::string_view overwriteHint) {
   constexpr std::string_view kLineBreak = "\r\n";
   std::string out = text::Format("%d Sitzungen importiert.", {std::to_string(result.Imported)});

@@ -44,6 +44,9 @@ std::string FolderText(const TImportPreview& row);
 // "neu", "wird überschrieben" or "vorhanden, wird übersprungen".
 std::string StatusText(const TImportPreview& row, bool overwrite);
 
+// The texts of a preview row under kImportColumns.
+std::array<std::string, 3> ImportColumnTexts(const TImportPreview& row, bool overwrite);
+
 // How the window tells the user to replace present sessions; the command line names its option.
 inline constexpr std::string_view kOverwriteHint =
     "Mit „Vorhandene überschreiben“ werden sie ersetzt.";

@@ -17,6 +17,11 @@ TDockItem Docked(TDock side, int size, TSpacing margins) {
   return item;
 }
 
+TDockItem PixelMargins(TDockItem item) {
+  item.UnscaledMargins = true;
+  return item;
+}
+
 namespace {
 
 TSpacing Scaled(const TSpacing& s, int dpi) {

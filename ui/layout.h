@@ -38,6 +38,9 @@ struct TDockItem {
 
 // A dock item from its side, design size and margins; the few others are set afterwards.
 TDockItem Docked(TDock side, int size = 0, TSpacing margins = {});
+// The same item with its margins taken as pixels whatever the DPI (the lists keep 3 pixels to
+// their neighbours).
+TDockItem PixelMargins(TDockItem item);
 
 // value × dpi ÷ 96 in 64 bits, rounded to the nearest integer, halves away from zero.
 int Scale(int value, int dpi);

@@ -61,8 +61,8 @@ void RegisterClasses(HINSTANCE instance) {
   ::RegisterClassExW(&page);
 }
 
-void MoveTo(HWND window, const TRect& r) {
-  ::SetWindowPos(window, nullptr, r.Left, r.Top, r.Width(), r.Height(),
+void MoveTo(HWND window, const TRect& r, int extraHeight = 0) {
+  ::SetWindowPos(window, nullptr, r.Left, r.Top, r.Width(), r.Height() + extraHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -72,9 +72,31 @@ void LayoutChildren(const TLayoutNode& node, const TRect& area, int dpi) {
   const std::vector<TRect> rects = DockLayout(area, node.Padding, items, dpi);
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const TLayoutNode& child = *node.Children[i];
-    if (child.Window) MoveTo(child.Window, rects[i]);
-    if (!child.Children.empty()) LayoutChildren(child, rects[i], dpi);
+    if (child.Window) MoveTo(child.Window, rects[i], Scale(child.DropDownHeight, dpi));
+    if (child.Children.empty()) continue;
+    const TRect& r = rects[i];
+    LayoutChildren(child, child.OwnsChildren ? TRect{0, 0, r.Width(), r.Height()} : r, dpi);
   }
+}
+
+void ShowWindows(const TLayoutNode& node, bool visible) {
+  if (node.Window) ::ShowWindow(node.Window, visible ? SW_SHOW : SW_HIDE);
+  // A panel's children come and go with it.
+  if (node.Window && node.OwnsChildren) return;
+  for (const auto& child : node.Children)
+    if (!visible || child->Dock.Visible) ShowWindows(*child, visible);
+}
+
+std::vector<HWND> Descendants(HWND window) {
+  std::vector<HWND> found;
+  ::EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 void ShowInExplorer(const std::string& file) {
@@ -84,14 +106,9 @@ void ShowInExplorer(const std::string& file) {
 
 }  // namespace
 
-std::string WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return FromWide(text);
-}
-
-void SetWindowTextUtf8(HWND window, const std::string& text) {
-  ::SetWindowTextW(window, ToWide(text).c_str());
+void ShowNode(TLayoutNode& node, bool visible) {
+  node.Dock.Visible = visible;
+  ShowWindows(node, visible);
 }
 
 TLayoutNode& TLayoutNode::Add(const TDockItem& dock, HWND window) {
@@ -122,9 +139,9 @@ TMainForm::~TMainForm() {
 HWND TMainForm::Handle() const { return FImpl->FWindow; }
 
 HWND TMainForm::Control(TControlId id) const {
-  if (id == kIdTabs) return FImpl->FTabs;
-  if (HWND found = ::GetDlgItem(FImpl->FExportPage, id)) return found;
-  return ::GetDlgItem(FImpl->FImportPage, id);
+  for (HWND window : Descendants(FImpl->FWindow))
+    if (::GetDlgCtrlID(window) == id) return window;
+  return nullptr;
 }
 
 bool TMainForm::Busy() const { return FImpl->FBusy; }
@@ -196,6 +213,14 @@ HWND TMainForm::TImpl::CreateControl(HWND page, const wchar_t* windowClass, cons
   return control;
 }
 
+HWND TMainForm::TImpl::CreatePanel(HWND parent, int id) {
+  HWND panel = ::CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS,
+                                 0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 ::GetModuleHandleW(nullptr), nullptr);
+  if (!panel) throw TError("Das Fenster kann nicht angelegt werden.");
+  return panel;
+}
+
 TLayoutNode& TMainForm::TImpl::AddBar(TLayoutNode& parent, TDock side) {
   TLayoutNode& bar = parent.Add(Docked(side, 34));
   bar.Padding = {6, 4, 6, 4};
@@ -228,17 +253,6 @@ HWND TMainForm::TImpl::AddLabel(HWND page, TLayoutNode& parent, const TDockItem&
   return label;
 }
 
-void TMainForm::TImpl::AddColumn(HWND list, const std::string& caption, int width) {
-  const std::wstring text = ToWide(caption);
-  LVCOLUMNW column{};
-  column.mask = LVCF_TEXT | LVCF_WIDTH;
-  column.pszText = const_cast<wchar_t*>(text.c_str());
-  column.cx = width;
-  const auto count = ::SendMessageW(reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0)),
-                                    HDM_GETITEMCOUNT, 0, 0);
-  ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&column));
-}
-
 void TMainForm::TImpl::ApplyFonts() {
   const auto make = [&](int points) {
     return TGdiHandle(::CreateFontW(-::MulDiv(points, FDpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
@@ -247,12 +261,22 @@ void TMainForm::TImpl::ApplyFonts() {
   };
   FFont = make(9);
   FHintFont = make(14);
-  for (HWND page : {FWindow, FExportPage, FImportPage}) {
-    for (HWND child = ::GetWindow(page, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      const HGDIOBJ font = child == FDropHint ? FHintFont.Get() : FFont.Get();
-      ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    }
+  for (HWND child : Descendants(FWindow)) {
+    const HGDIOBJ font = child == FDropHint ? FHintFont.Get() : FFont.Get();
+    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
+  if (FRules) FRules->ApplyDpi(FDpi);
+}
+
+int TMainForm::TImpl::DesignTextWidth(HWND control, const std::string& text) const {
+  const HDC dc = ::GetDC(control);
+  const HGDIOBJ previous = ::SelectObject(dc, FFont.Get());
+  const std::wstring wide = ToWide(text);
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+  ::SelectObject(dc, previous);
+  ::ReleaseDC(control, dc);
+  return ::MulDiv(extent.cx, 96, FDpi) + 2;
 }
 
 // --- Layout, tabs, busy state ---------------------------------------------------------------
@@ -389,7 +413,7 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       const int code = HIWORD(wParam);
       const auto handler = FCommands.find(id);
       if (handler != FCommands.end() && handler->second &&
-          (code == BN_CLICKED || code == EN_CHANGE))
+          (code == BN_CLICKED || code == EN_CHANGE || code == CBN_SELCHANGE))
         Guarded(handler->second);
       return 0;
     }
@@ -400,7 +424,8 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
       }
       LRESULT result = 0;
-      if (header->hwndFrom == FExportList && OnExportListNotify(*header, result)) return result;
+      if (header->hwndFrom == FExportList && FExportView->OnNotify(*header, result)) return result;
+      if (header->hwndFrom == FImportList && FImportView->OnNotify(*header, result)) return result;
       break;
     }
     case DM_GETDEFID: {

@@ -2,6 +2,10 @@
 
 #include "base/text.h"
 
+std::string RuleCellName(int column, std::size_t row) {
+  return std::string(kRuleColumns[column == 0 ? 0 : 1]) + ", Regel " + std::to_string(row + 1);
+}
+
 TRuleGrid::TRuleGrid() : FRows(1) {}
 
 void TRuleGrid::SetRules(const std::vector<TPathRule>& rules) {

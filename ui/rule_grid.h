@@ -1,11 +1,20 @@
 #pragma once
 // The import tab's rule grid without a window: the rule rows below the fixed header, the
 // current row, adding and removing rows as the tab's buttons do, and the rules the rows give.
+#include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "paths/path_mapper.h"
+
+inline constexpr std::array<std::string_view, 2> kRuleColumns = {"Pfad auf dem Quellrechner",
+                                                                  "Pfad auf diesem PC"};
+
+// What a screen reader says of the cell being edited: "Pfad auf diesem PC, Regel 2" for the
+// second column of the second rule row (row counts from 0).
+std::string RuleCellName(int column, std::size_t row);
 
 class TRuleGrid {
 public:

@@ -28,6 +28,21 @@ enum TControlId : int {
   kIdOpenPackage,
   kIdImpInfo,
   kIdDropHint,
+  kIdImportPanel,
+  kIdRulesGroup,
+  kIdRules,
+  kIdRuleEditor,  // the cell editor inside kIdRules
+  kIdAddRule,
+  kIdRemoveRule,
+  kIdAccountLabel,
+  kIdAccountBox,
+  kIdImportList,
+  kIdImpStatus,
+  kIdOverwrite,
+  kIdImpMemory,
+  kIdImpHistory,
+  kIdImpTickNone,
+  kIdImpTickAll,
   kIdImportButton,
 };
 

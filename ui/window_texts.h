@@ -11,6 +11,12 @@ inline constexpr std::string_view kMainCaption =
     "Mappenzug – Claude-Sitzungen exportieren und importieren";
 inline constexpr std::string_view kExportFailedPrefix = "Export fehlgeschlagen: ";
 inline constexpr std::string_view kImportFailedPrefix = "Import fehlgeschlagen: ";
+inline constexpr std::string_view kClaudeRunningQuestion =
+    "Claude läuft noch. Claude liest die Seitenleiste beim Start ein. Bitte Claude jetzt beenden "
+    "(im Infobereich: Rechtsklick → Beenden) und dann „Wiederholen“ wählen.\r\n\r\n"
+    "„Ignorieren“ importiert trotzdem.";
+inline constexpr std::string_view kOverwriteTip =
+    "Alte Dateien werden vorher in %USERPROFILE%\\.claude\\backups gesichert.";
 
 // The general error box's text: the message with a full stop appended, unless it already ends
 // in a character whose code is at most that of the full stop ("." "," or a blank).

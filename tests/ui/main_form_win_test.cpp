@@ -17,6 +17,7 @@
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/win_util.h"
 #include "tests/support/testdata.h"
+#include "tests/ui/form_fixture_win.h"
 #include "tests/ui/window_driver_win.h"
 #include "ui/layout.h"
 #include "ui/uHaupt.h"
@@ -34,83 +35,8 @@ using windowtest::TickRowByKey;
 using windowtest::TypeText;
 using wintest::PutFile;
 
-// A drop of files from the shell: the DROPFILES block in memory the receiver frees.
-HGLOBAL DropOf(const std::vector<std::string>& files) {
-  std::wstring names;
-  for (const auto& f : files) names += ToWide(f) + L'\0';
-  names += L'\0';
-  const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-  HGLOBAL memory = ::GlobalAlloc(GHND, size);
-  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
-  drop->pFiles = sizeof(DROPFILES);
-  drop->fWide = TRUE;
-  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
-  ::GlobalUnlock(memory);
-  return memory;
-}
-
-class MainFormTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    root = temp.Str() + "\\Fenster";
-    env.Set("MAPPENZUG_APPDIR", (root + "\\app").c_str());
-    env.Set("MAPPENZUG_CONFIGDIR", (root + "\\home\\.claude").c_str());
-    env.Set("MAPPENZUG_HOME", (root + "\\home").c_str());
-    env.Set("USERPROFILE", (root + "\\home").c_str());
-    wintest::MakeFolder(root + "\\home\\Downloads");
-    // Newest first: Webshop, Bericht März, Bericht April (archived), Notizen.
-    Session("local_web", "Webshop überarbeiten", "C:\\\\Code\\\\webshop", 1730000000000, false);
-    Session("local_maerz", "Bericht März", "C:\\\\Berichte", 1720000000000, false);
-    Session("local_april", "Bericht April", "C:\\\\Berichte", 1710000000000, true);
-    Session("local_notiz", "Notizen", "C:\\\\Notizen", 1700000000000, false);
-  }
-
-  void Session(const std::string& id, const std::string& title, const std::string& cwdJson,
-               std::int64_t lastActivity, bool archived) {
-    PutFile(root + "\\app\\claude-code-sessions\\acc\\org\\" + id + ".json",
-            "{\"sessionId\":\"" + id + "\",\"title\":\"" + title + "\",\"cwd\":\"" + cwdJson +
-                "\",\"lastActivityAt\":" + std::to_string(lastActivity) +
-                ",\"isArchived\":" + (archived ? "true" : "false") + ",\"cliSessionId\":\"t-" + id +
-                "\"}");
-    PutFile(root + "\\home\\.claude\\projects\\k\\t-" + id + ".jsonl",
-            "{\"cwd\":\"" + cwdJson + "\"}\n");
-  }
-
-  std::unique_ptr<TMainForm> Open() {
-    auto form = std::make_unique<TMainForm>(
-        TFormSeams{.ShowInExplorer = [this](const std::string& file) { shown.push_back(file); }});
-    ::ShowWindow(form->Handle(), SW_SHOW);
-    Pump();
-    return form;
-  }
-
-  std::vector<std::string> Titles(const TMainForm& form) const {
-    std::vector<std::string> titles;
-    for (const auto& row : ListRows(form.Control(kIdExportList))) titles.push_back(row[0]);
-    return titles;
-  }
-
-  // The entries of a package with their content, the manifest's time stamp left out.
-  static std::map<std::string, std::string> Entries(const std::string& file) {
-    TFileInputStream in(file);
-    zip::TZipReader reader(in);
-    std::map<std::string, std::string> entries;
-    for (std::size_t i = 0; i < reader.Entries().size(); ++i) {
-      std::string content = reader.ReadEntry(i);
-      if (reader.Entries()[i].Name == "manifest.json") {
-        const std::size_t at = content.find("\"createdAt\"");
-        content.erase(at, content.find('\n', at) - at);
-      }
-      entries[reader.Entries()[i].Name] = content;
-    }
-    return entries;
-  }
-
-  testsupport::TempDir temp;
-  wintest::TEnvGuard env;
-  std::string root;
-  std::vector<std::string> shown;  // files shown in Explorer
-};
+using MainFormTest = windowtest::TFormFixture;
+using windowtest::DropOf;
 
 TEST_F(MainFormTest, ListsTheSessionsWithTheirColumns) {
   const auto form = Open();
@@ -207,16 +133,8 @@ TEST_F(MainFormTest, EnterPressesTheDefaultButton) {
   const auto form = Open();
   ::SetFocus(form->Control(kIdSearch));
   const auto info = TDialogAnswer::Press("Informationen", "OK");
-  ::PostMessageW(form->Control(kIdSearch), WM_KEYDOWN, VK_RETURN, 0x001C0001);
-  ASSERT_TRUE(PumpUntil([&] {
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (::IsDialogMessageW(form->Handle(), &message)) continue;
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-    }
-    return !info->Texts().empty();
-  }));
+  windowtest::PressKey(form->Control(kIdSearch), VK_RETURN);
+  ASSERT_TRUE(info->Answered());
   EXPECT_NE(info->Texts().find("Bitte zuerst Sitzungen anhaken."), std::string::npos);
 }
 

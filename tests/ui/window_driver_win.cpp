@@ -159,22 +159,56 @@ void TypeText(HWND edit, const std::string& text) {
   Pump();
 }
 
+void PumpDialogKeys() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    const HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root && ::IsDialogMessageW(root, &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
+void PressKey(HWND target, UINT key, bool shift) {
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  ::SetKeyboardState(keys);
+  const UINT scan = ::MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+  ::PostMessageW(target, WM_KEYDOWN, key, static_cast<LPARAM>(1u | (scan << 16)));
+  ::PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(1u | (scan << 16) | 0xC0000000u));
+  PumpDialogKeys();
+  keys[VK_SHIFT] = 0;
+  ::SetKeyboardState(keys);
+}
+
+void TypeKeys(HWND target, const std::string& text,
+              const std::function<void(const std::string& typed)>& afterEach) {
+  const std::wstring wide = ToWide(text);
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    ::PostMessageW(target, WM_CHAR, wide[i], 1);
+    PumpDialogKeys();
+    if (afterEach) afterEach(FromWide(std::wstring_view(wide).substr(0, i + 1)));
+  }
+}
+
 void Click(HWND button) {
   ::SendMessageW(button, BM_CLICK, 0, 0);
   Pump();
 }
 
-std::unique_ptr<TDialogAnswer> TDialogAnswer::Press(std::string caption, std::string button) {
+std::unique_ptr<TDialogAnswer> TDialogAnswer::Press(std::string caption, std::string button,
+                                                    std::function<void()> before) {
   auto answer = std::make_unique<TDialogAnswer>();
   answer->FThread = std::thread(&TDialogAnswer::Run, answer.get(), std::move(caption),
-                                std::move(button), std::string());
+                                std::move(button), std::string(), std::move(before));
   return answer;
 }
 
 std::unique_ptr<TDialogAnswer> TDialogAnswer::SaveAs(std::string fileName) {
   auto answer = std::make_unique<TDialogAnswer>();
   answer->FThread = std::thread(&TDialogAnswer::Run, answer.get(), std::string(), std::string(),
-                                std::move(fileName));
+                                std::move(fileName), std::function<void()>());
   return answer;
 }
 
@@ -191,7 +225,8 @@ bool TDialogAnswer::Answered(int timeoutMs) {
 
 std::string TDialogAnswer::Texts() const { return FDone ? FTexts : std::string(); }
 
-void TDialogAnswer::Run(std::string caption, std::string button, std::string fileName) {
+void TDialogAnswer::Run(std::string caption, std::string button, std::string fileName,
+                        std::function<void()> before) {
   struct TExit {
     std::atomic<bool>& Exited;
     ~TExit() { Exited = true; }
@@ -213,6 +248,7 @@ void TDialogAnswer::Run(std::string caption, std::string button, std::string fil
     if (!text.empty()) texts += "\n" + text;
   }
   FTexts = texts;
+  if (before) before();
   if (!fileName.empty()) {
     // The file name box of the save dialog: an edit inside the combo box cmb13, or edt1.
     HWND name = ::GetDlgItem(dialog, 0x480);

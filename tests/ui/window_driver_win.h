@@ -25,16 +25,27 @@ void TickRowByClick(HWND list, int row);
 
 // Types the text into an edit control (the whole text replaced, as one change).
 void TypeText(HWND edit, const std::string& text);
+// Handles the thread's messages as the program's loop does, with the dialog keys (Tab, Enter,
+// arrows) of the window that holds each message's target.
+void PumpDialogKeys();
+// Presses a key in the focused control target, through the dialog keys; shift held when asked.
+void PressKey(HWND target, UINT key, bool shift = false);
+// Types text into target one character at a time, as the keyboard does; afterEach sees the
+// text typed so far after every character has been handled.
+void TypeKeys(HWND target, const std::string& text,
+              const std::function<void(const std::string& typed)>& afterEach = {});
 // Presses a button (or check box) as a click does.
 void Click(HWND button);
 std::string Text(HWND window);
 
 // Waits on a thread of its own for a dialog of this process whose caption is caption (empty:
 // any dialog), keeps the texts it shows, and answers it: presses the button whose caption (the
-// "&" left out) is button, or, for a file dialog, types fileName and confirms.
+// "&" left out) is button, or, for a file dialog, types fileName and confirms. before runs on
+// that thread once the dialog is found, before it is answered.
 class TDialogAnswer {
 public:
-  static std::unique_ptr<TDialogAnswer> Press(std::string caption, std::string button);
+  static std::unique_ptr<TDialogAnswer> Press(std::string caption, std::string button,
+                                              std::function<void()> before = {});
   static std::unique_ptr<TDialogAnswer> SaveAs(std::string fileName);
   TDialogAnswer() = default;
   ~TDialogAnswer();
@@ -47,7 +58,8 @@ public:
   std::string Texts() const;
 
 private:
-  void Run(std::string caption, std::string button, std::string fileName);
+  void Run(std::string caption, std::string button, std::string fileName,
+           std::function<void()> before);
 
   std::thread FThread;
   std::atomic<bool> FDone{false};
