@@ -506,3 +506,40 @@ TEST_F(ImportTest, HostileNamesRefuseTheRunBeforeAnyWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A large package's preview lists the account folder once and tests each folder once; its
+// answers are still those of the tests the import decides by.
+TEST_F(ImportTest, PreviewOfALargePackageAnswersAsTheImportDecides) {
+  for (int i = 0; i < 40; ++i) {
+    const std::string id = "local_x" + std::to_string(i);
+    const std::string cwd = i % 2 ? kWebshop : "/Volumes/Daten/fehlt" + std::to_string(i % 5);
+    AddSession(id, "Sitzung", cwd, {}, {}, Metadata(id, cwd, "\"x\": 1"));
+  }
+  pkg.Write(packageFile);
+  wintest::MakeFolder(webshop);
+  PutFile(account.Dir + "\\local_x1.json", "{}");
+  PutFile(account.Dir + "\\LOCAL_X2.JSON", "{}");              // Windows ignores letter case
+  wintest::MakeFolder(account.Dir + "\\local_x3.json");        // a folder is no session
+  PutFile(account.Dir + "\\local_x4.json.mz-tmp", "{}");       // nor a temporary file
+  const auto package = TImportPackage::Open(packageFile);
+  const TPathMapper mapper(Rules(), false, true);
+  const auto rows = BuildImportPreview(*package, mapper, account, true);
+  ASSERT_EQ(rows.size(), package->Manifest().Sessions.size());
+  int present = 0;
+  int existing = 0;
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.AlreadyPresent, SessionPresent(account, *row.Session)) << row.Session->SessionId;
+    EXPECT_EQ(row.CwdExists, IsFolder(row.NewCwd)) << row.NewCwd;
+    present += row.AlreadyPresent;
+    existing += row.CwdExists;
+  }
+  EXPECT_EQ(present, 2);
+  EXPECT_GT(existing, 0);
+  EXPECT_LT(existing, static_cast<int>(rows.size()));
+  for (const auto& row : BuildImportPreview(*package, mapper, account, false))
+    EXPECT_FALSE(row.AlreadyPresent);
+}
+
+}  // namespace
