@@ -1,7 +1,10 @@
 // The window's speed under Wine: the time from the process's start to the filled export list,
 // and the time of one keystroke in the search box (the list rebuilt and painted), as a user
 // types a word and deletes it again. Prints "start_ms N", "rows N" and "keystroke_ms N" (the
-// median keystroke).
+// median keystroke). Given a package as its argument, also the import tab's figures: the time to
+// open it (description, rules, accounts, preview, list painted) and of one keystroke in a rule
+// cell (new mapper, whole preview, list rebuilt and painted): "open_ms N", "import_rows N" and
+// "rule_keystroke_ms N".
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "system/environment.h"
+#include "system/wide_win.h"
 #include "ui/uHaupt.h"
 
 namespace {
@@ -21,6 +26,37 @@ void Pump() {
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
+}
+
+using TClock = std::chrono::steady_clock;
+
+double MillisecondsSince(TClock::time_point start) {
+  return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+}
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// Types a word into a control and deletes it again; the median time of one keystroke until
+// the list has been painted.
+double KeystrokeMedian(HWND edit, HWND list, const std::wstring& word, bool asCharacters) {
+  std::vector<double> times;
+  const auto keystroke = [&](const std::wstring& text, wchar_t character) {
+    const auto start = TClock::now();
+    if (asCharacters) {
+      ::SendMessageW(edit, WM_CHAR, character, 1);
+    } else {
+      ::SetWindowTextW(edit, text.c_str());  // one change: the list is rebuilt
+    }
+    ::UpdateWindow(list);
+    Pump();
+    times.push_back(MillisecondsSince(start));
+  };
+  for (std::size_t n = 1; n <= word.size(); ++n) keystroke(word.substr(0, n), word[n - 1]);
+  for (std::size_t n = word.size(); n-- > 0;) keystroke(word.substr(0, n), L'\b');
+  return Median(times);
 }
 
 double MillisecondsSinceProcessStart() {
@@ -47,20 +83,21 @@ int main() {
   std::printf("start_ms %.1f\n", MillisecondsSinceProcessStart());
   std::printf("rows %d\n", static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)));
 
-  const HWND search = form.Control(kIdSearch);
-  const std::wstring word = L"bericht";
-  std::vector<std::wstring> texts;
-  for (std::size_t n = 1; n <= word.size(); ++n) texts.push_back(word.substr(0, n));
-  for (std::size_t n = word.size(); n-- > 0;) texts.push_back(word.substr(0, n));
-  std::vector<double> times;
-  for (const std::wstring& text : texts) {
-    const auto start = std::chrono::steady_clock::now();
-    ::SetWindowTextW(search, text.c_str());  // one change: the list is rebuilt
-    ::UpdateWindow(list);                    // and painted
-    Pump();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  std::printf("keystroke_ms %.2f\n", times[times.size() / 2]);
+  std::printf("keystroke_ms %.2f\n", KeystrokeMedian(form.Control(kIdSearch), list, L"bericht", false));
+
+  const std::vector<std::string> args = CommandLineArguments();
+  if (args.empty()) return 0;
+  ::SendMessageW(form.Control(kIdTabs), TCM_SETCURFOCUS, 1, 0);
+  Pump();
+  const HWND importList = form.Control(kIdImportList);
+  const auto start = TClock::now();
+  form.OpenPackage(args[0]);
+  ::UpdateWindow(importList);
+  Pump();
+  std::printf("open_ms %.1f\n", MillisecondsSince(start));
+  std::printf("import_rows %d\n", static_cast<int>(::SendMessageW(importList, LVM_GETITEMCOUNT, 0, 0)));
+  const HWND editor = form.Control(kIdRuleEditor);
+  ::SendMessageW(editor, EM_SETSEL, 0, -1);
+  std::printf("rule_keystroke_ms %.2f\n", KeystrokeMedian(editor, importList, L"C:\\Neu", true));
   return 0;
 }
