@@ -154,7 +154,10 @@ void TMainForm::OpenFromCommandLine(const std::vector<std::string>& args) {
   if (IsFile(file)) OpenPackage(file);
 }
 
-void TMainForm::OpenPackage(const std::string& fileName) { FImpl->OpenPackage(fileName); }
+void TMainForm::OpenPackage(const std::string& fileName) {
+  // A failure after the package opened (accounts, preview) is shown, and the window stays.
+  FImpl->Guarded([&] { FImpl->OpenPackage(fileName); });
+}
 
 std::string TMainForm::PackageFile() const {
   return FImpl->FPackage ? FImpl->FPackage->ZipFile() : std::string();
