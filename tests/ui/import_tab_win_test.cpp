@@ -521,6 +521,39 @@ TEST_F(ImportTabTest, AccountsAndPreviewAreRefreshedAfterAFailedImport) {
   EXPECT_TRUE(::IsWindowEnabled(form->Control(kIdImportButton)));
 }
 
+// While the import runs, the tab's controls stay usable and refresh the preview; only another
+// package and a second import wait.
+TEST_F(ImportTabTest, DuringAnImportTheRulesAndOptionsStayUsableAndNothingElseOpens) {
+  Account("acc\\org");
+  Present("acc\\org", "local_maerz");
+  const std::string other = root + "\\anderes.zip";
+  ASSERT_TRUE(::CopyFileW(ToWide(package).c_str(), ToWide(other).c_str(), FALSE));
+  const std::string maerz = wintest::GetFile(OrgDir("acc\\org") + "\\local_maerz.json");
+  const auto form = OpenWithPackage();
+  Click(form->Control(kIdImpTickAll));
+  const auto result = TDialogAnswer::Press("Informationen", "OK");
+  // Sent, not pumped: the job's end waits for the next pump of messages.
+  ::SendMessageW(form->Control(kIdImportButton), BM_CLICK, 0, 0);
+  ASSERT_TRUE(form->Busy());
+  EXPECT_FALSE(::IsWindowEnabled(form->Control(kIdImportButton)));
+  ::SendMessageW(form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({other})), 0);
+  EXPECT_EQ(form->PackageFile(), package);
+  ::SendMessageW(form->Control(kIdOverwrite), BM_CLICK, 0, 0);
+  EXPECT_EQ(Column(*form, 2)[2], "wird überschrieben");
+  ::SendMessageW(form->Control(kIdRuleEditor), WM_CHAR, L'x', 1);
+  EXPECT_EQ(ListRows(form->Control(kIdRules))[0][0], "x");
+  EXPECT_EQ(Column(*form, 1)[0], Folder(sourceHome + "\\Projekt"));
+
+  ASSERT_TRUE(result->Answered());
+  ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
+  EXPECT_EQ(result->Texts().find("Informationen\n4 Sitzungen importiert.\r\n1 übersprungen"), 0u)
+      << result->Texts();
+  EXPECT_EQ(wintest::GetFile(OrgDir("acc\\org") + "\\local_maerz.json"), maerz)
+      << "the job took the options as they were at its start";
+  EXPECT_TRUE(::IsWindowEnabled(form->Control(kIdImportButton)));
+  EXPECT_EQ(form->PackageFile(), package);
+}
+
 // The window and the command line import the same package with the same rules into the same
 // tree (once each, from the same start): the same files, apart from the backup folder's time.
 TEST_F(ImportTabTest, ImportsTheSameFilesAsTheCommandLine) {
