@@ -55,7 +55,8 @@ TRuleGridView::~TRuleGridView() {
 }
 
 void TRuleGridView::ApplyDpi(int dpi) {
-  TImageListHandle images(::ImageList_Create(1, Scale(22, dpi), ILC_COLOR32, 1, 0));
+  // The list adds a pixel for the grid line below each row.
+  TImageListHandle images(::ImageList_Create(1, Scale(22, dpi) - 1, ILC_COLOR32, 1, 0));
   ::SendMessageW(FList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images.Get()));
   FRowHeight = std::move(images);
   PlaceEditor();

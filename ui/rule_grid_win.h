@@ -38,7 +38,7 @@ public:
   HWND List() const { return FList; }
   HWND Editor() const { return FEditor; }
 
-  // Row height 22 at 96 DPI.
+  // Rows 22 pixels high at 96 DPI, grid line included.
   void ApplyDpi(int dpi);
   // Shows the rows anew after the program changed them (a new package's rules, a row added or
   // removed), with the editor on the rows' current row.

@@ -151,6 +151,10 @@ TEST_F(ImportTabTest, OpenedByDialogWithTheProposedRuleTicksStatusesAndOptions) 
   EXPECT_FALSE(Shown(form->Control(kIdDropHint)));
   EXPECT_EQ(ListRows(form->Control(kIdRules)), (TRows{{sourceHome, home}}));
   EXPECT_EQ(EditorName(*form), "Pfad auf dem Quellrechner, Regel 1");
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  ::SendMessageW(form->Control(kIdRules), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  EXPECT_EQ(row.bottom - row.top, 22) << "the grid's row height";
   // One account: it is the target, and there is nothing to choose.
   EXPECT_FALSE(Shown(form->Control(kIdAccountBox)));
   EXPECT_EQ(Text(form->Control(kIdImpStatus)), "");
