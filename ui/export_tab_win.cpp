@@ -13,14 +13,6 @@
 #include "ui/jobs.h"
 #include "ui/window_texts.h"
 
-namespace {
-
-bool IsTicked(HWND checkBox) {
-  return ::SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-}  // namespace
-
 void TMainForm::TImpl::BuildExportTab() {
   HWND page = FExportPage;
   TLayoutNode& top = AddBar(FExportRoot, TDock::Top);

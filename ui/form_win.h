@@ -19,7 +19,7 @@
 #include "ui/layout.h"
 #include "ui/rule_grid_win.h"
 #include "ui/uHaupt.h"
-#include "ui/window_text_win.h"
+#include "ui/controls_win.h"
 
 // One control, or a bar that only groups controls, with its place in its container.
 struct TLayoutNode {
@@ -147,6 +147,8 @@ struct TMainForm::TImpl {
   std::optional<TAccountDir> SelectedAccount() const;
   std::vector<TPathRule> RulesFromGrid() const;
   TPathMapper BuildMapper() const;
+  // The preview of the open package with the grid's rules and the selected account.
+  std::vector<TImportPreview> Preview() const;
   void FillPreview();
   void AddRule();
   void RemoveRule();

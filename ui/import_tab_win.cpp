@@ -15,14 +15,6 @@
 #include "ui/jobs.h"
 #include "ui/window_texts.h"
 
-namespace {
-
-bool IsTicked(HWND checkBox) {
-  return ::SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-}  // namespace
-
 void TMainForm::TImpl::BuildImportTab() {
   HWND page = FImportPage;
   TLayoutNode& top = AddBar(FImportRoot, TDock::Top);
@@ -151,9 +143,7 @@ void TMainForm::TImpl::OpenPackage(const std::string& fileName) {
   FRules->Reload();
   ::SendMessageW(FAccountBox, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   FillAccounts();
-  const std::optional<TAccountDir> account = SelectedAccount();
-  FImport.Open(BuildImportPreview(*FPackage, BuildMapper(), account.value_or(TAccountDir{}),
-                                  account.has_value()));
+  FImport.Open(Preview());
   FImportView->Reload();
   ::ShowWindow(FDropHint, SW_HIDE);
   ShowNode(*FPanelNode, true);
@@ -175,8 +165,13 @@ void TMainForm::TImpl::FillAccounts() {
                                              FPackage ? &FPackage->Manifest() : nullptr);
   ::SendMessageW(FAccountBox, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
   // With a single account that one is the target, and there is nothing to choose.
-  FAccountBar->Children.front()->Dock.Size = DesignTextWidth(FAccountLabel, "Konto:  ");
-  ShowNode(*FAccountBar, FAccounts.size() >= 2);
+  const bool shown = FAccounts.size() >= 2;
+  TDockItem& label = FAccountBar->Children.front()->Dock;
+  const int width = DesignTextWidth(FAccountLabel, "Konto:  ");
+  // Moving the controls repaints them: only when the bar comes, goes or changes its width.
+  if (shown == FAccountBar->Dock.Visible && width == label.Size) return;
+  label.Size = width;
+  ShowNode(*FAccountBar, shown);
   Layout();
 }
 
@@ -192,11 +187,15 @@ TPathMapper TMainForm::TImpl::BuildMapper() const {
   return TPathMapper(RulesFromGrid(), FPackage && FPackage->Manifest().SourceWindows(), true);
 }
 
+std::vector<TImportPreview> TMainForm::TImpl::Preview() const {
+  const std::optional<TAccountDir> account = SelectedAccount();
+  return BuildImportPreview(*FPackage, BuildMapper(), account.value_or(TAccountDir{}),
+                            account.has_value());
+}
+
 void TMainForm::TImpl::FillPreview() {
   if (!FPackage) return;
-  const std::optional<TAccountDir> account = SelectedAccount();
-  FImport.Refresh(BuildImportPreview(*FPackage, BuildMapper(), account.value_or(TAccountDir{}),
-                                     account.has_value()));
+  FImport.Refresh(Preview());
   FImportView->Reload();
 }
 

@@ -2,7 +2,7 @@
 
 #include "system/wide_win.h"
 #include "ui/layout.h"
-#include "ui/window_text_win.h"
+#include "ui/controls_win.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/window_text_win.h"
+#include "ui/controls_win.h"
 
 #include "system/wide_win.h"
 
@@ -10,4 +10,8 @@ std::string WindowText(HWND window) {
 
 void SetWindowTextUtf8(HWND window, const std::string& text) {
   ::SetWindowTextW(window, ToWide(text).c_str());
+}
+
+bool IsTicked(HWND checkBox) {
+  return ::SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
