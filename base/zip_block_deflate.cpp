@@ -7,17 +7,16 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "base/deflate_pool.h"
+
 namespace zip {
 namespace {
 
-// What deflate can reach back: the dictionary a block is primed with.
-constexpr std::size_t kWindowSize = 32 * 1024;
 // After a sync flush the stream is byte-aligned; these two bytes are an empty final block
 // with fixed codes, the same that zlib writes for a finish without input.
 constexpr unsigned char kEmptyFinalBlock[] = {0x03, 0x00};
@@ -27,14 +26,7 @@ constexpr unsigned char kEmptyFinalBlock[] = {0x03, 0x00};
 // One block of input, its deflate state and its output.
 class TBlockDeflater::TBlock {
 public:
-  TBlock() : in_(kBlockSize) {
-    // Window bits -15: raw deflate, as ZIP method 8 stores it; the default level, as always.
-    if (deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-      throw std::bad_alloc();
-  }
-  ~TBlock() { deflateEnd(&z_); }
-  TBlock(const TBlock&) = delete;
-  TBlock& operator=(const TBlock&) = delete;
+  TBlock() : in_(kBlockSize) {}
 
   // Reads a block's worth; fewer bytes mean that the source has ended.
   std::size_t Fill(TReadStream& source) {
@@ -49,35 +41,18 @@ public:
 
   // Deflates the block as the continuation of the data whose last bytes are the dictionary.
   void Compress(const unsigned char* dictionary, std::size_t dictionarySize) {
-    deflateReset(&z_);
-    if (dictionarySize > 0 &&
-        deflateSetDictionary(&z_, dictionary, static_cast<uInt>(dictionarySize)) != Z_OK)
-      throw std::logic_error("deflate dictionary refused");
-    if (out_.size() < deflateBound(&z_, size_) + 16) out_.resize(deflateBound(&z_, size_) + 16);
-    z_.next_in = in_.data();
-    z_.avail_in = static_cast<uInt>(size_);
-    z_.next_out = out_.data();
-    z_.avail_out = static_cast<uInt>(out_.size());
-    for (;;) {
-      if (deflate(&z_, Z_SYNC_FLUSH) == Z_STREAM_ERROR) throw std::logic_error("deflate state damaged");
-      if (z_.avail_out > 0) break;  // all input taken and flushed
-      const std::size_t used = out_.size();
-      out_.resize(used * 2);
-      z_.next_out = out_.data() + used;
-      z_.avail_out = static_cast<uInt>(out_.size() - used);
-    }
-    outSize_ = out_.size() - z_.avail_out;
+    outSize_ = deflater_.DeflateBlock(in_.data(), size_, dictionary, dictionarySize, false, out_);
   }
 
   const unsigned char* Data() const { return in_.data(); }
   std::size_t Size() const { return size_; }
   const unsigned char* Tail() const { return in_.data() + size_ - TailSize(); }
-  std::size_t TailSize() const { return std::min(size_, kWindowSize); }
+  std::size_t TailSize() const { return std::min(size_, kDeflateWindow); }
   const unsigned char* Output() const { return out_.data(); }
   std::size_t OutputSize() const { return outSize_; }
 
 private:
-  z_stream z_{};
+  TRawDeflater deflater_;
   std::vector<unsigned char> in_;
   std::size_t size_ = 0;
   std::vector<unsigned char> out_;

@@ -83,14 +83,7 @@ void TZipWriter::AddEntry(std::string_view name, std::string_view bytes) {
 // without the reserved room as the outcome requires. A third pass, should the source change
 // once more, keeps the room: a Zip64 record that was not needed is still valid ZIP.
 void TZipWriter::AddEntry(std::string_view name, TInputStream& source) {
-  if (closed_) throw std::logic_error("ZIP archive already closed");
-  if (name.size() > kMarker16) {
-    throw TError("Der Name des ZIP-Eintrags ist zu lang: " + std::string(name.substr(0, 260)));
-  }
-  TWritten entry;
-  entry.Name = name;
-  entry.Offset = end_;
-  entry.DosTime = DosDateTime(clock_());
+  TWritten entry = BeginEntry(name);
   const std::uint64_t start = source.Position();
   const std::uint64_t size = source.Size();
   bool reserve = MayNeedZip64(size > start ? size - start : 0);
@@ -103,6 +96,18 @@ void TZipWriter::AddEntry(std::string_view name, TInputStream& source) {
   }
   end_ = out_.Position();
   entries_.push_back(std::move(entry));
+}
+
+TZipWriter::TWritten TZipWriter::BeginEntry(std::string_view name) const {
+  if (closed_) throw std::logic_error("ZIP archive already closed");
+  if (name.size() > kMarker16) {
+    throw TError("Der Name des ZIP-Eintrags ist zu lang: " + std::string(name.substr(0, 260)));
+  }
+  TWritten entry;
+  entry.Name = name;
+  entry.Offset = end_;
+  entry.DosTime = DosDateTime(clock_());
+  return entry;
 }
 
 // Deflate at its worst adds about 5 bytes per 16 KiB stored block and a few bytes at the end;

@@ -15,6 +15,13 @@ namespace zip {
 
 class TBlockDeflater;
 
+// An entry of AddEntries: its name, and how its content is opened when its turn comes (from
+// the stream's current position to its end).
+struct TEntryToAdd {
+  std::string Name;
+  std::function<std::unique_ptr<TInputStream>()> Open;
+};
+
 // Gives the current local time, as the MS-DOS fields of an entry store it; asked once per
 // entry, when the entry is begun.
 using TClock = std::function<TDateTime()>;
@@ -24,6 +31,8 @@ using TClock = std::function<TDateTime()>;
 std::uint32_t DosDateTime(const TDateTime& time);
 
 struct TWriterOptions {
+  // Threads that AddEntries compresses on; 0: one per processor.
+  unsigned Threads = 0;
   // Sizes and offsets at or above this need Zip64. The format fixes it; tests lower it to
   // exercise the Zip64 paths without writing gigabytes.
   std::uint64_t Zip64Threshold = 0xFFFFFFFF;
@@ -44,6 +53,14 @@ public:
   // failure the entry is left out of the archive and the writer stays usable.
   void AddEntry(std::string_view name, TInputStream& source);
   void AddEntry(std::string_view name, std::string_view bytes);
+  // Adds the entries in their order, deflated on a pool of threads: a short entry as one
+  // block, a long one in blocks of TBlockDeflater::kBlockSize, a fixed number of blocks in
+  // memory at a time, one source open at a time. A short entry gets the bytes that AddEntry
+  // writes; a long one is a chain of blocks joined by sync flushes, as TBlockDeflater makes.
+  // beforeEntry(i) is called just before entry i's first byte is written. On failure the
+  // entries completed before stay, the rest are left out, and the writer stays usable.
+  void AddEntries(const std::vector<TEntryToAdd>& entries,
+                  const std::function<void(std::size_t)>& beforeEntry = {});
 
   // Writes the central directory and the end records and cuts the output there.
   void Close();
@@ -63,6 +80,7 @@ private:
 
   bool NeedsZip64(std::uint64_t value) const { return value >= options_.Zip64Threshold; }
   bool MayNeedZip64(std::uint64_t announcedSize) const;
+  TWritten BeginEntry(std::string_view name) const;
   void WriteEntry(TWritten& entry, TInputStream& source, bool reserveZip64);
   void WriteLocalHeader(const TWritten& entry);
   void CompleteLocalHeader(const TWritten& entry);

@@ -138,19 +138,33 @@ private:
   TManifest manifest_;
 };
 
+// Every file becomes an entry, in package order, each session's progress text shown just
+// before its first entry is written.
 void WritePackage(const std::string& file, const std::string& shownName, TPackagePlan& plan,
                   const TProgressProc& progress) {
+  std::vector<zip::TEntryToAdd> entries;
+  std::vector<std::size_t> sessionStarts;  // the index of each session's first entry
+  const auto add = [&entries](const TPackedFile& f) {
+    entries.push_back({f.Entry, [&f] { return std::make_unique<TFileInputStream>(f.File); }});
+  };
+  for (const TSessionFiles& session : plan.Sessions()) {
+    sessionStarts.push_back(entries.size());
+    for (const TPackedFile& f : session.Files) add(f);
+  }
+  for (const TPackedFile& f : plan.Memories()) add(f);
+
   TFileOutputStream out(file, shownName);
   {
     // The entry time of a ZIP entry is the local time at which it was written.
     zip::TZipWriter zip(out, LocalNow);
-    const std::size_t count = plan.Sessions().size();
-    for (std::size_t i = 0; i < count; ++i) {
-      const TSessionFiles& session = plan.Sessions()[i];
-      if (progress) progress(SessionProgressText(i + 1, count, session.Title));
-      for (const TPackedFile& f : session.Files) AddFileToZip(zip, f.File, f.Entry);
-    }
-    for (const TPackedFile& f : plan.Memories()) AddFileToZip(zip, f.File, f.Entry);
+    const std::size_t count = sessionStarts.size();
+    std::size_t next = 0;  // the session whose text comes next
+    zip.AddEntries(entries, [&](std::size_t entry) {
+      if (next < count && sessionStarts[next] == entry && progress) {
+        progress(SessionProgressText(next + 1, count, plan.Sessions()[next].Title));
+      }
+      while (next < count && sessionStarts[next] <= entry) ++next;
+    });
     if (progress) progress(std::string(kWritingZipText));
     zip.AddEntry("manifest.json", plan.ManifestBytes());
     zip.Close();

@@ -1,14 +1,16 @@
 // The import run: one pass over the chosen sessions in manifest order, then the memory merge.
+#include <memory>
 #include <set>
 #include <unordered_set>
 
 #include "base/error.h"
 #include "base/text.h"
-#include "paths/json_rewrite.h"
+#include "storage/entry_feed.h"
 #include "storage/fs.h"
 #include "storage/import.h"
 #include "storage/import_preview.h"
 #include "storage/project_folder.h"
+#include "storage/tree_writer.h"
 #include "system/clock.h"
 #include "system/path_case.h"
 
@@ -49,8 +51,12 @@ public:
   // from another computer, and every one of these becomes part of a local path.
   void CheckNames(const std::vector<const TManifestSession*>& sessions,
                   const TImportOptions& options) const;
+  // Starts reading the entries that the sessions and the memory merge will take, in order.
+  void StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
+                    const std::vector<std::string>& memoryPrefixes);
   void ImportSession(const TManifestSession& session, bool history);
   void MergeMemory(const std::set<std::string>& projectKeys);
+  TTreeWriter& Writer() { return FWriter; }
 
   TImportResult Result;
 
@@ -62,7 +68,10 @@ private:
   }
   void CheckEntriesUnder(const std::string& prefix) const;
   void ImportTranscript(const TManifestTranscript& transcript);
-  void WriteRewritten(const std::string& entry, const std::string& target);
+  // Writes the next entry of the feed to target; backs up the file it replaces once the new
+  // content is complete and checked, just before the rename, so a damaged entry leaves no copy.
+  void WriteEntry(const std::string& entry, const std::string& target,
+                  const std::string& relName = {});
   void BackupExisting(const std::string& path, const std::string& relName);
   void BackupTree(const std::string& source, const std::string& target);
   const std::string& BackupFolder();
@@ -73,6 +82,8 @@ private:
   const TLocations& FLoc;
   const std::string FProjectsDir;
   const std::string FBackupName;  // from the run's start time
+  TTreeWriter FWriter;
+  std::unique_ptr<TEntryFeed> FFeed;  // after the writer: reading stops before writing ends
   std::string FBackupFolder;      // made on the first backup
   // Items whose state before the run is settled: backed up, or found absent. An item that the
   // run replaces twice (a transcript named by two sessions) is thus backed up once, as it was
@@ -141,10 +152,10 @@ const std::string& TImportRun::BackupFolder() {
 
 void TImportRun::BackupExisting(const std::string& path, const std::string& relName) {
   if (!FSettled.insert(PathCaseKey(relName)).second) return;
-  const bool isFile = IsFile(path);
-  if (!isFile && !IsFolder(path)) return;
+  const std::uint32_t attributes = FWriter.Attributes(path);
+  if (attributes == kInvalidAttributes) return;
   const std::string target = JoinPath(BackupFolder(), relName);
-  if (isFile) {
+  if ((attributes & kFolderAttribute) == 0) {
     if (!IsFile(target)) CopyFileAtomic(path, target);
   } else {
     BackupTree(path, target);
@@ -152,8 +163,34 @@ void TImportRun::BackupExisting(const std::string& path, const std::string& relN
   Result.BackupDir = BackupFolder();
 }
 
-void TImportRun::WriteRewritten(const std::string& entry, const std::string& target) {
-  WriteBytesAtomic(target, RewriteJsonPaths(FPkg.ReadEntry(entry), FMapper));
+void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
+                              const std::vector<std::string>& memoryPrefixes) {
+  std::vector<TPlannedEntry> plan;
+  const auto addUnder = [&](const std::string& prefix, bool rewriteJson) {
+    for (auto& name : FPkg.EntriesUnder(prefix)) {
+      const TEntryUse use = rewriteJson && IsJsonFile(name) ? TEntryUse::Json : TEntryUse::Raw;
+      plan.push_back({std::move(name), use});
+    }
+  };
+  for (const TManifestSession* s : sessions) {
+    plan.push_back({"sessions/" + s->SessionId + ".json", TEntryUse::Session});
+    for (const auto& t : s->Transcripts) {
+      if (FPkg.HasEntry(TranscriptEntry(t))) plan.push_back({TranscriptEntry(t), TEntryUse::Json});
+      addUnder(TranscriptFolderPrefix(t), true);
+    }
+    if (!history) continue;
+    for (const auto& h : s->FileHistory) addUnder(HistoryPrefix(h), false);
+  }
+  for (const auto& prefix : memoryPrefixes) addUnder(prefix, false);
+  FFeed = std::make_unique<TEntryFeed>(FPkg, FMapper, std::move(plan));
+}
+
+void TImportRun::WriteEntry(const std::string& entry, const std::string& target,
+                            const std::string& relName) {
+  TTreeWriter::TNewFile file = FWriter.Create(target);
+  FFeed->TakeInPieces(entry, [&](std::string_view piece) { file.Write(piece.data(), piece.size()); });
+  if (!relName.empty()) BackupExisting(target, relName);
+  file.Commit();
 }
 
 void TImportRun::ImportTranscript(const TManifestTranscript& t) {
@@ -162,17 +199,14 @@ void TImportRun::ImportTranscript(const TManifestTranscript& t) {
   const std::string relFolder = JoinPath("projects", projectKey);
   const std::string entry = TranscriptEntry(t);
   if (FPkg.HasEntry(entry)) {
-    // Read and rewritten before the backup, so that a damaged entry leaves no stray copy.
-    std::string data = RewriteJsonPaths(FPkg.ReadEntry(entry), FMapper);
     const std::string name = t.CliSessionId + ".jsonl";
     const std::string target = JoinPath(projectFolder, name);
-    BackupExisting(target, JoinPath(relFolder, name));
-    WriteBytesAtomic(target, data);
+    WriteEntry(entry, target, JoinPath(relFolder, name));
     const std::string marker = t.CliSessionId + ".desktop-released.json";
     const std::string markerPath = JoinPath(projectFolder, marker);
-    if (IsFile(markerPath)) {
+    if (FWriter.Attributes(markerPath) == 0) {
       BackupExisting(markerPath, JoinPath(relFolder, marker));
-      RemoveFile(markerPath);
+      FWriter.Remove(markerPath);
     }
   }
   const std::string prefix = TranscriptFolderPrefix(t);
@@ -180,40 +214,33 @@ void TImportRun::ImportTranscript(const TManifestTranscript& t) {
   if (names.empty()) return;
   const std::string folder = JoinPath(projectFolder, t.CliSessionId);
   BackupExisting(folder, JoinPath(relFolder, t.CliSessionId));
-  for (const auto& name : names) {
-    const std::string target = JoinPath(folder, name.substr(prefix.size()));
-    if (IsJsonFile(name)) {
-      WriteRewritten(name, target);
-    } else {
-      FPkg.ExtractEntry(name, target);
-    }
-  }
+  for (const auto& name : names) WriteEntry(name, JoinPath(folder, name.substr(prefix.size())));
 }
 
 void TImportRun::ImportSession(const TManifestSession& s, bool history) {
   const std::string metaName = s.SessionId + ".json";
   const std::string metaPath = JoinPath(FAccount.Dir, metaName);
-  const std::string metadata = RewriteSessionJson(FPkg.ReadEntry("sessions/" + metaName), FMapper);
+  const std::string metadata = FFeed->TakeWhole("sessions/" + metaName);
   for (const auto& t : s.Transcripts) ImportTranscript(t);
   if (history) {
     for (const auto& h : s.FileHistory) {
       const std::string prefix = HistoryPrefix(h);
       const std::string folder = JoinPath(FLoc.FileHistoryDir(), h);
       for (const auto& name : FPkg.EntriesUnder(prefix))
-        FPkg.ExtractEntry(name, JoinPath(folder, name.substr(prefix.size())));
+        WriteEntry(name, JoinPath(folder, name.substr(prefix.size())));
     }
   }
   // The deletion marker goes before the metadata file: once the metadata is in place a later
   // run without overwriting skips the session, so a marker left behind by an interruption
   // right after the metadata was written would stay for good.
   const std::string deletionMarker = JoinPath(FAccount.Dir, DeletionMarkerName(s.SessionId));
-  if (IsFile(deletionMarker)) RemoveFile(deletionMarker);
+  if (FWriter.Attributes(deletionMarker) == 0) FWriter.Remove(deletionMarker);
   // The metadata file goes last: until it is in place the session counts as absent, so an
   // interrupted session is imported again, whole, by the next run.
   BackupExisting(metaPath, JoinPath(JoinPath(JoinPath("claude-code-sessions", FAccount.AccountId),
                                              FAccount.OrgId),
                                     metaName));
-  WriteBytesAtomic(metaPath, metadata);
+  FWriter.WriteBytes(metaPath, metadata);
   ++Result.Imported;
 }
 
@@ -224,10 +251,11 @@ void TImportRun::MergeMemory(const std::set<std::string>& projectKeys) {
     const std::string folder = JoinPath(JoinPath(FProjectsDir, LocalProjectKey(m.ProjectPath)), "memory");
     for (const auto& name : FPkg.EntriesUnder(prefix)) {
       const std::string target = JoinPath(folder, name.substr(prefix.size()));
-      if (PathAttributes(target) != kInvalidAttributes) {
+      if (FWriter.Attributes(target) != kInvalidAttributes) {
+        FFeed->Skip(name);
         ++Result.MemoryKept;
       } else {
-        FPkg.ExtractEntry(name, target);
+        WriteEntry(name, target);
         ++Result.MemoryFiles;
       }
     }
@@ -247,15 +275,37 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
     if (wanted.contains(s->SessionId)) selected.push_back(s.get());
   }
   run.CheckNames(selected, options);
-  EnsureFolder(loc.ProjectsDir());
+  run.Writer().EnsureFolder(loc.ProjectsDir());
 
+  // Which sessions are written is settled before reading starts, so that the reading thread
+  // knows every entry in the order the writing takes them. A session is skipped as it would be
+  // when its turn came: present before the run, or (listed twice) written earlier in it.
   std::set<std::string> projectKeys;
+  std::vector<bool> skip(selected.size());
+  std::vector<const TManifestSession*> written;
+  std::set<std::string> writtenIds;
+  for (std::size_t i = 0; i < selected.size(); ++i) {
+    const TManifestSession& s = *selected[i];
+    for (const auto& t : s.Transcripts) projectKeys.insert(t.ProjectKey);
+    skip[i] = !options.Overwrite &&
+              (writtenIds.contains(s.SessionId) ||
+               run.Writer().Attributes(CombinePath(account.Dir, s.SessionId + ".json")) == 0);
+    if (skip[i]) continue;
+    written.push_back(&s);
+    writtenIds.insert(s.SessionId);
+  }
+  std::vector<std::string> memoryPrefixes;
+  if (options.Memory) {
+    for (const auto& m : pkg.Manifest().Memories)
+      if (projectKeys.contains(m.ProjectKey)) memoryPrefixes.push_back(MemoryPrefix(m.ProjectKey));
+  }
+  run.StartReading(written, options.History, memoryPrefixes);
+
   const std::string total = std::to_string(selected.size());
   for (std::size_t i = 0; i < selected.size(); ++i) {
     const TManifestSession& s = *selected[i];
     if (progress) progress(text::Format("%d/%d: %s", {std::to_string(i + 1), total, s.Title}));
-    for (const auto& t : s.Transcripts) projectKeys.insert(t.ProjectKey);
-    if (!options.Overwrite && SessionPresent(account, s)) {
+    if (skip[i]) {
       ++run.Result.Skipped;
       continue;
     }

@@ -25,12 +25,12 @@ std::size_t TImportPackage::TState::Find(std::string_view name) const {
   return it->second;
 }
 
-TImportPackage::TState::TEntryCopy TImportPackage::TState::OpenForCopy(std::string_view name) const {
+TImportPackage::TEntryStream TImportPackage::TState::OpenForCopy(std::string_view name) const {
   const std::size_t i = Find(name);
   const std::uint64_t size = Zip->Entries()[i].UncompressedSize;
   if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
     throw TError(zip::kReadError);
-  TEntryCopy copy{Zip->OpenEntry(i), static_cast<std::int64_t>(size)};
+  TEntryStream copy{Zip->OpenEntry(i), static_cast<std::int64_t>(size)};
   // The entry stream makes its final checks (data end here, CRC-32) on the read that reaches
   // the recorded size. A copy of 0 bytes never reads, so an empty entry is checked now.
   if (size == 0) {
@@ -90,6 +90,10 @@ std::string TImportPackage::ReadEntry(std::string_view name) {
   if (FState->Zip->Entries()[i].UncompressedSize >= kMaxReadSize)
     throw TError("Eintrag zu groß zum Lesen (2 GiB oder mehr): " + std::string(name));
   return FState->Zip->ReadEntry(i);
+}
+
+TImportPackage::TEntryStream TImportPackage::OpenEntry(std::string_view name) {
+  return FState->OpenForCopy(name);
 }
 
 std::vector<std::string> TImportPackage::EntriesUnder(std::string_view prefix) const {

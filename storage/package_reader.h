@@ -42,6 +42,14 @@ public:
   // creating missing folders. Size and CRC-32 are checked before the rename: when anything
   // fails, the target stays as it was and the temporary file is removed.
   void ExtractEntry(std::string_view name, const std::string& fileName);
+  // A decompressing stream over the entry for a copy of exactly Size bytes: a copy that took
+  // them all without an error got the recorded bytes, CRC-32 checked. Raises as ReadEntry's
+  // missing entry, and for a size that no file can have.
+  struct TEntryStream {
+    std::unique_ptr<TInputStream> Stream;
+    std::int64_t Size = 0;
+  };
+  TEntryStream OpenEntry(std::string_view name);
   // Every indexed name that begins with prefix, sorted by UTF-16 code units.
   std::vector<std::string> EntriesUnder(std::string_view prefix) const;
 

@@ -28,7 +28,7 @@ std::unique_ptr<TImportPackage> TImportPackage::Open(const std::string& zipFile)
 }
 
 void TImportPackage::ExtractEntry(std::string_view name, const std::string& fileName) {
-  TState::TEntryCopy copy = FState->OpenForCopy(name);
+  TEntryStream copy = FState->OpenForCopy(name);
   try {
     WriteFileAtomic(fileName, *copy.Stream, copy.Size);
   } catch (...) {

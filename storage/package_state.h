@@ -24,12 +24,6 @@ struct TImportPackage::TState {
   // The entry's position; raises "Eintrag fehlt in der ZIP-Datei: " + name when absent.
   std::size_t Find(std::string_view name) const;
 
-  // A decompressing stream over the entry and its recorded size, for a copy of exactly that
-  // many bytes: a copy that took them all without an error got the recorded bytes, CRC-32
-  // checked. Raises as Find, and for a size that no file can have.
-  struct TEntryCopy {
-    std::unique_ptr<TInputStream> Stream;
-    std::int64_t Size = 0;
-  };
-  TEntryCopy OpenForCopy(std::string_view name) const;
+  // See TImportPackage::OpenEntry.
+  TEntryStream OpenForCopy(std::string_view name) const;
 };

@@ -94,15 +94,24 @@ const TFiles& VariedFiles() {
 
 TEST_F(ZipInterop, ToolsAcceptWhatWeWrite) {
   REQUIRE_TOOLS("unzip", "7z", "python3");
+  using TWrite = std::string (*)(const TFiles&, zip::TWriterOptions);
   struct Row {
     const char* name;
+    TWrite write;
     zip::TWriterOptions options;
   };
   // A lowered limit puts Zip64 records everywhere they can occur: local and central sizes,
   // offsets, the directory's position.
-  for (const Row& row : {Row{"plain", {}}, Row{"Zip64 from 4 KiB on", {.Zip64Threshold = 4096}}}) {
+  const Row rows[] = {
+      {"plain", ziptest::WriteArchive, {}},
+      {"Zip64 from 4 KiB on", ziptest::WriteArchive, {.Zip64Threshold = 4096}},
+      {"on three threads", ziptest::WriteArchiveOnThreads, {.Threads = 3}},
+      {"on three threads, Zip64 from 4 KiB on", ziptest::WriteArchiveOnThreads,
+       {.Threads = 3, .Zip64Threshold = 4096}},
+  };
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const fs::path archive = Write("ours.zip", ziptest::WriteArchive(VariedFiles(), row.options));
+    const fs::path archive = Write("ours.zip", row.write(VariedFiles(), row.options));
     ExpectToolsAccept(archive, NamesOf(VariedFiles()));
   }
 }

@@ -26,6 +26,20 @@ std::string WriteArchive(const TFiles& files, zip::TWriterOptions options) {
   return out.TakeBytes();
 }
 
+std::string WriteArchiveOnThreads(const TFiles& files, zip::TWriterOptions options) {
+  std::vector<zip::TEntryToAdd> entries;
+  for (const auto& [name, content] : files) {
+    entries.push_back({name, [&content] { return std::make_unique<TViewInputStream>(content); }});
+  }
+  TBufferOutputStream out;
+  {
+    zip::TZipWriter writer(out, FixedTime, options);
+    writer.AddEntries(entries);
+    writer.Close();
+  }
+  return out.TakeBytes();
+}
+
 TFiles ReadArchive(const std::string& archive) {
   TViewInputStream source(archive);
   const zip::TZipReader reader(source);

@@ -19,6 +19,8 @@ TDateTime FixedTime();
 inline constexpr std::uint32_t kFixedDosTime = ((44u << 9 | 5u << 5 | 6u) << 16) | (7u << 11 | 8u << 5 | 5u);
 
 std::string WriteArchive(const TFiles& files, zip::TWriterOptions options = {});
+// The same through AddEntries, deflated on options.Threads threads.
+std::string WriteArchiveOnThreads(const TFiles& files, zip::TWriterOptions options = {});
 // Every entry's name and content, read whole with the reader under test.
 TFiles ReadArchive(const std::string& archive);
 

@@ -1,0 +1,124 @@
+#include "base/deflate_pool.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace zip {
+
+TRawDeflater::TRawDeflater() : z_(std::make_unique<z_stream_s>()) {
+  // Window bits -15: raw deflate without zlib header, as ZIP method 8 stores it.
+  if (deflateInit2(z_.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::bad_alloc();
+}
+
+TRawDeflater::~TRawDeflater() { deflateEnd(z_.get()); }
+
+std::size_t TRawDeflater::DeflateBlock(const unsigned char* in, std::size_t size,
+                                       const unsigned char* dictionary,
+                                       std::size_t dictionarySize, bool final,
+                                       std::vector<unsigned char>& out) {
+  z_stream& z = *z_;
+  deflateReset(&z);
+  if (dictionarySize > 0 &&
+      deflateSetDictionary(&z, dictionary, static_cast<uInt>(dictionarySize)) != Z_OK)
+    throw std::logic_error("deflate dictionary refused");
+  const std::size_t bound = deflateBound(&z, static_cast<uLong>(size)) + 16;
+  if (out.size() < bound) out.resize(bound);
+  z.next_in = const_cast<unsigned char*>(in);
+  z.avail_in = static_cast<uInt>(size);
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  for (;;) {
+    const int status = deflate(&z, final ? Z_FINISH : Z_SYNC_FLUSH);
+    if (status == Z_STREAM_ERROR) throw std::logic_error("deflate state damaged");
+    // A sync flush is complete when room is left over; a finish when the stream ends.
+    if (final ? status == Z_STREAM_END : z.avail_out > 0) break;
+    const std::size_t used = out.size() - z.avail_out;
+    out.resize(out.size() * 2);
+    z.next_out = out.data() + used;
+    z.avail_out = static_cast<uInt>(out.size() - used);
+  }
+  return out.size() - z.avail_out;
+}
+
+TDeflatePool::TDeflatePool(unsigned threads) {
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  try {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+  } catch (const std::system_error&) {
+    // Fewer threads than asked still work; none at all leaves the work to Submit.
+  }
+  if (threads_.empty()) inline_ = std::make_unique<TRawDeflater>();
+}
+
+TDeflatePool::~TDeflatePool() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    queue_.clear();
+  }
+  work_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void TDeflatePool::Work(TRawDeflater& deflater, TDeflateJob& job) {
+  job.Crc32 = static_cast<std::uint32_t>(crc32_z(crc32(0, nullptr, 0), job.In.data(), job.Size));
+  job.OutSize = deflater.DeflateBlock(job.In.data(), job.Size, job.Dictionary.data(),
+                                      job.Dictionary.size(), job.Final, job.Out);
+}
+
+void TDeflatePool::Submit(TDeflateJob& job) {
+  job.failure_ = nullptr;
+  if (inline_) {
+    try {
+      Work(*inline_, job);
+    } catch (...) {
+      job.failure_ = std::current_exception();
+    }
+    job.done_ = true;
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    job.done_ = false;
+    queue_.push_back(&job);
+  }
+  work_.notify_one();
+}
+
+void TDeflatePool::Wait(TDeflateJob& job) {
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [&] { return job.done_; });
+  if (job.failure_) std::rethrow_exception(std::exchange(job.failure_, nullptr));
+}
+
+// Each thread keeps its own deflate state: setting one up costs more than a small block.
+void TDeflatePool::Run() {
+  std::unique_ptr<TRawDeflater> deflater;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+    if (stop_) return;
+    TDeflateJob& job = *queue_.front();
+    queue_.pop_front();
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      if (!deflater) deflater = std::make_unique<TRawDeflater>();
+      Work(*deflater, job);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    job.failure_ = failure;
+    job.done_ = true;
+    done_.notify_all();
+  }
+}
+
+}  // namespace zip

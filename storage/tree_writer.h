@@ -1,0 +1,73 @@
+#pragma once
+// Writes the files of one run (an import) into folder trees with as few path lookups as the
+// job allows: each costs a kernel round trip on Windows (through every file-system filter,
+// virus scanners included) and a walk over every component of the path under Wine. The writer
+// remembers the folders that exist (created or found in this run), so none is tested twice,
+// and what the folders it asked about hold: each such folder is listed once, and later
+// questions about names in it are answered from the listing, kept up to date with what the
+// run writes and removes (a folder the run created starts with an empty one). A file grows
+// under its temporary name (TemporaryName) in its folder and is then renamed over its final
+// name; both steps go through the open folder rather than the full path.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/stream.h"
+
+class TTreeWriter {
+public:
+  TTreeWriter();
+  ~TTreeWriter();
+  TTreeWriter(const TTreeWriter&) = delete;
+  TTreeWriter& operator=(const TTreeWriter&) = delete;
+
+  // Creates the folder and every missing parent, as EnsureFolder does.
+  void EnsureFolder(std::string_view folder);
+  // What PathAttributes says of path, from the listing of its folder (kFolderAttribute for a
+  // folder, 0 for a file, kInvalidAttributes for no such name). Only for names whose folder
+  // the run writes into: nobody else is expected to change it meanwhile.
+  std::uint32_t Attributes(std::string_view path);
+  // Deletes a file, as RemoveFile does.
+  void Remove(std::string_view path);
+
+  // One file on its way: written in pieces, then committed. Destroyed without Commit (a
+  // failure on the way), it removes its temporary file and leaves the target as it was.
+  class TNewFile {
+  public:
+    ~TNewFile();
+    TNewFile(TNewFile&&) noexcept;
+    TNewFile& operator=(TNewFile&&) = delete;
+    // Throws "%s kann nicht geschrieben werden: %s" naming the target.
+    void Write(const void* data, std::size_t size);
+    // Renames the complete file over the target. Throws as Write.
+    void Commit();
+
+  private:
+    friend class TTreeWriter;
+    struct TImpl;
+    explicit TNewFile(std::unique_ptr<TImpl> impl);
+    std::unique_ptr<TImpl> impl_;
+  };
+  // Creates target's folder if needed and the temporary file in it. Throws "Datei %s kann
+  // nicht angelegt werden: %s" naming the target.
+  TNewFile Create(std::string_view target);
+
+  // The whole file in one step; the source gives exactly count bytes.
+  void WriteFile(std::string_view target, TReadStream& source, std::int64_t count);
+  void WriteBytes(std::string_view target, std::string_view bytes);
+
+private:
+  struct TFolder;
+  using TListing = std::unordered_map<std::string, std::uint32_t>;  // PathCaseKey of a name
+  TListing& ListingOf(const std::string& folder);
+  void Note(std::string_view path, std::uint32_t attributes);
+  // The open folder that target lies in, opened once while files go into it in a row.
+  std::shared_ptr<const TFolder> FolderOf(std::string_view target);
+
+  std::unordered_set<std::string> known_;             // folders that exist
+  std::unordered_map<std::string, TListing> listed_;  // folder to its names
+  std::shared_ptr<const TFolder> folder_;    // the folder written into last
+};
