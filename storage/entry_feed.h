@@ -54,7 +54,7 @@ public:
   // line) waits alone.
   static constexpr std::size_t kBudget = 16 * 1024 * 1024;
   // The pieces that reading makes.
-  static constexpr std::size_t kPieceSize = 1024 * 1024;
+  static constexpr std::size_t kPieceSize = 256 * 1024;
 
 private:
   struct TPiece {
