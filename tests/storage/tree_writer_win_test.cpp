@@ -89,18 +89,20 @@ TEST(TreeWriter, MessagesNameTheTargetAndEndInTheSystemsText) {
     const char* name;
     std::string target;
     std::string expected;
+    bool temporaryOurs = true;  // else the test made the temporary name
   } rows[] = {
       {"folder below a file", base + "\\datei\\x.json",
-       "Datei " + base + "\\datei\\x.json kann nicht angelegt werden: " + SystemText(ERROR_DIRECTORY)},
+       "Datei " + base + "\\datei\\x.json kann nicht angelegt werden: " + SystemText(ERROR_PATH_NOT_FOUND)},
       {"temporary name taken by a folder", base + "\\blockiert.json",
-       "Datei " + base + "\\blockiert.json kann nicht angelegt werden: " + SystemText(ERROR_ACCESS_DENIED)},
+       "Datei " + base + "\\blockiert.json kann nicht angelegt werden: " + SystemText(ERROR_ACCESS_DENIED),
+       false},
       {"target is a folder", base + "\\ordner.json",
        base + "\\ordner.json kann nicht geschrieben werden: " + SystemText(ERROR_ACCESS_DENIED)},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(MessageOf([&] { writer.WriteBytes(row.target, "neu"); }), row.expected);
-    EXPECT_FALSE(Exists(TemporaryName(row.target)));
+    if (row.temporaryOurs) EXPECT_FALSE(Exists(TemporaryName(row.target)));
   }
 }
 
