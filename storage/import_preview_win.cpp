@@ -31,7 +31,8 @@ std::vector<TImportPreview> BuildImportPreview(const TImportPackage& package,
                                                const TPathMapper& mapper,
                                                const TAccountDir& account, bool hasAccount) {
   const auto& sessions = package.Manifest().Sessions;
-  // The same answers as SessionPresent, which decides the import's skipping.
+  // The same answers as SessionPresent: a metadata file of the session's name, the import's
+  // reason to skip it.
   const bool listed = hasAccount && sessions.size() >= kListingFrom;
   const std::set<std::string> present = listed ? FileKeys(account) : std::set<std::string>();
   // Sessions of one project share their folder: each folder is tested once per preview.
