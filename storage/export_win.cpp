@@ -113,8 +113,9 @@ private:
         TranscriptProjectPath(ReadTranscriptCwd(t.FileName), s.Cwd, t.ProjectKey);
     entry.Transcripts.push_back({t.CliSessionId, t.ProjectKey, projectPath, !t.Folder.empty()});
 
-    // A project whose memory folder is missing now is asked again for its next transcript.
-    if (options_.Memory && !memoryProjects_.contains(t.ProjectKey) &&
+    // Each project's memory folder is looked for once: a missing name costs a lookup of every
+    // path component.
+    if (options_.Memory && memoryAsked_.insert(t.ProjectKey).second &&
         IsFolder(MemoryFolder(loc_, t.ProjectKey)))
       memoryProjects_.emplace(t.ProjectKey, projectPath);
 
@@ -135,6 +136,7 @@ private:
   std::vector<TPackedFile> memories_;
   std::set<std::string> writtenTranscripts_;
   std::map<std::string, std::string> memoryProjects_;  // projectKey to projectPath
+  std::set<std::string> memoryAsked_;                  // project keys looked for
   TManifest manifest_;
 };
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/stream.h"
 
@@ -64,10 +65,15 @@ private:
   using TListing = std::unordered_map<std::string, std::uint32_t>;  // PathCaseKey of a name
   TListing& ListingOf(const std::string& folder);
   void Note(std::string_view path, std::uint32_t attributes);
-  // The open folder that target lies in, opened once while files go into it in a row.
+  // The open folder that target lies in; the last few folders written into stay open.
   std::shared_ptr<const TFolder> FolderOf(std::string_view target);
+  std::shared_ptr<const TFolder> FindOpen(std::string_view folder);
+  // None when the folder cannot be opened for writing into; error says why.
+  std::shared_ptr<const TFolder> OpenExisting(const std::string& folder, unsigned long& error);
+  void KeepOpen(std::shared_ptr<const TFolder> folder);
+  static constexpr std::size_t kOpenFolders = 8;
 
   std::unordered_set<std::string> known_;             // folders that exist
   std::unordered_map<std::string, TListing> listed_;  // folder to its names
-  std::shared_ptr<const TFolder> folder_;    // the folder written into last
+  std::vector<std::shared_ptr<const TFolder>> open_;  // most recently used first
 };

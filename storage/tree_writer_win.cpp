@@ -25,6 +25,33 @@ std::string_view NameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// What the writer does with a folder: list it, add files and folders, and reach below it.
+constexpr ACCESS_MASK kFolderAccess =
+    FILE_LIST_DIRECTORY | FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_TRAVERSE | SYNCHRONIZE;
+
+// NtCreateFile of a plain name in the open folder root; outcome is FILE_CREATED, FILE_OPENED,
+// ... as the system reports it. Folders are shared with everyone, a file being written with
+// nobody.
+NTSTATUS CreateRelative(HANDLE root, std::string_view name, ACCESS_MASK access,
+                        ULONG disposition, ULONG options, HANDLE& handle, ULONG_PTR& outcome) {
+  const ULONG share = (options & FILE_DIRECTORY_FILE) != 0
+                          ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                          : 0;
+  std::wstring wide = ToWide(name);
+  UNICODE_STRING text;
+  text.Buffer = wide.data();
+  text.Length = static_cast<USHORT>(wide.size() * sizeof(wchar_t));
+  text.MaximumLength = text.Length;
+  OBJECT_ATTRIBUTES attributes;
+  InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, root, nullptr);
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS status =
+      ::NtCreateFile(&handle, access, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share,
+                     disposition, options, nullptr, 0);
+  outcome = io.Information;
+  return status;
+}
+
 std::string TrimmedFolder(std::string_view folder) {
   std::string_view q = folder;
   if (q.ends_with('\\')) q.remove_suffix(1);
@@ -51,17 +78,56 @@ TTreeWriter::TTreeWriter() = default;
 TTreeWriter::~TTreeWriter() = default;
 
 // Creating a folder is tried before it is tested: a folder that exists answers a create at
-// once, while testing a name that does not exist costs as much as creating it.
+// once, while testing a name that does not exist costs as much as creating it. A folder whose
+// parent is open is created relative to it, and stays open for the files that follow.
 void TTreeWriter::EnsureFolder(std::string_view folder) {
   const std::string q = TrimmedFolder(folder);
   if (q.size() <= 3 || known_.contains(q)) return;
   const std::string parent = ParentFolder(q);
   if (!parent.empty() && parent != q) EnsureFolder(parent);
-  if (CreateFolderIfNew(q)) {
+  bool created = false;
+  // Opening a folder that exists costs one lookup; creating a name by its whole path costs a
+  // lookup of every component.
+  // A parent that this user may not add to (C:\Users) is passed by its whole path.
+  auto open = FindOpen(parent);
+  unsigned long ignored = 0;
+  if (!open && known_.contains(parent)) open = OpenExisting(parent, ignored);
+  if (open) {
+    auto made = std::make_shared<TFolder>();
+    made->Path = q;
+    HANDLE handle = nullptr;
+    ULONG_PTR outcome = 0;
+    const NTSTATUS status =
+        CreateRelative(open->Handle.Get(), NameOf(q), kFolderAccess, FILE_OPEN_IF,
+                       FILE_DIRECTORY_FILE, handle, outcome);
+    if (status < 0) {
+      ThrowOsError("Ordner %s kann nicht angelegt werden: %s", q, ::RtlNtStatusToDosError(status));
+    }
+    made->Handle.Reset(handle);
+    created = outcome == FILE_CREATED;
+    KeepOpen(std::move(made));
+  } else {
+    created = CreateFolderIfNew(q);
+  }
+  if (created) {
     listed_.try_emplace(q);  // new, so empty
     Note(q, kFolderAttribute);
   }
   known_.insert(q);
+}
+
+std::shared_ptr<const TTreeWriter::TFolder> TTreeWriter::FindOpen(std::string_view folder) {
+  for (auto it = open_.begin(); it != open_.end(); ++it) {
+    if ((*it)->Path != folder) continue;
+    std::rotate(open_.begin(), it, it + 1);  // most recent first
+    return open_.front();
+  }
+  return nullptr;
+}
+
+void TTreeWriter::KeepOpen(std::shared_ptr<const TFolder> folder) {
+  open_.insert(open_.begin(), std::move(folder));
+  if (open_.size() > kOpenFolders) open_.pop_back();
 }
 
 TTreeWriter::TListing& TTreeWriter::ListingOf(const std::string& folder) {
@@ -95,20 +161,30 @@ void TTreeWriter::Remove(std::string_view path) {
   Note(path, kInvalidAttributes);
 }
 
-std::shared_ptr<const TTreeWriter::TFolder> TTreeWriter::FolderOf(std::string_view target) {
-  const std::string folder = ParentFolder(target);
-  if (folder_ && folder_->Path == folder) return folder_;
-  EnsureFolder(folder);
+std::shared_ptr<const TTreeWriter::TFolder> TTreeWriter::OpenExisting(const std::string& folder,
+                                                                     unsigned long& error) {
   auto opened = std::make_shared<TFolder>();
   opened->Path = folder;
-  opened->Handle.Reset(::CreateFileW(
-      ToWide(ToLongPath(folder)).c_str(), FILE_LIST_DIRECTORY | FILE_ADD_FILE | FILE_TRAVERSE | SYNCHRONIZE,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!opened->Handle)
-    ThrowOsError("Datei %s kann nicht angelegt werden: %s", target, ::GetLastError());
-  folder_ = std::move(opened);
-  return folder_;
+  opened->Handle.Reset(::CreateFileW(ToWide(ToLongPath(folder)).c_str(), kFolderAccess,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!opened->Handle) {
+    error = ::GetLastError();
+    return nullptr;
+  }
+  KeepOpen(opened);
+  return opened;
+}
+
+std::shared_ptr<const TTreeWriter::TFolder> TTreeWriter::FolderOf(std::string_view target) {
+  const std::string folder = ParentFolder(target);
+  if (auto open = FindOpen(folder)) return open;
+  EnsureFolder(folder);
+  if (auto open = FindOpen(folder)) return open;  // created just now
+  unsigned long error = 0;
+  auto open = OpenExisting(folder, error);
+  if (!open) ThrowOsError("Datei %s kann nicht angelegt werden: %s", target, error);
+  return open;
 }
 
 TTreeWriter::TNewFile TTreeWriter::Create(std::string_view target) {
@@ -117,21 +193,13 @@ TTreeWriter::TNewFile TTreeWriter::Create(std::string_view target) {
   impl->FinalName = ToWide(NameOf(target));
   impl->Folder = FolderOf(target);
   impl->Writer = this;
-  std::wstring temporary = ToWide(NameOf(TemporaryName(target)));
-  UNICODE_STRING name;
-  name.Buffer = temporary.data();
-  name.Length = static_cast<USHORT>(temporary.size() * sizeof(wchar_t));
-  name.MaximumLength = name.Length;
-  OBJECT_ATTRIBUTES attributes;
-  InitializeObjectAttributes(&attributes, &name, OBJ_CASE_INSENSITIVE, impl->Folder->Handle.Get(),
-                             nullptr);
-  IO_STATUS_BLOCK io{};
   HANDLE file = nullptr;
+  ULONG_PTR outcome = 0;
   // DELETE lets the same handle rename the file or remove it again.
-  const NTSTATUS status = ::NtCreateFile(
-      &file, GENERIC_WRITE | DELETE | SYNCHRONIZE, &attributes, &io, nullptr,
-      FILE_ATTRIBUTE_NORMAL, 0, FILE_OVERWRITE_IF,
-      FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_SEQUENTIAL_ONLY, nullptr, 0);
+  const NTSTATUS status = CreateRelative(
+      impl->Folder->Handle.Get(), NameOf(TemporaryName(target)), GENERIC_WRITE | DELETE | SYNCHRONIZE,
+      FILE_OVERWRITE_IF,
+      FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_SEQUENTIAL_ONLY, file, outcome);
   if (status < 0) {
     ThrowOsError("Datei %s kann nicht angelegt werden: %s", target,
                  ::RtlNtStatusToDosError(status));

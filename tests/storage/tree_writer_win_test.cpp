@@ -92,7 +92,7 @@ TEST(TreeWriter, MessagesNameTheTargetAndEndInTheSystemsText) {
     bool temporaryOurs = true;  // else the test made the temporary name
   } rows[] = {
       {"folder below a file", base + "\\datei\\x.json",
-       "Datei " + base + "\\datei\\x.json kann nicht angelegt werden: " + SystemText(ERROR_PATH_NOT_FOUND)},
+       "Ordner " + base + "\\datei kann nicht angelegt werden: " + SystemText(ERROR_DIRECTORY)},
       {"temporary name taken by a folder", base + "\\blockiert.json",
        "Datei " + base + "\\blockiert.json kann nicht angelegt werden: " + SystemText(ERROR_ACCESS_DENIED),
        false},
@@ -102,7 +102,9 @@ TEST(TreeWriter, MessagesNameTheTargetAndEndInTheSystemsText) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(MessageOf([&] { writer.WriteBytes(row.target, "neu"); }), row.expected);
-    if (row.temporaryOurs) EXPECT_FALSE(Exists(TemporaryName(row.target)));
+    if (row.temporaryOurs) {
+      EXPECT_FALSE(Exists(TemporaryName(row.target)));
+    }
   }
 }
 
