@@ -143,7 +143,7 @@ private:
 // Every file becomes an entry, in package order, each session's progress text shown just
 // before its first entry is written.
 void WritePackage(const std::string& file, const std::string& shownName, TPackagePlan& plan,
-                  const TProgressProc& progress) {
+                  bool replaces, const TProgressProc& progress) {
   std::vector<zip::TEntryToAdd> entries;
   std::vector<std::size_t> sessionStarts;  // the index of each session's first entry
   const auto add = [&entries](const TPackedFile& f) {
@@ -171,7 +171,9 @@ void WritePackage(const std::string& file, const std::string& shownName, TPackag
     zip.AddEntry("manifest.json", plan.ManifestBytes());
     zip.Close();
   }
-  out.Close();
+  // A package that replaces an earlier one reaches the disk before the rename, so a power cut
+  // leaves the one or the other.
+  out.Close(replaces);
 }
 
 }  // namespace
@@ -207,7 +209,8 @@ void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExpo
   for (const TLocalSession* s : chosen) plan.AddSession(*s);
   plan.AddMemories();
   plan.CheckEntryNames();
+  const bool replaces = PathAttributes(zipName) != kInvalidAttributes;
   WriteAtomically(zipName, [&](const std::string& temporary) {
-    WritePackage(temporary, zipName, plan, progress);
+    WritePackage(temporary, zipName, plan, replaces, progress);
   });
 }

@@ -116,10 +116,11 @@ void TFileOutputStream::Truncate() {
   s.end = s.position;
 }
 
-void TFileOutputStream::Close() {
+void TFileOutputStream::Close(bool toDisk) {
   TImpl& s = *impl_;
   if (!s.file) return;
   s.Flush();
+  if (toDisk && !::FlushFileBuffers(s.file.Get())) s.Fail(::GetLastError());
   // Closing can report a write that the system had deferred.
   if (!::CloseHandle(s.file.Release())) s.Fail(::GetLastError());
 }

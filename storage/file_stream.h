@@ -49,9 +49,9 @@ public:
   void Seek(std::uint64_t position) override;
   std::uint64_t Position() const override;
   void Truncate() override;
-  // Writes what is buffered and closes the file; only then is the file complete. Throws like
-  // Write.
-  void Close();
+  // Writes what is buffered and closes the file; only then is the file complete. toDisk: the
+  // data reach the disk first (for a file about to replace another). Throws like Write.
+  void Close(bool toDisk = false);
 
 private:
   struct TImpl;

@@ -51,8 +51,9 @@ void RemoveFile(std::string_view path);
 // Copies one file, replacing the target, creating the target's folder first.
 // Throws "%s kann nicht kopiert werden: %s" naming the source.
 void CopyFileTo(std::string_view source, std::string_view target);
-// CopyFileTo into target's temporary file, then WriteAtomically's rename: a target that exists
-// is complete.
+// CopyFileTo into target's temporary file, which then reaches the disk, then WriteAtomically's
+// rename: a target that exists is complete and on disk, so the original it keeps may be
+// replaced next (a backup copy).
 void CopyFileAtomic(std::string_view source, std::string_view target);
 // Appends the plain names of the folder's entries (hidden and system ones too, "." and ".."
 // not) in the file system's order; either list may be null. A missing folder adds nothing.

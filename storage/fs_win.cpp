@@ -72,7 +72,13 @@ void CopyFileTo(std::string_view source, std::string_view target) {
 }
 
 void CopyFileAtomic(std::string_view source, std::string_view target) {
-  WriteAtomically(target, [&](const std::string& temporary) { CopyFileTo(source, temporary); });
+  WriteAtomically(target, [&](const std::string& temporary) {
+    CopyFileTo(source, temporary);
+    const TFileHandle copy(::CreateFileW(LongWide(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!copy || !::FlushFileBuffers(copy.Get()))
+      ThrowOsError("%s kann nicht kopiert werden: %s", source, ::GetLastError());
+  });
 }
 
 std::vector<TFolderEntry> ListEntries(std::string_view folder, bool mustExist) {

@@ -43,7 +43,8 @@ public:
     TNewFile& operator=(TNewFile&&) = delete;
     // Throws "%s kann nicht geschrieben werden: %s" naming the target.
     void Write(const void* data, std::size_t size);
-    // Renames the complete file over the target. Throws as Write.
+    // Renames the complete file over the target; a file that replaces one that was there
+    // before the run reaches the disk first. Throws as Write.
     void Commit();
 
   private:
@@ -75,5 +76,6 @@ private:
 
   std::unordered_set<std::string> known_;             // folders that exist
   std::unordered_map<std::string, TListing> listed_;  // folder to its names
+  std::unordered_set<std::string> written_;           // PathCaseKey of each file written
   std::vector<std::shared_ptr<const TFolder>> open_;  // most recently used first
 };

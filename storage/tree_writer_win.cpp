@@ -71,6 +71,7 @@ struct TTreeWriter::TNewFile::TImpl {
   std::shared_ptr<const TFolder> Folder;  // open until the file is in place
   TTreeWriter* Writer = nullptr;          // which outlives the file
   TFileHandle File;
+  bool Replaces = false;  // a file of the target's name was there before the run
   bool Committed = false;
 };
 
@@ -193,6 +194,8 @@ TTreeWriter::TNewFile TTreeWriter::Create(std::string_view target) {
   impl->FinalName = ToWide(NameOf(target));
   impl->Folder = FolderOf(target);
   impl->Writer = this;
+  impl->Replaces = Attributes(target) != kInvalidAttributes &&
+                   !written_.contains(PathCaseKey(target));
   HANDLE file = nullptr;
   ULONG_PTR outcome = 0;
   // DELETE lets the same handle rename the file or remove it again.
@@ -231,6 +234,11 @@ void TTreeWriter::TNewFile::Write(const void* data, std::size_t size) {
 }
 
 void TTreeWriter::TNewFile::Commit() {
+  // A file that replaces another reaches the disk before the rename: otherwise a power cut
+  // could leave the rename done and the data lost, and the original gone with them. A file
+  // that replaces nothing (or only what this run wrote) risks nothing and is not held up.
+  if (impl_->Replaces && !::FlushFileBuffers(impl_->File.Get()))
+    ThrowOsError("%s kann nicht geschrieben werden: %s", impl_->Target, ::GetLastError());
   const std::wstring& name = impl_->FinalName;
   const std::size_t nameBytes = name.size() * sizeof(wchar_t);
   // The native rename, since only it takes the new name relative to RootDirectory (the Win32
@@ -252,6 +260,7 @@ void TTreeWriter::TNewFile::Commit() {
   }
   impl_->Committed = true;
   impl_->Writer->Note(impl_->Target, 0);
+  impl_->Writer->written_.insert(PathCaseKey(impl_->Target));
   // The rename needs the open handle, so a write that the system had deferred and reports
   // only on closing is reported after the file is in place.
   if (!::CloseHandle(impl_->File.Release()))
