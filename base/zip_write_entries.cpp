@@ -12,7 +12,7 @@ namespace {
 
 // Blocks in memory per thread: enough that a thread finds its next block ready while the
 // caller's thread writes one and reads another.
-constexpr std::size_t kSlotsPerThread = 3;
+constexpr std::size_t kSlotsPerThread = 8;
 
 // One block on its way through the pool, with its place in the archive.
 struct TSlot {
