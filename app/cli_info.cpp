@@ -10,7 +10,15 @@
 
 namespace {
 
-constexpr TOptionSpec kOptions[] = {{"--json"}};
+constexpr TOptionSpec kOptions[] = {{"--json"}, {"--verify"}};
+
+std::string VerdictText(std::size_t entries, std::size_t problems) {
+  if (problems == 0)
+    return text::Format("Die Export-Datei ist vollständig: %d Einträge geprüft.", {std::to_string(entries)});
+  return text::Format(problems == 1 ? "Die Export-Datei ist nicht in Ordnung: %d Problem gefunden."
+                                    : "Die Export-Datei ist nicht in Ordnung: %d Probleme gefunden.",
+                      {std::to_string(problems)});
+}
 
 json::Value SessionJson(const TManifestSession& s) {
   json::Value v = json::Value::Object();
@@ -60,9 +68,19 @@ int RunInfo(std::span<const std::string> args) {
   const TArgs parsed = ParseArgs(args, kOptions, 1);
   if (parsed.Positionals.empty()) throw TUsageError("Keine Datei angegeben.");
   const auto package = TImportPackage::Open(FullPath(parsed.Positionals[0]));
+  const bool verify = parsed.Has("--verify");
+  const TImportPackage::TVerifyResult checked = verify ? package->Verify() : TImportPackage::TVerifyResult();
+  const std::vector<std::string>& problems = checked.Problems;
+  const int exitCode = problems.empty() ? kExitOk : kExitFailed;
   if (parsed.Has("--json")) {
-    WriteJson(PackageJson(*package));
-    return kExitOk;
+    json::Value v = PackageJson(*package);
+    if (verify) {
+      json::Value& list = v.Add("problems", json::Value::Array());
+      for (const auto& p : problems) list.Push(json::Value::String(p));
+      v.Add("whole", json::Value::Bool(problems.empty()));
+    }
+    WriteJson(v);
+    return exitCode;
   }
   std::string out = PackageDescription(*package) + "\r\n";
   const auto& sessions = package->Manifest().Sessions;
@@ -74,22 +92,34 @@ int RunInfo(std::span<const std::string> args) {
     }
     out += "\r\n" + FormatTable(rows);
   }
+  if (verify) {
+    out += "\r\n";
+    for (const auto& p : problems) out += p + "\r\n";
+    out += VerdictText(checked.EntriesRead, problems.size()) + "\r\n";
+  }
   WriteOut(out);
-  return kExitOk;
+  return exitCode;
 }
 
 }  // namespace
 
 extern const TCommand kInfoCommand = {
     "info",
-    "mappenzug-cli info FILE [--json]",
-    "Zeigt, was eine Export-Datei enthält.",
+    "mappenzug-cli info FILE [--verify] [--json]",
+    "Zeigt, was eine Export-Datei enthält, und prüft sie auf Wunsch ganz.",
     "Öffnet eine Export-Datei mit allen Prüfungen des Reiters „Importieren“ und zeigt\r\n"
     "ihre Beschreibung und je Sitzung Titel, Quellordner, letzte Aktivität und Zahl\r\n"
     "der Transkripte.\r\n"
     "\r\n"
+    "Mit --verify liest es außerdem jeden Eintrag ganz und prüft Größe und CRC-32, ob\r\n"
+    "jeder Eintrag da ist, den das Manifest nennt, und welche Einträge zu keiner\r\n"
+    "Sitzung gehören: eine Zeile je Problem, dann das Ergebnis. Exit-Code 0 nur, wenn\r\n"
+    "die Datei vollständig ist, sonst 1. So lassen sich aufbewahrte Export-Dateien\r\n"
+    "prüfen, ohne sie zu importieren.\r\n"
+    "\r\n"
     "Optionen:\r\n"
-    "  --json  Ausgabe als JSON\r\n"
-    "  --help  diese Hilfe\r\n",
+    "  --verify  jeden Eintrag lesen und prüfen\r\n"
+    "  --json    Ausgabe als JSON (mit --verify: \"problems\" und \"whole\")\r\n"
+    "  --help    diese Hilfe\r\n",
     RunInfo,
 };

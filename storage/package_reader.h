@@ -50,6 +50,13 @@ public:
     std::int64_t Size = 0;
   };
   TEntryStream OpenEntry(std::string_view name);
+  // Reads every entry to its end (size and CRC-32 checked), checks that every file the
+  // manifest names is there and that every entry belongs to a session or a project's memory.
+  struct TVerifyResult {
+    std::vector<std::string> Problems;  // one German text each; none for a whole package
+    std::size_t EntriesRead = 0;
+  };
+  TVerifyResult Verify();
   // Every indexed name that begins with prefix, sorted by UTF-16 code units.
   std::vector<std::string> EntriesUnder(std::string_view prefix) const;
 

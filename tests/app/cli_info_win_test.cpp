@@ -126,7 +126,7 @@ TEST_F(CliInfo, RefusedLikeTheWindow) {
       {"missing file", {"info", temp.Str() + "\\fehlt.zip"}, 1,
        "Datei " + temp.Str() + "\\fehlt.zip kann nicht geöffnet werden: " +
            wintest::SystemText(ERROR_FILE_NOT_FOUND) + "\r\n"},
-      {"no file", {"info"}, 2, "Keine Datei angegeben.\r\nAufruf: mappenzug-cli info FILE [--json]\r\n"},
+      {"no file", {"info"}, 2, "Keine Datei angegeben.\r\nAufruf: mappenzug-cli info FILE [--verify] [--json]\r\n"},
       {"two files", {"info", "a.zip", "b.zip"}, 2, ""},
   };
   for (const auto& row : rows) {
@@ -141,12 +141,57 @@ TEST_F(CliInfo, RefusedLikeTheWindow) {
   }
 }
 
+// --verify reads the whole package: a whole one passes with exit 0, a damaged one lists its
+// problems and fails, a cut-off one cannot even be opened.
+TEST_F(CliInfo, Verify) {
+  const ziptest::TFiles files = {
+      {"sessions/local_a.json", "{}"},
+      {"sessions/local_b.json", "{}"},
+      {"projects/C--Users-demo-Berichte/t-1.jsonl", ziptest::Compressible(200000)},
+      {"projects/k2/t-2.jsonl", "{}"},
+      {"manifest.json", kManifest},
+  };
+  const std::string good = ziptest::WriteArchive(files);
+  ziptest::TFiles more = files;
+  more.emplace_back("projects/k2/fremd.txt", "?");
+  const std::string goodFile = temp.Str() + "\\gut.zip";
+  const std::string extraFile = temp.Str() + "\\extra.zip";
+  const std::string cutFile = temp.Str() + "\\abgeschnitten.zip";
+  wintest::PutFile(goodFile, good);
+  wintest::PutFile(extraFile, ziptest::WriteArchive(more));
+  wintest::PutFile(cutFile, good.substr(0, good.size() / 2));
+
+  const TRun whole = RunCli({"info", "--verify", goodFile});
+  EXPECT_EQ(whole.exitCode, 0u) << whole.err;
+  EXPECT_TRUE(whole.out.ends_with("\r\n\r\nDie Export-Datei ist vollständig: 5 Einträge geprüft.\r\n"))
+      << whole.out;
+
+  const TRun damaged = RunCli({"info", extraFile, "--verify"});
+  EXPECT_EQ(damaged.exitCode, 1u);
+  EXPECT_TRUE(damaged.out.ends_with("\r\n\r\nEintrag „projects/k2/fremd.txt“ gehört zu keiner Sitzung.\r\n"
+                                    "Die Export-Datei ist nicht in Ordnung: 1 Problem gefunden.\r\n"))
+      << damaged.out;
+
+  const TRun json = RunCli({"info", "--verify", "--json", extraFile});
+  EXPECT_EQ(json.exitCode, 1u);
+  const json::Value v = json::Parse(json.out);
+  EXPECT_EQ(*v.Find("whole"), json::Value::Bool(false));
+  ASSERT_EQ(v.Find("problems")->Items().size(), 1u);
+
+  const TRun cut = RunCli({"info", "--verify", cutFile});
+  EXPECT_EQ(cut.exitCode, 1u);
+  EXPECT_EQ(cut.out, "");
+  EXPECT_EQ(cut.err, "Fehler beim Lesen der Zip-Datei\r\n");
+}
+
 TEST_F(CliInfo, Help) {
   const TRun program = RunCli({"--help"});
   EXPECT_NE(program.out.find("\r\n  info      "), std::string::npos) << program.out;
   const TRun info = RunCli({"info", "--help"});
   EXPECT_EQ(info.exitCode, 0u);
-  EXPECT_TRUE(info.out.starts_with("Aufruf: mappenzug-cli info FILE [--json]\r\n\r\n")) << info.out;
+  EXPECT_TRUE(info.out.starts_with("Aufruf: mappenzug-cli info FILE [--verify] [--json]\r\n\r\n"))
+      << info.out;
+  EXPECT_NE(info.out.find("--verify"), std::string::npos);
 }
 
 }  // namespace

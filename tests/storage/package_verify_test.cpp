@@ -1,0 +1,71 @@
+// Checking a whole package: a good one passes; a flipped byte, a missing transcript and an
+// entry that no session names are each one problem naming the entry.
+#include <gtest/gtest.h>
+
+#include "tests/storage/package_fixture.h"
+
+namespace {
+
+using packagetest::TFiles;
+
+const std::string kManifest = R"({"format": "claude-mappenzug", "version": 1, "sessions": [
+  {"sessionId": "local_a", "title": "Bericht", "cwd": "C:\\w",
+   "transcripts": [{"cliSessionId": "t1", "projectKey": "k", "hasFolder": true}],
+   "fileHistory": ["t1"]},
+  {"sessionId": "local_b", "title": "Zweite", "cwd": "C:\\w",
+   "transcripts": [{"cliSessionId": "t2", "projectKey": "k"}]}],
+  "memories": [{"projectKey": "k", "projectPath": "C:\\w"}]})";
+
+TFiles GoodFiles() {
+  return {
+      {"sessions/local_a.json", "{}"},
+      {"sessions/local_b.json", "{}"},
+      {"projects/k/t1.jsonl", ziptest::Incompressible(300000, 7)},
+      {"projects/k/t1/tool-results/a.txt", "a"},
+      {"projects/k/t2.jsonl", ""},
+      {"file-history/t1/f@v1", "alt"},
+      {"projects/k/memory/MEMORY.md", "# Notizen"},
+  };
+}
+
+std::vector<std::string> Problems(const std::string& archive) {
+  return packagetest::OpenBytes(archive)->Verify().Problems;
+}
+
+TEST(PackageVerify, GoodPackageIsWhole) {
+  const auto package = packagetest::OpenBytes(packagetest::Package(GoodFiles(), kManifest));
+  const auto result = package->Verify();
+  EXPECT_EQ(result.Problems, std::vector<std::string>());
+  EXPECT_EQ(result.EntriesRead, GoodFiles().size() + 1);
+}
+
+TEST(PackageVerify, EachFaultIsOneProblemNamingTheEntry) {
+  TFiles missing = GoodFiles();
+  missing.erase(missing.begin() + 4);  // projects/k/t2.jsonl
+  TFiles extra = GoodFiles();
+  extra.emplace_back("projects/k/fremd.txt", "?");
+  std::string flipped = packagetest::Package(GoodFiles(), kManifest);
+  // A byte in the middle of the first transcript's deflated data.
+  const std::size_t local = packagetest::LocalHeader(flipped, 2);
+  const std::size_t data = local + 30 + ziptest::Get16(flipped, local + 26) + ziptest::Get16(flipped, local + 28);
+  flipped[data + 1000] = static_cast<char>(flipped[data + 1000] ^ 0x10);
+
+  const struct {
+    const char* name;
+    std::string archive;
+    std::string problem;
+  } rows[] = {
+      {"flipped byte", flipped,
+       "Eintrag „projects/k/t1.jsonl“ ist beschädigt: Fehler beim Lesen der Zip-Datei"},
+      {"missing transcript", packagetest::Package(missing, kManifest),
+       "Eintrag „projects/k/t2.jsonl“ fehlt (Sitzung „Zweite“)."},
+      {"entry of no session", packagetest::Package(extra, kManifest),
+       "Eintrag „projects/k/fremd.txt“ gehört zu keiner Sitzung."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Problems(row.archive), std::vector<std::string>{row.problem});
+  }
+}
+
+}  // namespace
