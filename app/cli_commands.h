@@ -23,3 +23,4 @@ extern const TCommand kAccountsCommand;
 extern const TCommand kExportCommand;
 extern const TCommand kInfoCommand;
 extern const TCommand kImportCommand;
+extern const TCommand kRelinkCommand;

@@ -11,7 +11,8 @@
 namespace {
 
 const TCommand* const kCommands[] = {&kListCommand, &kAccountsCommand, &kExportCommand,
-                                     &kInfoCommand, &kImportCommand};
+                                     &kInfoCommand, &kImportCommand,
+                                     &kRelinkCommand};
 
 constexpr std::string_view kProgramUsage = "mappenzug-cli BEFEHL [OPTIONEN]";
 

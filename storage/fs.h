@@ -48,6 +48,9 @@ void EnsureFolder(std::string_view folder);
 bool CreateFolderIfNew(std::string_view folder);
 // Deletes a file; a failure is ignored.
 void RemoveFile(std::string_view path);
+// Deletes a file, or a folder with everything below it. Throws "%s kann nicht entfernt
+// werden: %s" naming what could not be deleted.
+void DeleteTree(std::string_view path);
 // Copies one file, replacing the target, creating the target's folder first.
 // Throws "%s kann nicht kopiert werden: %s" naming the source.
 void CopyFileTo(std::string_view source, std::string_view target);

@@ -65,6 +65,18 @@ bool CreateFolderIfNew(std::string_view folder) {
 
 void RemoveFile(std::string_view path) { ::DeleteFileW(LongWide(path).c_str()); }
 
+void DeleteTree(std::string_view path) {
+  const std::uint32_t attributes = PathAttributes(path);
+  if (attributes == kInvalidAttributes) return;
+  if ((attributes & kFolderAttribute) != 0) {
+    for (const TFolderEntry& entry : ListEntries(path, true)) DeleteTree(JoinPath(path, entry.Name));
+    if (!::RemoveDirectoryW(LongWide(path).c_str()))
+      ThrowOsError("%s kann nicht entfernt werden: %s", path, ::GetLastError());
+  } else if (!::DeleteFileW(LongWide(path).c_str())) {
+    ThrowOsError("%s kann nicht entfernt werden: %s", path, ::GetLastError());
+  }
+}
+
 void CopyFileTo(std::string_view source, std::string_view target) {
   EnsureParentOf(target);
   if (!::CopyFileW(LongWide(source).c_str(), LongWide(target).c_str(), FALSE))

@@ -3,6 +3,7 @@
 // rewriting the source computer's paths, backing up every item it replaces into one folder per
 // run, and merging project memory without replacing anything.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +22,18 @@ struct TImportResult {
   std::string BackupDir;         // empty when nothing had to be backed up
 };
 
+// Where each transcript (by id) lies now on this computer: the project keys of its copies.
+using TTranscriptCopies = std::map<std::string, std::vector<std::string>>;
+
 struct TImportOptions {
   bool Overwrite = false;  // replace sessions whose metadata file exists
   bool Memory = true;      // merge the project memory
   bool History = true;     // write the file-history snapshots
+  // Set when the package holds this computer's own sessions, to move them (relink): once a
+  // session's transcripts are in place under their new project keys, every copy listed here
+  // under another key is backed up and removed (companion folder, release marker, then the
+  // transcript), just before the session's metadata file.
+  const TTranscriptCopies* MovedCopies = nullptr;
 };
 
 // Imports the manifest's sessions whose ids are in ids (exact comparison), in manifest order.

@@ -39,8 +39,9 @@ std::string NowBackupFolderName() { return BackupFolderName(LocalNow()); }
 class TImportRun {
 public:
   TImportRun(TImportPackage& pkg, const TPathMapper& mapper, const TAccountDir& account,
-             const TLocations& loc)
-      : FPkg(pkg),
+             const TLocations& loc, const TTranscriptCopies* movedCopies)
+      : FMovedCopies(movedCopies),
+        FPkg(pkg),
         FMapper(mapper),
         FAccount(account),
         FLoc(loc),
@@ -68,6 +69,7 @@ private:
   }
   void CheckEntriesUnder(const std::string& prefix) const;
   void ImportTranscript(const TManifestTranscript& transcript);
+  void RemoveMovedCopies(const TManifestSession& session);
   // Writes the next entry of the feed to target; backs up the file it replaces once the new
   // content is complete and checked, just before the rename, so a damaged entry leaves no copy.
   void WriteEntry(const std::string& entry, const std::string& target,
@@ -76,6 +78,7 @@ private:
   void BackupTree(const std::string& source, const std::string& target);
   const std::string& BackupFolder();
 
+  const TTranscriptCopies* FMovedCopies;
   TImportPackage& FPkg;
   const TPathMapper& FMapper;
   const TAccountDir& FAccount;
@@ -230,6 +233,7 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
         WriteEntry(name, JoinPath(folder, name.substr(prefix.size())));
     }
   }
+  if (FMovedCopies) RemoveMovedCopies(s);
   // The deletion marker goes before the metadata file: once the metadata is in place a later
   // run without overwriting skips the session, so a marker left behind by an interruption
   // right after the metadata was written would stay for good.
@@ -242,6 +246,30 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
                                     metaName));
   FWriter.WriteBytes(metaPath, metadata);
   ++Result.Imported;
+}
+
+// The copies are removed before the metadata file, not after it: until the metadata names the
+// new folder, the session still counts as one to move, so a run that ends in between is
+// completed by the next one. The transcript goes last, so that a copy found by a later run
+// is never one whose companion folder is already gone while the transcript is not.
+void TImportRun::RemoveMovedCopies(const TManifestSession& s) {
+  for (const auto& t : s.Transcripts) {
+    const auto copies = FMovedCopies->find(t.CliSessionId);
+    if (copies == FMovedCopies->end()) continue;
+    const std::string newKey = PathCaseKey(LocalProjectKey(t.ProjectPath));
+    for (const std::string& key : copies->second) {
+      if (PathCaseKey(key) == newKey) continue;
+      const std::string folder = JoinPath(FProjectsDir, key);
+      const std::string relFolder = JoinPath("projects", key);
+      for (const std::string& name : {t.CliSessionId, t.CliSessionId + ".desktop-released.json",
+                                      t.CliSessionId + ".jsonl"}) {
+        const std::string path = JoinPath(folder, name);
+        if (FWriter.Attributes(path) == kInvalidAttributes) continue;
+        BackupExisting(path, JoinPath(relFolder, name));
+        FWriter.Delete(path);
+      }
+    }
+  }
 }
 
 void TImportRun::MergeMemory(const std::set<std::string>& projectKeys) {
@@ -268,7 +296,7 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
                              const TPathMapper& mapper, const TAccountDir& account,
                              const TImportOptions& options, const TLocations& loc,
                              const TProgressProc& progress) {
-  TImportRun run(pkg, mapper, account, loc);
+  TImportRun run(pkg, mapper, account, loc, options.MovedCopies);
   const std::set<std::string> wanted(ids.begin(), ids.end());
   std::vector<const TManifestSession*> selected;
   for (const auto& s : pkg.Manifest().Sessions) {

@@ -33,6 +33,8 @@ public:
   std::uint32_t Attributes(std::string_view path);
   // Deletes a file, as RemoveFile does.
   void Remove(std::string_view path);
+  // Deletes a file or a folder tree, as DeleteTree does.
+  void Delete(std::string_view path);
 
   // One file on its way: written in pieces, then committed. Destroyed without Commit (a
   // failure on the way), it removes its temporary file and leaves the target as it was.

@@ -162,6 +162,16 @@ void TTreeWriter::Remove(std::string_view path) {
   Note(path, kInvalidAttributes);
 }
 
+void TTreeWriter::Delete(std::string_view path) {
+  DeleteTree(path);
+  Note(path, kInvalidAttributes);
+  // Nothing below it is known any more.
+  const std::string prefix = std::string(path) + "\\";
+  std::erase_if(known_, [&](const std::string& f) { return f == path || f.starts_with(prefix); });
+  std::erase_if(listed_, [&](const auto& f) { return f.first == path || f.first.starts_with(prefix); });
+  std::erase_if(open_, [&](const auto& f) { return f->Path == path || f->Path.starts_with(prefix); });
+}
+
 std::shared_ptr<const TTreeWriter::TFolder> TTreeWriter::OpenExisting(const std::string& folder,
                                                                      unsigned long& error) {
   auto opened = std::make_shared<TFolder>();

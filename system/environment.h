@@ -16,3 +16,6 @@ std::vector<std::string> CommandLineArguments();
 // program (arguments, dialogs, dropped files) goes through this before storage sees it. A
 // name the system cannot resolve comes back unchanged; opening it will say what is wrong.
 std::string FullPath(std::string_view name);
+
+// The user's folder for temporary files, without a trailing "\".
+std::string TemporaryFolder();

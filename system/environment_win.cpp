@@ -45,3 +45,12 @@ std::vector<std::string> CommandLineArguments() {
   for (int i = 1; i < count; ++i) args.push_back(FromWide(wide.Get()[i]));
   return args;
 }
+
+std::string TemporaryFolder() {
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD n = ::GetTempPathW(MAX_PATH + 1, buffer);
+  std::string folder = n == 0 || n > MAX_PATH ? std::string("C:\\Windows\\Temp")
+                                               : FromWide(std::wstring_view(buffer, n));
+  while (folder.size() > 3 && folder.ends_with('\\')) folder.pop_back();
+  return folder;
+}

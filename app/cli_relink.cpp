@@ -1,0 +1,128 @@
+// mappenzug-cli relink: sessions whose project folder moved on this computer, linked to the new
+// folder.
+#include "app/cli_args.h"
+#include "app/cli_commands.h"
+#include "app/cli_output.h"
+#include "app/cli_table.h"
+#include "base/text.h"
+#include "storage/relink.h"
+#include "storage/running.h"
+
+namespace {
+
+constexpr TOptionSpec kOptions[] = {{"--from", 1},      {"--to", 1},   {"--account", 1},
+                                    {"--dry-run"},      {"--ignore-running"}, {"--json"}};
+
+constexpr std::string_view kClaudeRunningLine =
+    "Claude läuft noch. Claude liest die Seitenleiste beim Start ein. Bitte Claude beenden "
+    "(im Infobereich: Rechtsklick → Beenden) und erneut versuchen, oder mit "
+    "--ignore-running trotzdem umhängen.";
+
+json::Value Strings(const std::vector<std::string>& values) {
+  json::Value list = json::Value::Array();
+  for (const auto& v : values) list.Push(json::Value::String(v));
+  return list;
+}
+
+json::Value PlanJson(const TRelinkPlan& plan, const std::string& account,
+                     const std::string& backupDir) {
+  json::Value v = json::Value::Object();
+  v.Add("account", account.empty() ? json::Value() : json::Value::String(account));
+  v.Add("from", json::Value::String(plan.From));
+  v.Add("to", json::Value::String(plan.To));
+  json::Value& sessions = v.Add("sessions", json::Value::Array());
+  for (const TRelinkSession& item : plan.Sessions) {
+    json::Value& s = sessions.Push(json::Value::Object());
+    s.Add("sessionId", json::Value::String(item.Session->SessionId));
+    s.Add("title", json::Value::String(item.Session->Title));
+    s.Add("oldCwd", json::Value::String(item.Session->Cwd));
+    s.Add("newCwd", json::Value::String(item.NewCwd));
+    s.Add("newCwdExists", json::Value::Bool(item.NewCwdExists));
+    s.Add("oldKeys", Strings(item.OldKeys));
+    s.Add("newKeys", Strings(item.NewKeys));
+  }
+  v.Add("backupDir", backupDir.empty() ? json::Value() : json::Value::String(backupDir));
+  return v;
+}
+
+// What moves where: "alt → neu" per transcript whose project folder changes.
+std::string MovesText(const TRelinkSession& item) {
+  std::string text;
+  for (std::size_t i = 0; i < item.OldKeys.size(); ++i) {
+    if (item.OldKeys[i] == item.NewKeys[i]) continue;
+    if (!text.empty()) text += ", ";
+    text += item.OldKeys[i] + " → " + item.NewKeys[i];
+  }
+  return text.empty() ? "–" : text;
+}
+
+std::string SessionsText(std::size_t n) {
+  return n == 1 ? "1 Sitzung" : std::to_string(n) + " Sitzungen";
+}
+
+int RunRelink(std::span<const std::string> args) {
+  const TArgs parsed = ParseArgs(args, kOptions, 0);
+  if (!parsed.Has("--from") || !parsed.Has("--to"))
+    throw TUsageError("--from und --to sind nötig.");
+  const TLocations loc = TLocations::Current();
+  const std::string account = parsed.Has("--account") ? parsed.Value("--account") : "";
+  const TSessionList sessions = ScanSessions(loc);
+  const TRelinkPlan plan =
+      PlanRelink(sessions, parsed.Value("--from"), parsed.Value("--to"), account, loc);
+  const bool json = parsed.Has("--json");
+  if (parsed.Has("--dry-run")) {
+    if (json) {
+      WriteJson(PlanJson(plan, account, ""));
+      return kExitOk;
+    }
+    std::vector<std::vector<std::string>> rows{{"Titel", "Alter Ordner", "Neuer Ordner", "Projektordner"}};
+    for (const TRelinkSession& item : plan.Sessions) {
+      const std::string newCwd =
+          item.NewCwdExists ? item.NewCwd : "⚠ " + item.NewCwd + "  (Ordner fehlt)";
+      rows.push_back({item.Session->Title, item.Session->Cwd, newCwd, MovesText(item)});
+    }
+    WriteOut(FormatTable(rows) + "\r\n" + SessionsText(plan.Sessions.size()) +
+             " würden umgehängt. Es wurde nichts geschrieben.\r\n");
+    return kExitOk;
+  }
+  if (!parsed.Has("--ignore-running") && IsClaudeRunning()) {
+    WriteErr(std::string(kClaudeRunningLine) + "\r\n");
+    return kExitRefused;
+  }
+  const TRelinkResult result =
+      Relink(plan, loc, [](const std::string& progress) { WriteErr(progress + "\r\n"); });
+  if (json) {
+    WriteJson(PlanJson(plan, account, result.BackupDir));
+    return kExitOk;
+  }
+  std::string out = text::Format("%s umgehängt: %s → %s\r\n",
+                                 {SessionsText(static_cast<std::size_t>(result.Relinked)),
+                                  plan.From, plan.To});
+  if (!result.BackupDir.empty()) out += "Sicherung der ersetzten Dateien: " + result.BackupDir + "\r\n";
+  WriteOut(out);
+  return kExitOk;
+}
+
+}  // namespace
+
+extern const TCommand kRelinkCommand = {
+    "relink",
+    "mappenzug-cli relink --from OLD --to NEW [--account ID] [--dry-run] [--ignore-running] [--json]",
+    "Hängt Sitzungen an einen verschobenen Projektordner um.",
+    "Nach dem Umbenennen oder Verschieben eines Projektordners auf diesem PC: Jede\r\n"
+    "Sitzung, deren Arbeitsordner OLD ist oder darin liegt, wird so neu geschrieben, wie\r\n"
+    "ein Import mit der Regel OLD → NEW sie schreiben würde: Sitzungseintrag, Transkripte\r\n"
+    "und Begleitdateien umgeschrieben, Transkripte in die Projektordner der neuen Pfade\r\n"
+    "verschoben, Projekt-Erinnerungen zusammengeführt. Jede ersetzte oder entfernte Datei\r\n"
+    "wird vorher in einen Sicherungsordner kopiert. NEW muss noch nicht existieren.\r\n"
+    "\r\n"
+    "Optionen:\r\n"
+    "  --from OLD        der alte Ordner\r\n"
+    "  --to NEW          der neue Ordner (nicht in OLD)\r\n"
+    "  --account ID      nur Sitzungen dieses Kontos (Konto/Organisation)\r\n"
+    "  --dry-run         nur zeigen, was sich ändern würde\r\n"
+    "  --ignore-running  auch umhängen, während Claude läuft\r\n"
+    "  --json            Ausgabe als JSON\r\n"
+    "  --help            diese Hilfe\r\n",
+    RunRelink,
+};

@@ -1,0 +1,49 @@
+#pragma once
+// Re-linking sessions after their project folder moved on this computer: every local session
+// whose working folder is the old folder or lies below it is written again as an import with
+// the rule old → new would write it (metadata, transcripts and companion files rewritten,
+// transcripts under the new project keys, memory merged), and the copies under the old keys
+// are backed up and removed. It is an export of those sessions into a temporary package and an
+// import of it with that rule, so every rule, backup and safeguard of the two applies.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/catalogue.h"
+#include "storage/import.h"
+#include "storage/locations.h"
+#include "storage/progress.h"
+
+struct TRelinkSession {
+  const TLocalSession* Session = nullptr;
+  std::string NewCwd;
+  bool NewCwdExists = false;
+  std::vector<std::string> OldKeys;  // per transcript: the project folder that holds it now
+  std::vector<std::string> NewKeys;  // per transcript: the one it moves to
+};
+
+struct TRelinkPlan {
+  std::string From;
+  std::string To;
+  std::vector<TRelinkSession> Sessions;  // in list order
+  // Per transcript id, the project folders below the old folder that hold a copy now: where
+  // the catalogue found it, and the key of its project path under the old folder (which
+  // differ when a run that ended early left both the old and the new copy). Copies in other
+  // projects' folders are not the user's to lose.
+  TTranscriptCopies OldCopies;
+};
+
+// The sessions to move, from the catalogue's list; accountId, when not empty, restricts them to
+// that account folder (its Id). Throws "Alter und neuer Ordner sind derselbe: %s.", "Der neue
+// Ordner %s liegt im alten Ordner %s." and "Keine Sitzung arbeitet in %s oder darunter.".
+TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std::string_view to,
+                       std::string_view accountId, const TLocations& loc);
+
+struct TRelinkResult {
+  int Relinked = 0;
+  std::string BackupDir;  // empty when nothing had to be backed up
+};
+
+// Moves the planned sessions. Raises TError; a run that ends early leaves every file old or
+// new, and running the same relink again completes it.
+TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProgressProc& progress);

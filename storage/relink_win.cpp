@@ -1,0 +1,115 @@
+#include "storage/relink.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "paths/path_mapper.h"
+#include "storage/export.h"
+#include "storage/fs.h"
+#include "storage/import.h"
+#include "storage/package_reader.h"
+#include "storage/project_folder.h"
+#include "system/clock.h"
+#include "system/environment.h"
+#include "system/path_case.h"
+
+namespace {
+
+std::string Trimmed(std::string_view folder) {
+  while (folder.size() > 3 && (folder.ends_with('\\') || folder.ends_with('/')))
+    folder.remove_suffix(1);
+  return std::string(folder);
+}
+
+TPathMapper MoveMapper(const std::string& from, const std::string& to) {
+  return TPathMapper({TPathRule::Create(from, to)}, true, true);
+}
+
+// The temporary package lies in the user's folder for temporary files and goes when the run
+// ends, however it ends (one left by a killed run is the system's to clear, like any other).
+class TTemporaryPackage {
+public:
+  TTemporaryPackage()
+      : path_(JoinPath(TemporaryFolder(), "mappenzug-umhaengen-" + BackupFolderName(LocalNow()) +
+                                              "-" + std::to_string(::GetCurrentProcessId()) +
+                                              ".zip")) {}
+  ~TTemporaryPackage() { RemoveFile(path_); }
+  TTemporaryPackage(const TTemporaryPackage&) = delete;
+  TTemporaryPackage& operator=(const TTemporaryPackage&) = delete;
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+}  // namespace
+
+TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std::string_view to,
+                       std::string_view accountId, const TLocations& loc) {
+  TRelinkPlan plan{Trimmed(from), Trimmed(to), {}, {}};
+  if (PathCaseKey(plan.From) == PathCaseKey(plan.To))
+    throw TError(text::Format("Alter und neuer Ordner sind derselbe: %s.", {plan.From}));
+  const TPathMapper mapper = MoveMapper(plan.From, plan.To);
+  const TPathMapper back = MoveMapper(plan.To, plan.From);
+  std::string mapped;
+  // Moved into itself, every later run would move it again.
+  if (mapper.TryMap(plan.To, mapped))
+    throw TError(text::Format("Der neue Ordner %s liegt im alten Ordner %s.", {plan.To, plan.From}));
+  std::map<std::string, bool> folders;
+  for (const auto& s : sessions) {
+    if (!accountId.empty() && s->Account.Id() != accountId) continue;
+    TRelinkSession item;
+    if (!mapper.TryMap(s->Cwd, item.NewCwd)) continue;
+    item.Session = s.get();
+    const auto [folder, isNew] = folders.try_emplace(item.NewCwd, false);
+    if (isNew) folder->second = IsFolder(item.NewCwd);
+    item.NewCwdExists = folder->second;
+    for (const TLocalTranscript& t : s->Transcripts) {
+      const std::string projectPath =
+          TranscriptProjectPath(ReadTranscriptCwd(t.FileName), s->Cwd, t.ProjectKey);
+      item.OldKeys.push_back(t.ProjectKey);
+      item.NewKeys.push_back(ResolveProjectKey(mapper.Map(projectPath), loc));
+      std::vector<std::string>& copies = plan.OldCopies[t.CliSessionId];
+      for (const std::string& key : {t.ProjectKey, ResolveProjectKey(back.Map(projectPath), loc)}) {
+        const bool listed = std::any_of(copies.begin(), copies.end(), [&](const std::string& k) {
+          return PathCaseKey(k) == PathCaseKey(key);
+        });
+        const std::string file = JoinPath(JoinPath(loc.ProjectsDir(), key), t.CliSessionId + ".jsonl");
+        if (!listed && IsFile(file)) copies.push_back(key);
+      }
+    }
+    plan.Sessions.push_back(std::move(item));
+  }
+  if (plan.Sessions.empty())
+    throw TError(text::Format("Keine Sitzung arbeitet in %s oder darunter.", {plan.From}));
+  return plan;
+}
+
+TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProgressProc& progress) {
+  const TPathMapper mapper = MoveMapper(plan.From, plan.To);
+  // The import writes into one account folder at a time.
+  std::map<std::string, std::vector<const TLocalSession*>> byAccount;
+  for (const TRelinkSession& item : plan.Sessions)
+    byAccount[item.Session->Account.Dir].push_back(item.Session);
+  TRelinkResult result;
+  for (const auto& [dir, sessions] : byAccount) {
+    std::vector<std::string> ids;
+    for (const TLocalSession* s : sessions) ids.push_back(s->SessionId);
+    const TTemporaryPackage temporary;
+    // The file history stays as it is: its folders are named by transcript ids, which do not
+    // change, and its content is not rewritten.
+    ExportSessions(sessions, {.Memory = true, .History = false}, loc, temporary.Path(), {});
+    const auto package = TImportPackage::Open(temporary.Path());
+    const TImportResult imported = ImportSessions(
+        *package, ids, mapper, sessions.front()->Account,
+        {.Overwrite = true, .Memory = true, .History = false, .MovedCopies = &plan.OldCopies}, loc,
+        progress);
+    result.Relinked += imported.Imported;
+    if (result.BackupDir.empty()) result.BackupDir = imported.BackupDir;
+  }
+  return result;
+}
