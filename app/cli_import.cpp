@@ -20,12 +20,6 @@ constexpr TOptionSpec kOptions[] = {
     {"--overwrite"},     {"--no-memory"},       {"--no-history"}, {"--dry-run"},
     {"--ignore-running"}, {"--json"}};
 
-// The tab's dialog asks to quit Claude and offers to retry; a script gets one line and code 3.
-constexpr std::string_view kClaudeRunningLine =
-    "Claude läuft noch. Claude liest die Seitenleiste beim Start ein. Bitte Claude beenden "
-    "(im Infobereich: Rechtsklick → Beenden) und erneut versuchen, oder mit "
-    "--ignore-running trotzdem importieren.";
-
 std::vector<TPathRule> Rules(const TArgs& parsed, const TManifest& manifest,
                              const TLocations& loc) {
   std::vector<TPathRule> rules;
@@ -159,7 +153,7 @@ int RunImport(std::span<const std::string> args) {
     return kExitOk;
   }
   if (!parsed.Has("--ignore-running") && IsClaudeRunning()) {
-    WriteErr(std::string(kClaudeRunningLine) + "\r\n");
+    WriteErr(ClaudeRunningLine("importieren") + "\r\n");
     return kExitRefused;
   }
   const TImportJob job{.Package = pkg.get(),

@@ -7,16 +7,12 @@
 #include "base/text.h"
 #include "storage/relink.h"
 #include "storage/running.h"
+#include "ui/import_rows.h"
 
 namespace {
 
 constexpr TOptionSpec kOptions[] = {{"--from", 1},      {"--to", 1},   {"--account", 1},
                                     {"--dry-run"},      {"--ignore-running"}, {"--json"}};
-
-constexpr std::string_view kClaudeRunningLine =
-    "Claude läuft noch. Claude liest die Seitenleiste beim Start ein. Bitte Claude beenden "
-    "(im Infobereich: Rechtsklick → Beenden) und erneut versuchen, oder mit "
-    "--ignore-running trotzdem umhängen.";
 
 json::Value Strings(const std::vector<std::string>& values) {
   json::Value list = json::Value::Array();
@@ -77,16 +73,15 @@ int RunRelink(std::span<const std::string> args) {
     }
     std::vector<std::vector<std::string>> rows{{"Titel", "Alter Ordner", "Neuer Ordner", "Projektordner"}};
     for (const TRelinkSession& item : plan.Sessions) {
-      const std::string newCwd =
-          item.NewCwdExists ? item.NewCwd : "⚠ " + item.NewCwd + "  (Ordner fehlt)";
-      rows.push_back({item.Session->Title, item.Session->Cwd, newCwd, MovesText(item)});
+      rows.push_back({item.Session->Title, item.Session->Cwd,
+                      FolderText(item.NewCwd, item.NewCwdExists), MovesText(item)});
     }
     WriteOut(FormatTable(rows) + "\r\n" + SessionsText(plan.Sessions.size()) +
              " würden umgehängt. Es wurde nichts geschrieben.\r\n");
     return kExitOk;
   }
   if (!parsed.Has("--ignore-running") && IsClaudeRunning()) {
-    WriteErr(std::string(kClaudeRunningLine) + "\r\n");
+    WriteErr(ClaudeRunningLine("umhängen") + "\r\n");
     return kExitRefused;
   }
   const TRelinkResult result =

@@ -2,6 +2,7 @@
 // Which entry names a transfer package may hold. The reader refuses a package with any other
 // name, and the export checks every name with the same rule before it writes anything, so it
 // never writes a package that cannot be opened.
+#include <string>
 #include <string_view>
 
 // A name ("/"-separated, as normalised) that cannot leave the target folder or address
@@ -13,3 +14,6 @@
 // Well-formed names are equal in UTF-16 exactly when their bytes are, so a package lists every
 // name once.
 bool IsSafeEntryName(std::string_view name);
+
+// The name with every "\" made "/", as the reader indexes and checks names.
+std::string NormalisedEntryName(std::string name);

@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::string_view kManifestName = "manifest.json";
 
-std::string Normalised(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name;
-}
-
 }  // namespace
 
 std::size_t TImportPackage::TState::Find(std::string_view name) const {
@@ -55,7 +50,7 @@ std::unique_ptr<TImportPackage> TImportPackage::OpenStream(std::unique_ptr<TInpu
   state->Zip = std::make_unique<zip::TZipReader>(*state->Source, std::move(decodeName));
   const auto& entries = state->Zip->Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::string name = Normalised(entries[i].Name);
+    std::string name = NormalisedEntryName(entries[i].Name);
     // The message shows a name that is no valid UTF-8 as it would be read.
     if (!IsSafeEntryName(name))
       throw TError("Ungültiger Eintrag in der ZIP-Datei: " + text::RepairUtf8(name));

@@ -7,16 +7,12 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "storage/entry_names.h"
 #include "storage/package_state.h"
 
 namespace {
 
 constexpr std::size_t kReadChunk = 256 * 1024;
-
-std::string Normalised(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name;
-}
 
 // Reads the entry to its recorded end; the stream raises on any mismatch.
 void ReadThrough(const zip::TZipReader& zip, std::size_t index, std::vector<char>& buffer) {
@@ -40,7 +36,7 @@ TImportPackage::TVerifyResult TImportPackage::Verify() {
   const auto& entries = s.Zip->Entries();
   std::vector<char> buffer(kReadChunk);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string name = Normalised(entries[i].Name);
+    const std::string name = NormalisedEntryName(entries[i].Name);
     if (name.ends_with('/')) continue;
     ++result.EntriesRead;
     try {

@@ -47,9 +47,10 @@ bool WouldImport(const TImportPreview& row, const std::set<std::string>& tickedI
   return tickedIds.contains(row.Session->SessionId) && (!row.AlreadyPresent || overwrite);
 }
 
-std::string FolderText(const TImportPreview& row) {
-  if (row.CwdExists) return row.NewCwd;
-  return "⚠ " + row.NewCwd + "  (Ordner fehlt)";
+std::string FolderText(const TImportPreview& row) { return FolderText(row.NewCwd, row.CwdExists); }
+
+std::string FolderText(const std::string& folder, bool exists) {
+  return exists ? folder : "⚠ " + folder + "  (Ordner fehlt)";
 }
 
 std::string StatusText(const TImportPreview& row, bool overwrite) {

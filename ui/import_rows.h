@@ -40,6 +40,8 @@ bool WouldImport(const TImportPreview& row, const std::set<std::string>& tickedI
 
 // NewCwd, or for a folder that does not exist here "⚠ " + NewCwd + "  (Ordner fehlt)".
 std::string FolderText(const TImportPreview& row);
+// The same for any folder on this computer and whether it exists.
+std::string FolderText(const std::string& folder, bool exists);
 
 // "neu", "wird überschrieben" or "vorhanden, wird übersprungen".
 std::string StatusText(const TImportPreview& row, bool overwrite);
