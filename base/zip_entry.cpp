@@ -89,12 +89,16 @@ public:
   TDeflateDecoder(const TDeflateDecoder&) = delete;
   TDeflateDecoder& operator=(const TDeflateDecoder&) = delete;
 
+  // An empty input buffer does not mean that inflate needs more: a call that filled the output
+  // can leave decoded bytes inside inflate after it took the last input byte. So the stream
+  // ends at inflate's own end mark, and running out of input is an error only when inflate
+  // could make no progress without more.
   std::size_t Read(unsigned char* out, std::size_t count) override {
     std::size_t n = 0;
     while (n < count && !ended_) {
-      if (z_.avail_in == 0) {
+      if (z_.avail_in == 0 && !inputUsedUp_) {
         const std::size_t got = input_.Read(in_.data(), in_.size());
-        if (got == 0) throw TError(kStreamReadError);
+        inputUsedUp_ = got == 0;
         z_.next_in = in_.data();
         z_.avail_in = static_cast<uInt>(got);
       }
@@ -102,11 +106,14 @@ public:
       z_.next_out = out + n;
       z_.avail_out = room;
       const int status = inflate(&z_, Z_NO_FLUSH);
-      n += room - z_.avail_out;
+      const uInt produced = room - z_.avail_out;
+      n += produced;
       if (status == Z_STREAM_END) {
         ended_ = true;
       } else if (status == Z_MEM_ERROR) {
         throw std::bad_alloc();
+      } else if (status == Z_BUF_ERROR && produced == 0 && inputUsedUp_) {
+        throw TError(kStreamReadError);
       } else if (status != Z_OK && status != Z_BUF_ERROR) {
         Damaged();
       }
@@ -119,12 +126,14 @@ public:
     inflateReset(&z_);
     z_.avail_in = 0;
     ended_ = false;
+    inputUsedUp_ = false;
   }
 
 private:
   z_stream z_{};
   std::vector<unsigned char> in_;
   bool ended_ = false;
+  bool inputUsedUp_ = false;
 };
 
 class TDeflate64Decoder : public TDecoder {

@@ -2,6 +2,9 @@
 // byte by byte against the properties that every entry must have.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
+
 #include "base/error.h"
 #include "base/stream.h"
 #include "base/zip_read.h"
@@ -111,6 +114,80 @@ TEST(ZipRoundTrip, EntryStreamDeliversInPiecesAndSeeks) {
   EXPECT_EQ(rest, content.substr(3));
   char more = 0;
   EXPECT_EQ(stream->Read(&more, 1), 0u);
+}
+
+// A CSV of zero rows: deflate squeezes it so far that one input buffer of compressed bytes
+// decodes to more than one read piece.
+std::string ZeroRows(std::size_t size) {
+  const std::string row = "0;0;0;0;0;0;0;0;0;0\n";
+  std::string s;
+  while (s.size() < size) s += row;
+  s.resize(size);
+  return s;
+}
+
+// Reads every entry through its stream in pieces of the given size.
+ziptest::TFiles ReadArchiveInPieces(const std::string& archive, std::size_t piece) {
+  TViewInputStream source(archive);
+  const zip::TZipReader reader(source);
+  ziptest::TFiles files;
+  for (std::size_t i = 0; i < reader.Entries().size(); ++i) {
+    const auto stream = reader.OpenEntry(i);
+    std::string content;
+    std::string buffer(piece, '\0');
+    while (const std::size_t got = stream->Read(buffer.data(), buffer.size())) content.append(buffer, 0, got);
+    files.emplace_back(reader.Entries()[i].Name, std::move(content));
+  }
+  return files;
+}
+
+// Regression: inflate can keep decoded bytes after it took the last compressed byte, when the
+// call that took it filled the output; the reader took its empty input for the data's end and
+// called a whole entry damaged. Files just past a multiple of the 256 KiB read piece did it.
+TEST(ZipRoundTrip, EntriesJustPastReadPiecesComeBack) {
+  TFiles files;
+  for (const std::size_t multiple : {1, 2, 3}) {
+    for (const std::size_t past : {0, 1, 2, 5, 20, 21, 22, 100}) {
+      const std::size_t size = multiple * 256 * 1024 + past;
+      files.emplace_back("rows-" + std::to_string(size) + ".csv", ZeroRows(size));
+    }
+  }
+  const std::pair<const char*, std::string> archives[] = {
+      {"one by one", ziptest::WriteArchive(files)},
+      {"on threads", ziptest::WriteArchiveOnThreads(files, {.Threads = 2})},
+  };
+  for (const auto& [writer, archive] : archives) {
+    SCOPED_TRACE(writer);
+    EXPECT_EQ(ziptest::ReadArchive(archive), files);
+    for (const std::size_t piece : {std::size_t{1} << 16, std::size_t{1} << 18})
+      EXPECT_EQ(ReadArchiveInPieces(archive, piece), files) << "pieces of " << piece;
+  }
+}
+
+// What the writer writes, the reader gives back byte for byte: random contents of sizes near
+// the boundaries of the reader's input buffer (64 KiB), its read piece (256 KiB) and the pool's
+// block (1 MiB), written both ways, read whole and in odd pieces.
+TEST(ZipRoundTrip, RandomEntriesNearBufferBoundariesComeBack) {
+  std::mt19937 random(20261216);
+  const std::size_t boundaries[] = {1 << 16, 1 << 18, 1 << 20};
+  for (int round = 0; round < 4; ++round) {
+    TFiles files;
+    for (int i = 0; i < 6; ++i) {
+      const std::size_t base = boundaries[random() % 3] * (1 + random() % 2);
+      const std::size_t size = base - 64 + random() % 128;
+      std::string content;
+      switch (random() % 3) {
+        case 0: content = ZeroRows(size); break;
+        case 1: content = ziptest::Compressible(size); break;
+        default: content = ziptest::Incompressible(size, static_cast<std::uint32_t>(random())); break;
+      }
+      files.emplace_back("f" + std::to_string(i), std::move(content));
+    }
+    const std::string archive = ziptest::WriteArchiveOnThreads(files, {.Threads = 2});
+    EXPECT_EQ(ziptest::ReadArchive(archive), files) << "round " << round;
+    EXPECT_EQ(ReadArchiveInPieces(archive, 100'003), files) << "round " << round;
+    EXPECT_EQ(ReadArchiveInPieces(ziptest::WriteArchive(files), 262'147), files) << "round " << round;
+  }
 }
 
 // Fails after handing out some bytes, like a file that becomes unreadable while it is read.
