@@ -245,4 +245,22 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
   return out;
 }
 
+std::string Visible(std::string_view bytes) {
+  const std::string repaired = RepairUtf8(bytes);
+  std::string shown;
+  shown.reserve(repaired.size());
+  for (const char c : repaired) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 }  // namespace text

@@ -33,6 +33,11 @@ bool IsValidUtf8(std::string_view bytes);
 // character, not the whole file.
 std::string RepairUtf8(std::string_view bytes);
 
+// A name from another computer as a message shows it: invalid sequences repaired as RepairUtf8
+// does, and control characters (a NUL among them, which would cut the message) written as
+// "\x00" to "\x1F" and "\x7F", so that two different names never look the same.
+std::string Visible(std::string_view bytes);
+
 // ASCII-only case folding: only A-Z and a-z change.
 std::string AsciiLower(std::string_view s);
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);

@@ -218,13 +218,8 @@ private:
 std::unique_ptr<TInputStream> TZipReader::OpenEntry(std::size_t index) const {
   const TEntry& entry = entries_.at(index);
   if ((entry.Flags & kFlagEncrypted) != 0) Damaged();
-  unsigned char header[kLocalHeaderSize];
-  source_.Seek(entry.LocalHeaderOffset);
-  ReadExact(source_, header, sizeof header);
-  if (Get32(header) != kLocalHeaderSignature) throw TError(kLocalHeaderError);
-  const std::uint64_t dataStart =
-      entry.LocalHeaderOffset + kLocalHeaderSize + Get16(header + 26) + Get16(header + 28);
-  const TCompressedInput input(source_, dataStart, entry.CompressedSize);
+  // The local header was checked when the archive was opened.
+  const TCompressedInput input(source_, entry.DataOffset, entry.CompressedSize);
   std::unique_ptr<TDecoder> decoder;
   switch (entry.Method) {
     case kMethodStored:

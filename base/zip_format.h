@@ -24,6 +24,7 @@ inline constexpr std::uint16_t kZip64ExtraId = 0x0001;
 inline constexpr std::size_t kLocalZip64ExtraSize = 4 + 16;
 
 inline constexpr std::uint16_t kFlagEncrypted = 0x0001;
+inline constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 inline constexpr std::uint16_t kFlagUtf8 = 0x0800;
 
 inline constexpr std::uint16_t kMethodStored = 0;

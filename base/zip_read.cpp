@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/text.h"
 #include "base/zip_cp437.h"
 #include "base/zip_format.h"
 
@@ -141,6 +142,99 @@ void ApplyZip64Extra(TEntry& entry, const unsigned char* extra, std::size_t size
   }
 }
 
+
+// A local header as far as the checks need it.
+struct TLocalHeader {
+  std::uint16_t Flags = 0;
+  std::uint16_t Method = 0;
+  std::uint32_t CompressedSize = 0;
+  std::uint32_t UncompressedSize = 0;
+  std::string Name;   // as stored
+  std::string Extra;
+  std::uint64_t DataOffset = 0;
+};
+
+// Reads local headers in ascending order through a window of the archive, so that an archive
+// of many small entries costs a few reads, not two per entry.
+class TLocalHeaderReader {
+public:
+  TLocalHeaderReader(TInputStream& source, std::uint64_t end) : source_(source), end_(end) {}
+
+  TLocalHeader Read(std::uint64_t offset) {
+    const unsigned char* h = Bytes(offset, kLocalHeaderSize);
+    if (Get32(h) != kLocalHeaderSignature) throw TError(kLocalHeaderError);
+    TLocalHeader header;
+    header.Flags = Get16(h + 6);
+    header.Method = Get16(h + 8);
+    header.CompressedSize = Get32(h + 18);
+    header.UncompressedSize = Get32(h + 22);
+    const std::size_t nameSize = Get16(h + 26);
+    const std::size_t extraSize = Get16(h + 28);
+    const auto* rest = reinterpret_cast<const char*>(Bytes(offset + kLocalHeaderSize, nameSize + extraSize));
+    header.Name.assign(rest, nameSize);
+    header.Extra.assign(rest + nameSize, extraSize);
+    header.DataOffset = offset + kLocalHeaderSize + nameSize + extraSize;
+    return header;
+  }
+
+private:
+  static constexpr std::size_t kWindow = 64 * 1024;
+
+  // count bytes at offset, all of them before the directory; valid until the next call.
+  const unsigned char* Bytes(std::uint64_t offset, std::size_t count) {
+    if (offset > end_ || count > end_ - offset) Damaged();
+    if (offset < start_ || offset + count > start_ + window_.size()) {
+      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(end_ - offset, std::max(count, kWindow)));
+      window_.resize(size);
+      source_.Seek(offset);
+      ReadExact(source_, window_.data(), size);
+      start_ = offset;
+    }
+    return window_.data() + (offset - start_);
+  }
+
+  TInputStream& source_;
+  std::uint64_t end_;
+  std::vector<unsigned char> window_;
+  std::uint64_t start_ = 0;
+};
+
+// The sizes of a local header that says they are in its Zip64 extra field.
+bool LocalZip64Sizes(const std::string& extra, std::uint64_t& uncompressed, std::uint64_t& compressed) {
+  const auto* p = reinterpret_cast<const unsigned char*>(extra.data());
+  for (std::size_t pos = 0; pos + 4 <= extra.size();) {
+    const std::size_t length = Get16(p + pos + 2);
+    if (pos + 4 + length > extra.size()) return false;
+    if (Get16(p + pos) == kZip64ExtraId) {
+      if (length < 16) return false;
+      uncompressed = Get64(p + pos + 4);
+      compressed = Get64(p + pos + 12);
+      return true;
+    }
+    pos += 4 + length;
+  }
+  return false;
+}
+
+// Name and method must repeat the central record. Sizes must too, except where the format
+// lets a local header leave them open: zero with a data descriptor (bit 3) following the
+// data (writers into a pipe fill in what they know, so each size on its own), and the Zip64
+// marker without the extra field to resolve it.
+bool LocalHeaderAgrees(const TLocalHeader& local, const TEntry& entry, const std::string& rawName) {
+  if (local.Name != rawName || local.Method != entry.Method) return false;
+  std::uint64_t uncompressed = local.UncompressedSize;
+  std::uint64_t compressed = local.CompressedSize;
+  if ((compressed == kMarker32 || uncompressed == kMarker32) &&
+      !LocalZip64Sizes(local.Extra, uncompressed, compressed)) {
+    return true;
+  }
+  const bool descriptor = (local.Flags & kFlagDataDescriptor) != 0;
+  const auto agrees = [descriptor](std::uint64_t value, std::uint64_t recorded) {
+    return value == recorded || (descriptor && value == 0);
+  };
+  return agrees(uncompressed, entry.UncompressedSize) && agrees(compressed, entry.CompressedSize);
+}
+
 }  // namespace
 
 TZipReader::TZipReader(TInputStream& source, TNameDecoder decodeName)
@@ -153,12 +247,16 @@ TZipReader::TZipReader(TInputStream& source, TNameDecoder decodeName)
   // Every record takes at least its fixed part: a count beyond that is a lie, and believing
   // it would reserve memory for nothing.
   if (end.Count > end.DirectorySize / kCentralHeaderSize) Damaged();
-  ReadDirectory(end.DirectoryOffset, end.DirectorySize, end.Count);
+  const std::vector<std::string> rawNames = ReadDirectory(end.DirectoryOffset, end.DirectorySize, end.Count);
+  CheckLocalHeaders(rawNames, end.DirectoryOffset);
 }
 
-void TZipReader::ReadDirectory(std::uint64_t offset, std::uint64_t size, std::uint64_t count) {
+std::vector<std::string> TZipReader::ReadDirectory(std::uint64_t offset, std::uint64_t size,
+                                                   std::uint64_t count) {
   TDirectoryReader reader(source_, offset, size);
   entries_.reserve(static_cast<std::size_t>(count));
+  std::vector<std::string> rawNames;
+  rawNames.reserve(static_cast<std::size_t>(count));
   for (std::uint64_t i = 0; i < count; ++i) {
     const unsigned char* h = reader.Take(kCentralHeaderSize);
     if (Get32(h) != kCentralHeaderSignature) throw TError(kCentralHeaderError);
@@ -184,7 +282,43 @@ void TZipReader::ReadDirectory(std::uint64_t offset, std::uint64_t size, std::ui
     const std::string_view rawName(reinterpret_cast<const char*>(rest), nameSize);
     entry.Name = (entry.Flags & kFlagUtf8) != 0 ? std::string(rawName) : decodeName_(rawName);
     entries_.push_back(std::move(entry));
+    rawNames.emplace_back(rawName);
   }
+  return rawNames;
+}
+
+void TZipReader::CheckLocalHeaders(const std::vector<std::string>& rawNames,
+                                   std::uint64_t directoryOffset) {
+  std::vector<std::size_t> order(entries_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return entries_[a].LocalHeaderOffset < entries_[b].LocalHeaderOffset;
+  });
+  TLocalHeaderReader headers(source_, directoryOffset);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    TEntry& entry = entries_[order[k]];
+    const TLocalHeader local = headers.Read(entry.LocalHeaderOffset);
+    if (!LocalHeaderAgrees(local, entry, rawNames[order[k]]))
+      throw TError(LocalHeaderMismatchText(entry.Name));
+    entry.DataOffset = local.DataOffset;
+    // The data must end before the next local header, and the last before the directory.
+    const std::uint64_t limit =
+        k + 1 < order.size() ? entries_[order[k + 1]].LocalHeaderOffset : directoryOffset;
+    if (entry.DataOffset > limit || entry.CompressedSize > limit - entry.DataOffset) {
+      if (k + 1 == order.size()) Damaged();
+      throw TError(OverlapErrorText(entry.Name, entries_[order[k + 1]].Name));
+    }
+  }
+}
+
+std::string OverlapErrorText(std::string_view first, std::string_view second) {
+  return text::Format("Die Daten der Einträge „%s“ und „%s“ überlappen sich.",
+                      {text::Visible(first), text::Visible(second)});
+}
+
+std::string LocalHeaderMismatchText(std::string_view name) {
+  return text::Format("Der lokale Zip-Header des Eintrags „%s“ passt nicht zum zentralen Verzeichnis.",
+                      {text::Visible(name)});
 }
 
 }  // namespace zip

@@ -8,6 +8,8 @@
 //   "Stream-Lesefehler"                             file or entry data end too early
 //   "Ungültige Signatur des lokalen Zip-Headers"    damaged local header
 //   "Ungültige Signatur des zentralen Zip-Headers"  damaged central-directory record
+// and, on opening, with a sentence that names the entry (see the texts below) when the
+// entries' local records contradict the directory.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,15 +38,25 @@ struct TEntry {
   std::uint64_t CompressedSize = 0;
   std::uint64_t UncompressedSize = 0;
   std::uint64_t LocalHeaderOffset = 0;
+  std::uint64_t DataOffset = 0;  // the compressed data, just after the local header
 };
+
+// Two entries whose local records and data share bytes: readers that walk the local headers
+// and readers that follow the directory would see different archives, and one small archive
+// could stand for any amount of data. Names are shown as text::Visible shows them.
+std::string OverlapErrorText(std::string_view first, std::string_view second);
+// A local header whose name, method or sizes differ from the entry's central record.
+std::string LocalHeaderMismatchText(std::string_view name);
 
 // Decodes a name stored without the UTF-8 flag; the default is code page 437.
 using TNameDecoder = std::function<std::string(std::string_view)>;
 
 class TZipReader {
 public:
-  // Reads the end records and the whole central directory. The source must outlive the
-  // reader and every entry stream opened from it.
+  // Reads the end records, the whole central directory and every entry's local header; refuses
+  // an archive whose local headers contradict the directory or whose entries overlap, so that
+  // each entry's bytes are its own. The source must outlive the reader and every entry stream
+  // opened from it.
   explicit TZipReader(TInputStream& source, TNameDecoder decodeName = {});
   TZipReader(const TZipReader&) = delete;
   TZipReader& operator=(const TZipReader&) = delete;
@@ -65,7 +77,9 @@ public:
   std::unique_ptr<TInputStream> OpenEntry(std::size_t index) const;
 
 private:
-  void ReadDirectory(std::uint64_t offset, std::uint64_t size, std::uint64_t count);
+  // Returns the names as stored, which the local headers must repeat.
+  std::vector<std::string> ReadDirectory(std::uint64_t offset, std::uint64_t size, std::uint64_t count);
+  void CheckLocalHeaders(const std::vector<std::string>& rawNames, std::uint64_t directoryOffset);
 
   TInputStream& source_;
   TNameDecoder decodeName_;

@@ -65,6 +65,17 @@ std::size_t CentralPos(const std::string& a) {
 }
 std::size_t SecondCentralPos(const std::string& a) { return CentralPos(a) + 46 + 5; }
 
+// Sets a size field of the first entry (20: compressed, 24: uncompressed in the central
+// record) in its central record and its local header alike, as a consistent liar would.
+void SetBothSizes(std::string& a, std::size_t centralField, std::uint32_t value) {
+  Put32(a, CentralPos(a) + centralField, value);
+  Put32(a, centralField - 2, value);
+}
+
+constexpr const char* kMismatchA =
+    "Der lokale Zip-Header des Eintrags „a.txt“ passt nicht zum zentralen Verzeichnis.";
+constexpr const char* kSharedData = "Die Daten der Einträge „a.txt“ und „a.txt“ überlappen sich.";
+
 // An archive written with a lowered Zip64 limit, so that it has the Zip64 end records.
 const std::string& ValidZip64() {
   static const std::string archive = ziptest::WriteArchive(
@@ -152,21 +163,43 @@ TEST(ZipHostile, RefusedWithTheExactMessage) {
       {"CRC-32 mismatch, streamed", Patched([](std::string& a) { a[CentralPos(a) + 16] ^= 1; }), TStep::ReadStream,
        kReadError},
       {"recorded size one larger than the data", Patched([](std::string& a) {
-         Put32(a, CentralPos(a) + 24, Get32(a, CentralPos(a) + 24) + 1);
+         SetBothSizes(a, 24, Get32(a, CentralPos(a) + 24) + 1);
        }), TStep::ReadWhole, kStreamError},
       {"recorded size one smaller than the data", Patched([](std::string& a) {
-         Put32(a, CentralPos(a) + 24, Get32(a, CentralPos(a) + 24) - 1);
+         SetBothSizes(a, 24, Get32(a, CentralPos(a) + 24) - 1);
        }), TStep::ReadStream, kReadError},
       {"compressed data cut short", Patched([](std::string& a) {
-         Put32(a, CentralPos(a) + 20, Get32(a, CentralPos(a) + 20) - 10);
+         SetBothSizes(a, 20, Get32(a, CentralPos(a) + 20) - 10);
        }), TStep::ReadWhole, kStreamError},
       {"invalid deflate block type", Patched([](std::string& a) { a[30 + 5] = '\xFF'; }), TStep::ReadWhole,
        kReadError},
       {"entry data beyond the end of the file",
        // The local header claims a long extra field: the data would start past the end.
-       Patched([](std::string& a) { Put16(a, 28, 0xFFFF); }), TStep::ReadWhole, kStreamError},
-      {"unsupported method", Patched([](std::string& a) { Put16(a, CentralPos(a) + 10, 14); }), TStep::ReadWhole,
-       kReadError},
+       Patched([](std::string& a) { Put16(a, 28, 0xFFFF); }), TStep::Open, kReadError},
+      {"unsupported method", Patched([](std::string& a) {
+         Put16(a, CentralPos(a) + 10, 14);
+         Put16(a, 8, 14);
+       }), TStep::ReadWhole, kReadError},
+
+      // Local headers that contradict the directory, and entries that share data: readers that
+      // walk the local headers would see another archive than the directory describes.
+      {"local name differs", Patched([](std::string& a) { a[30] = 'x'; }), TStep::Open, kMismatchA},
+      {"local method differs", Patched([](std::string& a) { Put16(a, 8, 0); }), TStep::Open, kMismatchA},
+      {"local size differs", Patched([](std::string& a) { Put32(a, 22, Get32(a, 22) + 1); }), TStep::Open,
+       kMismatchA},
+      {"central size differs", Patched([](std::string& a) { Put32(a, CentralPos(a) + 20, Get32(a, CentralPos(a) + 20) - 1); }),
+       TStep::Open, kMismatchA},
+      {"two records at one local header", Patched([](std::string& a) {
+         // The second record takes the first's sizes, method and name length, so that only the
+         // shared offset tells them apart.
+         std::string first = a.substr(CentralPos(a), 46);
+         Put32(first, 42, 0);
+         a.replace(SecondCentralPos(a), 46, first);
+         a.replace(SecondCentralPos(a) + 46, 5, "a.txt");
+       }), TStep::Open, kSharedData},
+      {"data running into the next header", Patched([](std::string& a) {
+         SetBothSizes(a, 20, Get32(a, CentralPos(a) + 20) + 5);
+       }), TStep::Open, "Die Daten der Einträge „a.txt“ und „b.bin“ überlappen sich."},
       {"encrypted entry", Patched([](std::string& a) { Put16(a, CentralPos(a) + 8, 0x0801); }), TStep::ReadWhole,
        kReadError},
   };
@@ -176,8 +209,7 @@ TEST(ZipHostile, RefusedWithTheExactMessage) {
 TEST(ZipHostile, CompressionBombStopsAtTheRecordedSize) {
   std::string archive = ziptest::WriteArchive({{"zeros", std::string(20 * 1024 * 1024, '\0')}});
   ASSERT_LT(archive.size(), 100u * 1024);
-  const std::size_t central = CentralPos(archive);
-  Put32(archive, central + 24, 1000);
+  SetBothSizes(archive, 24, 1000);
   TViewInputStream source(archive);
   const zip::TZipReader reader(source);
   const auto stream = reader.OpenEntry(0);
