@@ -1,6 +1,7 @@
 #include "storage/manifest.h"
 
 #include <limits>
+#include <set>
 
 #include "base/error.h"
 #include "base/json.h"
@@ -126,8 +127,16 @@ std::unique_ptr<TManifest> TManifest::Parse(std::string_view text) {
   m->SourceOS = TextOr(root, "sourceOS", "macos");
   m->SourceHome = TextOr(root, "sourceHome", "");
   if (const json::Value* list = root.Find("sessions"); list && list->IsArray()) {
+    // A session listed twice would be imported once, with only one of its two lists of
+    // transcripts: which one is left behind is up to chance, so such a list is refused.
+    std::set<std::string> ids;
     for (const json::Value& item : list->Items()) {
-      if (item.IsObject()) m->Sessions.push_back(ParseSession(item));
+      if (!item.IsObject()) continue;
+      auto session = ParseSession(item);
+      // Sessions without an id are refused by name when they are imported.
+      if (!session->SessionId.empty() && !ids.insert(session->SessionId).second)
+        throw TError(text::Format("Die Sitzung „%s“ steht mehrmals in manifest.json.", {text::Visible(session->SessionId)}));
+      m->Sessions.push_back(std::move(session));
     }
   }
   if (const json::Value* list = root.Find("memories"); list && list->IsArray()) {

@@ -51,7 +51,8 @@ public:
   bool SourceWindows() const { return SourceOS == "windows"; }
 
   // Parses the text of "manifest.json" (a leading byte-order mark is skipped). Never fails on
-  // value kinds; text that is not one JSON object raises "manifest.json ist nicht lesbar.".
+  // value kinds; text that is not one JSON object raises "manifest.json ist nicht lesbar.", and
+  // a session id listed twice "Die Sitzung „…“ steht mehrmals in manifest.json.".
   static std::unique_ptr<TManifest> Parse(std::string_view text);
 
   // The UTF-8 bytes of "manifest.json" as a package carries them (CR LF, two-space

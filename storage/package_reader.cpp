@@ -12,6 +12,40 @@ namespace {
 
 constexpr std::string_view kManifestName = "manifest.json";
 
+std::string EntryDamagedText(std::string_view name, std::string_view zipFile, std::string_view reason) {
+  return text::Format("Eintrag „%s“ in %s ist beschädigt: %s", {name, zipFile, reason});
+}
+
+// An entry stream whose failures say which entry of which package is damaged: the bare
+// messages of the ZIP layer leave the user guessing.
+class TNamedEntryStream : public TInputStream {
+public:
+  TNamedEntryStream(std::unique_ptr<TInputStream> inner, std::string name, std::string zipFile)
+      : inner_(std::move(inner)), name_(std::move(name)), zipFile_(std::move(zipFile)) {}
+
+  std::size_t Read(void* buffer, std::size_t count) override {
+    try {
+      return inner_->Read(buffer, count);
+    } catch (const TError& e) {
+      throw TError(EntryDamagedText(name_, zipFile_, e.what()));
+    }
+  }
+  void Seek(std::uint64_t position) override {
+    try {
+      inner_->Seek(position);
+    } catch (const TError& e) {
+      throw TError(EntryDamagedText(name_, zipFile_, e.what()));
+    }
+  }
+  std::uint64_t Position() const override { return inner_->Position(); }
+  std::uint64_t Size() const override { return inner_->Size(); }
+
+private:
+  std::unique_ptr<TInputStream> inner_;
+  std::string name_;
+  std::string zipFile_;
+};
+
 }  // namespace
 
 std::size_t TImportPackage::TState::Find(std::string_view name) const {
@@ -24,8 +58,9 @@ TImportPackage::TEntryStream TImportPackage::TState::OpenForCopy(std::string_vie
   const std::size_t i = Find(name);
   const std::uint64_t size = Zip->Entries()[i].UncompressedSize;
   if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-    throw TError(zip::kReadError);
-  TEntryStream copy{Zip->OpenEntry(i), static_cast<std::int64_t>(size)};
+    throw TError(EntryDamagedText(name, ZipFile, zip::kReadError));
+  TEntryStream copy{std::make_unique<TNamedEntryStream>(Zip->OpenEntry(i), std::string(name), ZipFile),
+                    static_cast<std::int64_t>(size)};
   // The entry stream makes its final checks (data end here, CRC-32) on the read that reaches
   // the recorded size. A copy of 0 bytes never reads, so an empty entry is checked now.
   if (size == 0) {
@@ -51,11 +86,16 @@ std::unique_ptr<TImportPackage> TImportPackage::OpenStream(std::unique_ptr<TInpu
   const auto& entries = state->Zip->Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     std::string name = NormalisedEntryName(entries[i].Name);
-    // The message shows a name that is no valid UTF-8 as it would be read.
+    // The message shows a name that is no valid UTF-8 as it would be read, and a NUL that
+    // would cut it short as "\x00".
     if (!IsSafeEntryName(name))
-      throw TError("Ungültiger Eintrag in der ZIP-Datei: " + text::RepairUtf8(name));
+      throw TError("Ungültiger Eintrag in der ZIP-Datei: " + text::Visible(name));
     if (name.ends_with('/')) continue;
-    state->Index.insert_or_assign(std::move(name), i);
+    // Other readers take the first of two equal names, this one would take the last: which
+    // content a package means must not depend on the reader.
+    const auto [at, isNew] = state->Index.try_emplace(name, i);
+    if (!isNew)
+      throw TError(text::Format("Der Eintrag „%s“ kommt in %s mehrmals vor.", {name, state->ZipFile}));
   }
   if (!state->Index.contains(std::string(kManifestName)))
     throw TError("Keine Export-Datei von Mappenzug (manifest.json fehlt).");
@@ -84,7 +124,11 @@ std::string TImportPackage::ReadEntry(std::string_view name) {
   const std::size_t i = FState->Find(name);
   if (FState->Zip->Entries()[i].UncompressedSize >= kMaxReadSize)
     throw TError("Eintrag zu groß zum Lesen (2 GiB oder mehr): " + std::string(name));
-  return FState->Zip->ReadEntry(i);
+  try {
+    return FState->Zip->ReadEntry(i);
+  } catch (const TError& e) {
+    throw TError(EntryDamagedText(name, FState->ZipFile, e.what()));
+  }
 }
 
 TImportPackage::TEntryStream TImportPackage::OpenEntry(std::string_view name) {

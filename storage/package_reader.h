@@ -14,9 +14,10 @@
 class TImportPackage {
 public:
   // Opens and checks the package; raises TError with the German message of the first failed
-  // check (invalid entry name: unsafe or not well-formed UTF-8, no manifest, unreadable
-  // manifest, unknown format, newer version, damaged archive, file not openable). A failure
-  // leaves no open file behind.
+  // check (invalid entry name: unsafe or not well-formed UTF-8; a name that repeats once
+  // normalised; no manifest, unreadable manifest, a session listed twice, unknown format,
+  // newer version; damaged archive, local headers contradicting the directory, entries
+  // sharing data; file not openable). A failure leaves no open file behind.
   static std::unique_ptr<TImportPackage> Open(const std::string& zipFile);
   // The same checks over an archive that is already open as a stream (Open uses it with the
   // locked file; tests and fuzzing with bytes in memory). zipFile is only recorded. Names
@@ -31,7 +32,8 @@ public:
   const std::string& ZipFile() const;
   const TManifest& Manifest() const;
 
-  // Names are normalised ("/" separators), well-formed UTF-8, compared exactly.
+  // Names are normalised ("/" separators), well-formed UTF-8, compared exactly. A damaged
+  // entry raises "Eintrag „NAME“ in FILE ist beschädigt: " + the reason, from every read below.
   bool HasEntry(std::string_view name) const;
   // The entry's whole content, CRC-checked. Raises "Eintrag fehlt in der ZIP-Datei: " + name,
   // and for a recorded size of kMaxReadSize or more (a size from another computer is not

@@ -67,8 +67,11 @@ inline void SetCrc(std::string& a, std::size_t index, std::uint32_t crc) {
 inline std::uint32_t Crc(const std::string& a, std::size_t index) {
   return ziptest::Get32(a, CentralRecord(a, index) + 16);
 }
+// The recorded uncompressed size, in the central record and the local header alike: a reader
+// refuses the two disagreeing before it reads any data.
 inline void SetSize(std::string& a, std::size_t index, std::uint32_t size) {
   ziptest::Put32(a, CentralRecord(a, index) + 24, size);
+  ziptest::Put32(a, LocalHeader(a, index) + 22, size);
 }
 
 // Marks an entry's name as stored in the system's code page instead of UTF-8.

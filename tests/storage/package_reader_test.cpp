@@ -21,6 +21,11 @@ const std::string kFffd = "�";  // U+FFFD, as an ill-formed sequence is read
 
 std::string WithManifest(const std::string& manifest) { return Package({}, manifest); }
 
+// How a read failure names the entry and the package (OpenBytes calls it "paket.zip").
+std::string Damaged(const std::string& entry, const std::string& reason) {
+  return "Eintrag „" + entry + "“ in paket.zip ist beschädigt: " + reason;
+}
+
 struct OpenRow {
   const char* name;
   std::function<std::string()> make;
@@ -43,9 +48,9 @@ TEST(PackageReader, OpenChecksInOrder) {
       {"drive letter", [] { return Package({{"C:\\Windows\\x.dll", "x"}}); }, kInvalid + "C:/Windows/x.dll"},
       {"alternate data stream", [] { return Package({{"sessions/s.json:zone", "x"}}); },
        kInvalid + "sessions/s.json:zone"},
-      {"NUL byte cuts the name short on disk",
+      {"NUL byte, which would cut the name short on disk, shown escaped",
        [] { return Package({{std::string("sessions/s.json\0.txt", 20), "x"}}); },
-       kInvalid + "sessions/s.json"},  // what() ends at the NUL
+       kInvalid + "sessions/s.json\\x00.txt"},
       {"a bad directory entry rejects too", [] { return Package({{"../", ""}}); }, kInvalid + "../"},
       {"a bad name wins over a missing manifest",
        [] { return ziptest::WriteArchive({{"a/b", "x"}, {"x/../y", "x"}}); }, kInvalid + "x/../y"},
@@ -62,11 +67,13 @@ TEST(PackageReader, OpenChecksInOrder) {
       {"encoded surrogates that compare equal to a real character",
        [] { return Package({{"m/😀", "x"}, {"m/\xED\xA0\xBD\xED\xB8\x80", "y"}}); },
        kInvalid + "m/" + kFffd + kFffd + kFffd + kFffd + kFffd + kFffd},
-      // Fuzzing found two such names that read alike listed as one name twice.
+      // Fuzzing found two such names that read alike listed as one name twice. The archive
+      // has a central record without a local header, which is now refused first; the rule
+      // for such names is the row above.
       {"two ill-formed flagged names that read alike", [] {
          return testsupport::ReadAll(testsupport::SharedDir() /
                                      "testdata/fuzz-findings/package_open-utf8-flagged-invalid-names.zip");
-       }, kInvalid + "session" + kFffd + "/s.json"},
+       }, "Ungültige Signatur des lokalen Zip-Headers"},
       {"directory entries only", [] { return ziptest::WriteArchive({{"projects/", ""}, {"projects/k/", ""}}); },
        kNoManifest},
       {"manifest as a directory entry", [] { return ziptest::WriteArchive({{"manifest.json/", ""}}); },
@@ -124,17 +131,17 @@ TEST(PackageReader, DamagedArchivesRefused) {
          std::string a = valid;
          SetCrc(a, 1, Crc(a, 1) ^ 1);
          return a;
-       }, kReadError},
+       }, Damaged("manifest.json", kReadError)},
       {"manifest shorter than recorded", [&] {
          std::string a = valid;
          SetSize(a, 1, static_cast<std::uint32_t>(kManifest.size() + 1));
          return a;
-       }, kStreamError},
+       }, Damaged("manifest.json", kStreamError)},
       {"manifest longer than recorded", [&] {
          std::string a = valid;
          SetSize(a, 1, static_cast<std::uint32_t>(kManifest.size() - 1));
          return a;
-       }, kReadError},
+       }, Damaged("manifest.json", kReadError)},
       {"manifest recorded as 2 GiB", [&] {
          std::string a = valid;
          SetSize(a, 1, 0x80000000u);
@@ -154,7 +161,6 @@ TEST(PackageReader, IndexOfNormalisedNames) {
       {"projects/k/abcd/z.txt", "z"},
       {"sessions/s.json", "first"},
       {"manifest.json", kManifest},
-      {"sessions/s.json", "second"},
   }));
   EXPECT_EQ(package->ZipFile(), "paket.zip");
   EXPECT_EQ(package->Manifest().SourceHome, "C:\\Users\\demo");
@@ -165,8 +171,7 @@ TEST(PackageReader, IndexOfNormalisedNames) {
   EXPECT_FALSE(package->HasEntry("projects/k/"));  // directory entries are not indexed
   EXPECT_EQ(package->ReadEntry("projects/k/x.jsonl"), "transcript");
 
-  // Of two entries with one name the later one counts, and it is listed once.
-  EXPECT_EQ(package->ReadEntry("sessions/s.json"), "second");
+  EXPECT_EQ(package->ReadEntry("sessions/s.json"), "first");
   EXPECT_EQ(package->EntriesUnder("sessions/"), std::vector<std::string>{"sessions/s.json"});
 
   // Ordinal UTF-16 order: upper-case letters first.
@@ -197,6 +202,59 @@ TEST(PackageReader, NamesWithoutUtf8FlagGoThroughTheDecoder) {
   EXPECT_EQ(decoded->EntriesUnder("decoded-"), std::vector<std::string>{"decoded-_______________"});
 }
 
+// Packages that different readers would read differently, or that would make one small file
+// stand for any amount of data: refused on opening, naming what is wrong.
+TEST(PackageReader, AmbiguousPackagesRefused) {
+  const std::string session = R"({"sessionId": "local_a", "transcripts": [{"cliSessionId": "t", "projectKey": "k"}]})";
+  const std::string manifest = R"({"format": "claude-mappenzug", "version": 1, "sessions": [)" + session + "]}";
+  const OpenRow rows[] = {
+      {"manifest twice", [] {
+         return ziptest::WriteArchive({{"manifest.json", kManifest}, {"manifest.json", kManifest}});
+       }, "Der Eintrag „manifest.json“ kommt in paket.zip mehrmals vor."},
+      {"metadata twice",
+       [] { return Package({{"sessions/local_a.json", "{}"}, {"sessions/local_a.json", R"({"x": 1})"}}); },
+       "Der Eintrag „sessions/local_a.json“ kommt in paket.zip mehrmals vor."},
+      {"transcript twice, once with backslashes", [] {
+         return Package({{"projects/k/t.jsonl", "{}\n"}, {"projects\\k\\t.jsonl", "{\"evil\": 1}\n"}});
+       }, "Der Eintrag „projects/k/t.jsonl“ kommt in paket.zip mehrmals vor."},
+      {"a directory entry may repeat", [] { return Package({{"projects/", ""}, {"projects/", ""}}); }, ""},
+      {"session listed twice with different transcripts", [&] {
+         const std::string other = R"({"sessionId": "local_a", "transcripts": [{"cliSessionId": "u", "projectKey": "k"}]})";
+         return WithManifest(R"({"format": "claude-mappenzug", "version": 1, "sessions": [)" + session + "," + other + "]}");
+       }, "Die Sitzung „local_a“ steht mehrmals in manifest.json."},
+      {"session listed once opens", [&] { return WithManifest(manifest); }, ""},
+      {"many records pointing at one companion file's data", [] {
+         // One deflated file of zeros, then 39 more central records under the same folder that
+         // point at its local header: 40 times its size from the space of one.
+         std::string a = Package({{"projects/k/t/tool-results/f00.bin", std::string(1 << 20, '\0')}});
+         const std::size_t central = CentralRecord(a, 0);
+         const std::size_t recordSize = 46 + ziptest::Get16(a, central + 28);
+         const std::string record = a.substr(central, recordSize);
+         const std::size_t end = a.size() - 22;
+         std::string extra;
+         for (int i = 1; i < 40; ++i) {
+           std::string copy = record;
+           const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+           copy.replace(recordSize - 6, 2, number);  // "f00.bin" becomes "f01.bin", ...
+           extra += copy;
+         }
+         a.insert(end, extra);
+         const std::size_t newEnd = a.size() - 22;
+         ziptest::Put16(a, newEnd + 8, static_cast<std::uint16_t>(ziptest::Get16(a, newEnd + 8) + 39));
+         ziptest::Put16(a, newEnd + 10, static_cast<std::uint16_t>(ziptest::Get16(a, newEnd + 10) + 39));
+         ziptest::Put32(a, newEnd + 12, static_cast<std::uint32_t>(ziptest::Get32(a, newEnd + 12) + extra.size()));
+         return a;
+       }, "Die Daten der Einträge „projects/k/t/tool-results/f00.bin“ und „projects/k/t/tool-results/f01.bin“ "
+          "überlappen sich."},
+      {"a record pointing at a later entry's local header", [] {
+         std::string a = Package({{"projects/k/t/a.bin", "a"}, {"projects/k/t/b.bin", "b"}});
+         ziptest::Put32(a, CentralRecord(a, 1) + 42, static_cast<std::uint32_t>(LocalHeader(a, 2)));
+         return a;
+       }, "Der lokale Zip-Header des Eintrags „projects/k/t/b.bin“ passt nicht zum zentralen Verzeichnis."},
+  };
+  for (const auto& row : rows) EXPECT_EQ(OpenError(row.make()), row.expected) << row.name;
+}
+
 struct ReadRow {
   const char* name;
   std::function<void(std::string&)> damage;  // applied to entry 1 of {a.txt, big.txt, manifest}
@@ -207,12 +265,14 @@ TEST(PackageReader, ReadEntryChecksSizeAndCrc) {
   const std::string content = ziptest::Compressible(100000);
   const ReadRow rows[] = {
       {"intact", [](std::string&) {}, content},
-      {"CRC-32 mismatch", [](std::string& a) { SetCrc(a, 1, Crc(a, 1) ^ 0x80000000u); }, kReadError},
+      {"CRC-32 mismatch", [](std::string& a) { SetCrc(a, 1, Crc(a, 1) ^ 0x80000000u); },
+       Damaged("big.txt", kReadError)},
       {"data end before the recorded size",
-       [](std::string& a) { SetSize(a, 1, 100001); }, kStreamError},
-      {"more data than recorded never come out", [](std::string& a) { SetSize(a, 1, 99999); }, kReadError},
+       [](std::string& a) { SetSize(a, 1, 100001); }, Damaged("big.txt", kStreamError)},
+      {"more data than recorded never come out", [](std::string& a) { SetSize(a, 1, 99999); },
+       Damaged("big.txt", kReadError)},
       {"just below 2 GiB: refused by the data, without reserving the size",
-       [](std::string& a) { SetSize(a, 1, 0x7FFFFFFFu); }, kStreamError},
+       [](std::string& a) { SetSize(a, 1, 0x7FFFFFFFu); }, Damaged("big.txt", kStreamError)},
       {"2 GiB refused before reading",
        [](std::string& a) { SetSize(a, 1, 0x80000000u); }, "Eintrag zu groß zum Lesen (2 GiB oder mehr): big.txt"},
       {"4 GiB - 1 refused before reading",
@@ -238,10 +298,14 @@ TEST(PackageReader, HugeZip64SizeRefusedBeforeReading) {
   // Sizes from the Zip64 extra field: 2^40 bytes recorded for a few bytes of data.
   std::string archive = ziptest::WriteArchive({{"big.txt", "abc"}, {"manifest.json", kManifest}},
                                               {.Zip64Threshold = 1});
+  // The central record and the local header agree, as they must for the reader to open it.
   const std::size_t central = CentralRecord(archive, 0);
-  const std::size_t extra = central + 46 + ziptest::Get16(archive, central + 28);
-  ASSERT_EQ(ziptest::Get16(archive, extra), 1);  // the Zip64 field, uncompressed size first
-  ziptest::Put64(archive, extra + 4, std::uint64_t{1} << 40);
+  const std::size_t local = LocalHeader(archive, 0);
+  for (const std::size_t extra : {central + 46 + ziptest::Get16(archive, central + 28),
+                                  local + 30 + ziptest::Get16(archive, local + 26)}) {
+    ASSERT_EQ(ziptest::Get16(archive, extra), 1);  // the Zip64 field, uncompressed size first
+    ziptest::Put64(archive, extra + 4, std::uint64_t{1} << 40);
+  }
   const auto package = OpenBytes(archive);
   EXPECT_THROW(
       try { package->ReadEntry("big.txt"); } catch (const TError& e) {

@@ -126,12 +126,13 @@ TEST_F(ExtractEntry, EmptyEntryCreatesAnEmptyFileWithFolders) {
   EXPECT_EQ(GetFile(target), "");
 }
 
-TEST_F(ExtractEntry, LaterDuplicateWins) {
+// Regression: of two entries with one name the later one was taken, where other readers take
+// the first; such a package is refused, naming the entry and the file.
+TEST_F(ExtractEntry, RepeatedNameRefusesThePackage) {
   const std::string file = temp.Str() + "\\paket.zip";
   PutFile(file, Package({{"d.txt", "first"}, {"d.txt", "second"}}));
-  const auto package = TImportPackage::Open(file);
-  package->ExtractEntry("d.txt", temp.Str() + "\\d.txt");
-  EXPECT_EQ(GetFile(temp.Str() + "\\d.txt"), "second");
+  EXPECT_EQ(MessageOf([&] { TImportPackage::Open(file); }),
+            "Der Eintrag „d.txt“ kommt in " + file + " mehrmals vor.");
 }
 
 struct DamageRow {
@@ -153,37 +154,44 @@ TEST_F(ExtractEntry, DamagedEntryLeavesTargetAsItWas) {
       {"more data than recorded", content, [](std::string& a) { SetSize(a, 1, 199999); }, kReadError},
       {"data recorded as empty", content, [](std::string& a) { SetSize(a, 1, 0); }, kReadError},
       {"recorded size 4 GiB - 1", content, [](std::string& a) { SetSize(a, 1, 0xFFFFFFFEu); }, kStreamError},
-      {"damaged local header", content,
-       [](std::string& a) { a[LocalHeader(a, 1)] = 'X'; }, "Ungültige Signatur des lokalen Zip-Headers"},
   };
+  // A failure names the entry and the package.
+  const std::string damaged = "Eintrag „e“ in " + temp.Str() + "\\paket.zip ist beschädigt: ";
   for (const auto& row : rows) {
     const auto package = OpenWith(row.content, row.damage);
     const std::string target = temp.Str() + "\\ziel\\e.txt";
     PutFile(target, "previous");
-    EXPECT_EQ(MessageOf([&] { package->ExtractEntry("e", target); }), row.expected) << row.name;
+    EXPECT_EQ(MessageOf([&] { package->ExtractEntry("e", target); }), damaged + row.expected) << row.name;
     EXPECT_EQ(GetFile(target), "previous") << row.name;
     EXPECT_FALSE(Exists(target + ".mz-tmp")) << row.name;
     // Nothing written where there was nothing.
     const std::string fresh = temp.Str() + "\\neu\\e.txt";
-    EXPECT_EQ(MessageOf([&] { package->ExtractEntry("e", fresh); }), row.expected) << row.name;
+    EXPECT_EQ(MessageOf([&] { package->ExtractEntry("e", fresh); }), damaged + row.expected) << row.name;
     EXPECT_FALSE(Exists(fresh)) << row.name;
     EXPECT_FALSE(Exists(fresh + ".mz-tmp")) << row.name;
     // The package stays usable.
     EXPECT_EQ(package->ReadEntry("a.txt"), "aaa") << row.name;
   }
+  // A damaged local header is found when the package is opened, before anything is extracted.
+  EXPECT_EQ(MessageOf([&] { OpenWith(content, [](std::string& a) { a[LocalHeader(a, 1)] = 'X'; }); }),
+            "Ungültige Signatur des lokalen Zip-Headers");
 }
 
 TEST_F(ExtractEntry, SizeNoFileCanHaveIsRefused) {
   std::string archive = ziptest::WriteArchive({{"e", "abc"}, {"manifest.json", kManifest}},
                                               {.Zip64Threshold = 1});
+  // In the central record and the local header alike, as the reader requires.
   const std::size_t central = CentralRecord(archive, 0);
+  const std::size_t local = LocalHeader(archive, 0);
   ziptest::Put64(archive, central + 46 + ziptest::Get16(archive, central + 28) + 4,
                  0x8000000000000001u);
+  ziptest::Put64(archive, local + 30 + ziptest::Get16(archive, local + 26) + 4, 0x8000000000000001u);
   const std::string file = temp.Str() + "\\paket.zip";
   PutFile(file, archive);
   const auto package = TImportPackage::Open(file);
   const std::string target = temp.Str() + "\\e.txt";
-  EXPECT_EQ(MessageOf([&] { package->ExtractEntry("e", target); }), kReadError);
+  EXPECT_EQ(MessageOf([&] { package->ExtractEntry("e", target); }),
+            "Eintrag „e“ in " + file + " ist beschädigt: " + kReadError);
   EXPECT_FALSE(Exists(target));
 }
 
