@@ -60,6 +60,16 @@ std::vector<std::string> ChosenIds(const TArgs& parsed,
   return ids;
 }
 
+// The manifest's sessions whose ids are chosen, in manifest order, as the import takes them.
+std::vector<const TManifestSession*> ChosenSessions(const TManifest& manifest,
+                                                    const std::vector<std::string>& ids) {
+  const std::set<std::string> chosen(ids.begin(), ids.end());
+  std::vector<const TManifestSession*> sessions;
+  for (const auto& s : manifest.Sessions)
+    if (chosen.contains(s->SessionId)) sessions.push_back(s.get());
+  return sessions;
+}
+
 int PrintPreview(const TArgs& parsed, const std::vector<TImportPreview>& rows,
                  const std::vector<std::string>& ids, const std::optional<TAccountDir>& account,
                  const std::vector<TPathRule>& rules) {
@@ -139,8 +149,13 @@ int RunImport(std::span<const std::string> args) {
   if (parsed.Has("--dry-run")) {
     PrintPreview(parsed, rows, ids, account, rules);
     // The preview alone would look as if the import could go ahead.
-    if (account) return kExitOk;
-    WriteErr("Der Import würde fehlschlagen: " + std::string(kNoAccountText) + "\r\n");
+    std::vector<std::string> problems;
+    if (!account) problems.emplace_back(kNoAccountText);
+    for (auto& problem : FindImportProblems(*pkg, ChosenSessions(manifest, ids),
+                                            !parsed.Has("--no-history"), !parsed.Has("--no-memory")))
+      problems.push_back(std::move(problem));
+    if (problems.empty()) return kExitOk;
+    for (const auto& problem : problems) WriteErr("Der Import würde fehlschlagen: " + problem + "\r\n");
     return kExitFailed;
   }
 

@@ -14,3 +14,23 @@ std::string NormalisedEntryName(std::string name) {
   std::replace(name.begin(), name.end(), '\\', '/');
   return name;
 }
+
+std::string SessionEntryName(std::string_view sessionId) {
+  return "sessions/" + std::string(sessionId) + ".json";
+}
+
+std::string TranscriptEntryName(std::string_view projectKey, std::string_view cliSessionId) {
+  return "projects/" + std::string(projectKey) + "/" + std::string(cliSessionId) + ".jsonl";
+}
+
+std::string TranscriptFolderPrefix(std::string_view projectKey, std::string_view cliSessionId) {
+  return "projects/" + std::string(projectKey) + "/" + std::string(cliSessionId) + "/";
+}
+
+std::string HistoryPrefix(std::string_view fileHistoryId) {
+  return "file-history/" + std::string(fileHistoryId) + "/";
+}
+
+std::string MemoryPrefix(std::string_view projectKey) {
+  return "projects/" + std::string(projectKey) + "/memory/";
+}

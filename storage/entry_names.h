@@ -17,3 +17,12 @@ bool IsSafeEntryName(std::string_view name);
 
 // The name with every "\" made "/", as the reader indexes and checks names.
 std::string NormalisedEntryName(std::string name);
+
+// Where a package keeps what belongs to a session: its metadata, a transcript and the
+// transcript's companion folder, a file-history folder, and a project's memory folder.
+// Prefixes end in "/".
+std::string SessionEntryName(std::string_view sessionId);
+std::string TranscriptEntryName(std::string_view projectKey, std::string_view cliSessionId);
+std::string TranscriptFolderPrefix(std::string_view projectKey, std::string_view cliSessionId);
+std::string HistoryPrefix(std::string_view fileHistoryId);
+std::string MemoryPrefix(std::string_view projectKey);

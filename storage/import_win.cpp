@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "storage/entry_feed.h"
+#include "storage/entry_names.h"
 #include "storage/fs.h"
 #include "storage/import.h"
 #include "storage/import_preview.h"
@@ -16,22 +17,13 @@
 
 namespace {
 
-const std::string kInvalidNameMessage =
-    "Ungültiger Name in manifest.json: „%s“. Es wurde nichts "
-    "importiert.";
-const std::string kInvalidEntryMessage = "Ungültiger Eintrag in der ZIP-Datei: ";
+const std::string kNothingImported = " Es wurde nichts importiert.";
 
 std::string TranscriptEntry(const TManifestTranscript& t) {
-  return "projects/" + t.ProjectKey + "/" + t.CliSessionId + ".jsonl";
+  return TranscriptEntryName(t.ProjectKey, t.CliSessionId);
 }
 std::string TranscriptFolderPrefix(const TManifestTranscript& t) {
-  return "projects/" + t.ProjectKey + "/" + t.CliSessionId + "/";
-}
-std::string HistoryPrefix(const std::string& cliSessionId) {
-  return "file-history/" + cliSessionId + "/";
-}
-std::string MemoryPrefix(const std::string& projectKey) {
-  return "projects/" + projectKey + "/memory/";
+  return ::TranscriptFolderPrefix(t.ProjectKey, t.CliSessionId);
 }
 
 std::string NowBackupFolderName() { return BackupFolderName(LocalNow()); }
@@ -67,7 +59,6 @@ private:
   std::string LocalProjectKey(const std::string& projectPath) const {
     return ResolveProjectKey(FMapper.Map(projectPath), FLoc);
   }
-  void CheckEntriesUnder(const std::string& prefix) const;
   void ImportTranscript(const TManifestTranscript& transcript);
   void RemoveMovedCopies(const TManifestSession& session);
   // Writes the next entry of the feed to target; backs up the file it replaces once the new
@@ -96,36 +87,13 @@ private:
   std::unordered_set<std::string> FSettled;
 };
 
-void TImportRun::CheckEntriesUnder(const std::string& prefix) const {
-  for (const auto& name : FPkg.EntriesUnder(prefix)) {
-    if (!IsPlainRelativeName(std::string_view(name).substr(prefix.size())))
-      throw TError(kInvalidEntryMessage + name);
-  }
-}
-
 void TImportRun::CheckNames(const std::vector<const TManifestSession*>& sessions,
                             const TImportOptions& options) const {
-  const auto check = [](const std::string& name) {
-    if (!IsPlainName(name)) throw TError(text::Format(kInvalidNameMessage, {name}));
-  };
-  std::set<std::string> projectKeys;
-  for (const TManifestSession* s : sessions) {
-    check(s->SessionId);
-    for (const auto& t : s->Transcripts) {
-      check(t.CliSessionId);
-      CheckEntriesUnder(TranscriptFolderPrefix(t));
-      projectKeys.insert(t.ProjectKey);
-    }
-    if (!options.History) continue;
-    for (const auto& h : s->FileHistory) {
-      check(h);
-      CheckEntriesUnder(HistoryPrefix(h));
-    }
-  }
-  if (!options.Memory) return;
-  for (const auto& m : FPkg.Manifest().Memories) {
-    if (projectKeys.contains(m.ProjectKey)) CheckEntriesUnder(MemoryPrefix(m.ProjectKey));
-  }
+  const auto refused = FindRefusedNames(FPkg, sessions, options.History, options.Memory);
+  if (refused.empty()) return;
+  // An entry's text says nothing of the manifest; a name's does, and that nothing happened.
+  const TRefusedName& first = refused.front();
+  throw TError(RefusedNameText(first) + (first.IsEntry ? "" : kNothingImported));
 }
 
 void TImportRun::BackupTree(const std::string& source, const std::string& target) {
@@ -176,7 +144,7 @@ void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessio
     }
   };
   for (const TManifestSession* s : sessions) {
-    plan.push_back({"sessions/" + s->SessionId + ".json", TEntryUse::Session});
+    plan.push_back({SessionEntryName(s->SessionId), TEntryUse::Session});
     for (const auto& t : s->Transcripts) {
       if (FPkg.HasEntry(TranscriptEntry(t))) plan.push_back({TranscriptEntry(t), TEntryUse::Json});
       addUnder(TranscriptFolderPrefix(t), true);

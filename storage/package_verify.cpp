@@ -1,6 +1,6 @@
 // Checking a whole package without importing it: every entry read to its end (size and CRC-32
-// checked by the entry stream), every entry the manifest names present, and no entry that no
-// session names. Entries are streamed, so memory stays flat however large the package is.
+// checked by the entry stream), every entry the manifest names present, no entry that no
+// session names, and nothing that an import of every session would refuse. Entries are streamed, so memory stays flat however large the package is.
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "storage/entry_names.h"
+#include "storage/import.h"
 #include "storage/package_state.h"
 
 namespace {
@@ -35,6 +36,7 @@ TImportPackage::TVerifyResult TImportPackage::Verify() {
   std::vector<std::string>& problems = result.Problems;
   const auto& entries = s.Zip->Entries();
   std::vector<char> buffer(kReadChunk);
+  std::set<std::string> damaged;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string name = NormalisedEntryName(entries[i].Name);
     if (name.ends_with('/')) continue;
@@ -43,6 +45,7 @@ TImportPackage::TVerifyResult TImportPackage::Verify() {
       ReadThrough(*s.Zip, i, buffer);
     } catch (const TError& e) {
       problems.push_back(text::Format("Eintrag „%s“ ist beschädigt: %s", {name, e.what()}));
+      damaged.insert(name);
     }
   }
 
@@ -56,15 +59,14 @@ TImportPackage::TVerifyResult TImportPackage::Verify() {
       problems.push_back(text::Format("Eintrag „%s“ fehlt (Sitzung „%s“).", {entry, title}));
   };
   for (const auto& session : s.Manifest->Sessions) {
-    require("sessions/" + session->SessionId + ".json", session->Title);
+    require(SessionEntryName(session->SessionId), session->Title);
     for (const auto& t : session->Transcripts) {
-      const std::string base = "projects/" + t.ProjectKey + "/" + t.CliSessionId;
-      require(base + ".jsonl", session->Title);
-      folders.push_back(base + "/");
+      require(TranscriptEntryName(t.ProjectKey, t.CliSessionId), session->Title);
+      folders.push_back(TranscriptFolderPrefix(t.ProjectKey, t.CliSessionId));
     }
-    for (const auto& h : session->FileHistory) folders.push_back("file-history/" + h + "/");
+    for (const auto& h : session->FileHistory) folders.push_back(HistoryPrefix(h));
   }
-  for (const auto& m : s.Manifest->Memories) folders.push_back("projects/" + m.ProjectKey + "/memory/");
+  for (const auto& m : s.Manifest->Memories) folders.push_back(MemoryPrefix(m.ProjectKey));
   std::vector<std::string> names;
   for (const auto& [name, index] : s.Index) names.push_back(name);
   std::sort(names.begin(), names.end(),
@@ -75,5 +77,9 @@ TImportPackage::TVerifyResult TImportPackage::Verify() {
                                       [&](const std::string& f) { return name.starts_with(f); });
     if (!inFolder) problems.push_back(text::Format("Eintrag „%s“ gehört zu keiner Sitzung.", {name}));
   }
+  // What an import of every session would refuse.
+  std::vector<const TManifestSession*> sessions;
+  for (const auto& session : s.Manifest->Sessions) sessions.push_back(session.get());
+  for (auto& problem : FindImportProblems(*this, sessions, true, true, damaged)) problems.push_back(std::move(problem));
   return result;
 }

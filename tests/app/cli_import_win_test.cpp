@@ -164,6 +164,42 @@ TEST_F(CliImport, DryRunShowsTheRowsAndWritesNothing) {
   EXPECT_EQ(importtest::ReadTree(root), tree);
 }
 
+// Regression: the dry run showed a package whose names the import refuses as if it could be
+// imported. It now says what the import would say, for the sessions chosen and the options given.
+TEST_F(CliImport, DryRunSaysWhatTheImportWouldRefuse) {
+  Accounts();
+  pkg.Manifest.Sessions[1]->FileHistory = {"."};
+  pkg.Add("file-history/./f@v1", "alt");
+  pkg.Write(file);
+  const std::string refused = "Der Import würde fehlschlagen: Ungültiger Name in manifest.json: „.“.\r\n";
+  struct Row {
+    const char* name;
+    std::vector<std::string> options;
+    unsigned exitCode;
+    std::string err;
+  };
+  const Row rows[] = {
+      {"all sessions", {}, 1, refused},
+      {"the refused session chosen", {"--id", "local_b"}, 1, refused},
+      {"only the other session", {"--id", "local_a"}, 0, ""},
+      {"without the file history", {"--no-history"}, 0, ""},
+  };
+  const auto tree = importtest::ReadTree(root);
+  for (const Row& row : rows) {
+    std::vector<std::string> args = {"import", file, "--dry-run"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const TRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, row.exitCode) << row.name;
+    EXPECT_EQ(run.err, row.err) << row.name;
+    EXPECT_TRUE(run.out.starts_with("Titel  ")) << row.name << ": " << run.out;
+  }
+  // And the import itself refuses as the dry run said, before writing anything.
+  const TRun imported = RunCli({"import", file, "--ignore-running"});
+  EXPECT_EQ(imported.exitCode, 1u);
+  EXPECT_EQ(imported.err, "Ungültiger Name in manifest.json: „.“. Es wurde nichts importiert.\r\n");
+  EXPECT_EQ(importtest::ReadTree(root), tree);
+}
+
 // Regression: a relative package name was handed on as it stood and could not be opened.
 TEST_F(CliImport, RelativePackageName) {
   Accounts();

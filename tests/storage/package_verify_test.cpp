@@ -1,5 +1,5 @@
-// Checking a whole package: a good one passes; a flipped byte, a missing transcript and an
-// entry that no session names are each one problem naming the entry.
+// Checking a whole package: a good one passes; a flipped byte, a missing transcript, an entry
+// that no session names and each thing the import would refuse are one problem each.
 #include <gtest/gtest.h>
 
 #include "tests/storage/package_fixture.h"
@@ -50,11 +50,37 @@ TEST(PackageVerify, EachFaultIsOneProblemNamingTheEntry) {
   const std::size_t data = local + 30 + ziptest::Get16(flipped, local + 26) + ziptest::Get16(flipped, local + 28);
   flipped[data + 1000] = static_cast<char>(flipped[data + 1000] ^ 0x10);
 
+  // The same package with one text of the manifest or one entry replaced.
+  // The entry names take the text as it reads, the manifest as JSON writes it.
+  const auto changed = [](std::string_view from, std::string_view to, TFiles files = GoodFiles(),
+                          std::string_view toInJson = {}) {
+    std::string manifest = kManifest;
+    manifest.replace(manifest.find(from), from.size(), toInJson.empty() ? to : toInJson);
+    for (auto& [name, content] : files) {
+      if (const auto at = name.find(from); at != std::string::npos) name.replace(at, from.size(), to);
+    }
+    return packagetest::Package(files, manifest);
+  };
+  TFiles notJson = GoodFiles();
+  notJson[1].second = "kein JSON";
+
   const struct {
     const char* name;
     std::string archive;
     std::string problem;
   } rows[] = {
+      // What the import would refuse is a problem of the package, not a surprise on import.
+      {"session id with a folder", changed("local_b", "sub/b"), "Ungültiger Name in manifest.json: „sub/b“."},
+      {"transcript id with a tab", changed("t2", "t\t2", GoodFiles(), "t\\t2"), "Ungültiger Name in manifest.json: „t\\x092“."},
+      {"file-history id a dot", changed(R"("fileHistory": ["t1"])", R"("fileHistory": ["."])",
+                                        [] {
+                                          TFiles files = GoodFiles();
+                                          files[5].first = "file-history/./f@v1";
+                                          return files;
+                                        }()),
+       "Ungültiger Name in manifest.json: „.“."},
+      {"metadata no JSON", packagetest::Package(notJson, kManifest),
+       "Eintrag „sessions/local_b.json“: Sitzungseintrag ist kein gültiges JSON."},
       {"flipped byte", flipped,
        "Eintrag „projects/k/t1.jsonl“ ist beschädigt: Fehler beim Lesen der Zip-Datei"},
       {"missing transcript", packagetest::Package(missing, kManifest),
