@@ -1,4 +1,5 @@
-# Shared by the scripts: where the trees live and how Wine is started for them.
+# Shared by the scripts: where the trees live, how a script checks its arguments, and how Wine
+# is started for them.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Shared data and tools lie beside the project, as in CI.
 SHARED="$(cd "$ROOT/../shared" 2>/dev/null && pwd || echo "$ROOT/../shared")"
@@ -7,6 +8,37 @@ WIN_BUILD="$ROOT/build/windows"
 export WINEPREFIX="$WIN_BUILD/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Messages name the script that the user started (a benchmark runs inside scripts/bench).
+SCRIPT="scripts/${0##*/}"
+
+# usage_error USAGE PROBLEM: wrong usage; ends the script with exit code 2.
+usage_error() {
+  echo "$SCRIPT: $2" >&2
+  echo "$1" >&2
+  exit 2
+}
+
+# check_counts USAGE MAX ARG...: wrong usage unless there are at most MAX arguments and each is
+# a whole number above zero (rounds, sessions, seconds).
+check_counts() {
+  local usage="$1" max="$2" arg
+  shift 2
+  [ $# -le "$max" ] || usage_error "$usage" "too many arguments: $*"
+  for arg in "$@"; do
+    [[ "$arg" =~ ^[1-9][0-9]*$ ]] || usage_error "$usage" "not a whole number above zero: $arg"
+  done
+}
+
+# check_word USAGE WHAT WORD CHOICE...: wrong usage unless WORD is one of the choices.
+check_word() {
+  local usage="$1" what="$2" word="$3" choice
+  shift 3
+  for choice in "$@"; do
+    [ "$word" = "$choice" ] && return 0
+  done
+  usage_error "$usage" "unknown $what: $word"
+}
 
 configure_host() {
   [ -f "$HOST_BUILD/build.ninja" ] ||
