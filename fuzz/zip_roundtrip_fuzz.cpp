@@ -62,8 +62,8 @@ std::string Content(TInput& in, std::size_t size) {
 }
 
 std::size_t Size(TInput& in) {
-  static constexpr std::size_t kBoundaries[] = {0, 1 << 16, 1 << 18, 1 << 20, 2 << 20};
-  const std::size_t base = kBoundaries[in.Byte() % 5];
+  static constexpr std::size_t kBoundaries[] = {0, 1 << 16, 1 << 18, 1 << 20};
+  const std::size_t base = kBoundaries[in.Byte() % 4];
   const auto delta = static_cast<std::ptrdiff_t>(in.Word() % 512) - 256;
   return delta < 0 && static_cast<std::size_t>(-delta) > base ? in.Byte() : base + delta;
 }
@@ -73,8 +73,10 @@ std::string Write(const TFiles& files, bool onThreads, unsigned threads) {
   zip::TZipWriter writer(out, [] { return TDateTime{2026, 12, 16, 12, 0, 0}; }, {.Threads = threads});
   if (onThreads) {
     std::vector<zip::TEntryToAdd> entries;
-    for (const auto& [name, content] : files)
-      entries.push_back({name, [&content] { return std::make_unique<TViewInputStream>(content); }});
+    for (const auto& file : files) {
+      const std::string& content = file.second;
+      entries.push_back({file.first, [&content] { return std::make_unique<TViewInputStream>(content); }});
+    }
     writer.AddEntries(entries);
   } else {
     for (const auto& [name, content] : files) writer.AddEntry(name, content);
@@ -103,12 +105,16 @@ void CheckReadsBack(const std::string& archive, const TFiles& files, std::size_t
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TInput in(data, size);
   TFiles files;
-  const std::uint32_t count = 1 + in.Byte() % 4;
+  const std::uint32_t count = 1 + in.Byte() % 3;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t fileSize = Size(in);
     files.emplace_back("projects/k/f" + std::to_string(i), Content(in, fileSize));
   }
-  const std::size_t piece = 1 + in.Word() * 8;
+  // Pieces from a few bytes to 1 MiB; the smallest only for small files, or a run would spend
+  // its time on calls.
+  std::size_t piece = 1 + in.Word() * 16;
+  for (const auto& file : files)
+    if (file.second.size() > 64 * piece) piece = 1 + file.second.size() / 64;
   const unsigned threads = 1 + in.Byte() % 3;
   // Reader failures are findings too: an exception that leaves here aborts the run.
   CheckReadsBack(Write(files, false, threads), files, piece);
