@@ -184,6 +184,42 @@ TEST_F(CliInfo, Verify) {
   EXPECT_EQ(cut.err, "Fehler beim Lesen der Zip-Datei\r\n");
 }
 
+// Regression: each of these verified as whole, and the import then wrote what one reader
+// would read, or gigabytes from a small file; now opening refuses them, so --verify says why.
+TEST_F(CliInfo, VerifyRefusesPackagesThatReadersWouldReadDifferently) {
+  const std::string session = R"({"sessionId": "local_a", "transcripts": []})";
+  const std::string twice = R"({"format": "claude-mappenzug", "version": 1, "sessions": [)" + session +
+                            "," + session + "]}";
+  std::string overlap = ziptest::WriteArchive(
+      {{"a.bin", std::string(100000, '\0')}, {"b.bin", "b"}, {"manifest.json", kManifest}});
+  // The second record points at the first one's local header, as if its data were the same.
+  const std::size_t end = overlap.size() - 22;
+  const std::size_t second = ziptest::Get32(overlap, end + 16) + 46 + 5;
+  ziptest::Put32(overlap, second + 42, 0);
+  const struct {
+    const char* name;
+    std::string archive;
+    std::string message;
+  } rows[] = {
+      {"manifest twice", ziptest::WriteArchive({{"manifest.json", kManifest}, {"manifest.json", kManifest}}),
+       "Der Eintrag „manifest.json“ kommt in %s mehrmals vor."},
+      {"session twice", ziptest::WriteArchive({{"manifest.json", twice}}),
+       "Die Sitzung „local_a“ steht mehrmals in manifest.json."},
+      {"entries sharing data", overlap,
+       "Die Daten der Einträge „a.bin“ und „b.bin“ überlappen sich."},
+  };
+  for (const auto& row : rows) {
+    const std::string file = temp.Str() + "\\paket.zip";
+    wintest::PutFile(file, row.archive);
+    const TRun run = RunCli({"info", "--verify", file});
+    EXPECT_EQ(run.exitCode, 1u) << row.name;
+    EXPECT_EQ(run.out, "") << row.name;
+    std::string message = row.message;
+    if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, file);
+    EXPECT_EQ(run.err, message + "\r\n") << row.name;
+  }
+}
+
 TEST_F(CliInfo, Help) {
   const TRun program = RunCli({"--help"});
   EXPECT_NE(program.out.find("\r\n  info      "), std::string::npos) << program.out;
