@@ -120,16 +120,15 @@ json::Value ResultJson(const TImportResult& result) {
 }
 
 // The command line's way to replace present sessions.
-std::string_view OverwriteHint(const TArgs& parsed) {
-  return parsed.Has("--id") ? "Mit --overwrite werden sie ersetzt."
-                            : "Mit --id und --overwrite werden sie ersetzt.";
+std::string_view OverwriteWay(const TArgs& parsed) {
+  return parsed.Has("--id") ? "--overwrite" : "--id und --overwrite";
 }
 
 void PrintResult(const TArgs& parsed, const TImportResult& result) {
   if (parsed.Has("--json")) {
     WriteJson(ResultJson(result));
   } else {
-    WriteOut(ImportResultText(result, OverwriteHint(parsed)) + "\r\n");
+    WriteOut(ImportResultText(result, OverwriteWay(parsed)) + "\r\n");
   }
 }
 

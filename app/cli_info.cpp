@@ -13,11 +13,8 @@ namespace {
 constexpr TOptionSpec kOptions[] = {{"--json"}, {"--verify"}};
 
 std::string VerdictText(std::size_t entries, std::size_t problems) {
-  if (problems == 0)
-    return text::Format("Die Export-Datei ist vollständig: %d Einträge geprüft.", {std::to_string(entries)});
-  return text::Format(problems == 1 ? "Die Export-Datei ist nicht in Ordnung: %d Problem gefunden."
-                                    : "Die Export-Datei ist nicht in Ordnung: %d Probleme gefunden.",
-                      {std::to_string(problems)});
+  if (problems == 0) return text::Format("Die Export-Datei ist vollständig: %s geprüft.", {text::Entries(entries)});
+  return text::Format("Die Export-Datei ist nicht in Ordnung: %s gefunden.", {text::Problems(problems)});
 }
 
 json::Value SessionJson(const TManifestSession& s) {
@@ -82,7 +79,7 @@ int RunInfo(std::span<const std::string> args) {
     WriteJson(v);
     return exitCode;
   }
-  std::string out = PackageDescription(*package) + "\r\n";
+  std::string out = PackageDescription(*package, CreatedAtShown(package->Manifest().CreatedAt)) + "\r\n";
   const auto& sessions = package->Manifest().Sessions;
   if (!sessions.empty()) {
     std::vector<std::vector<std::string>> rows{{"Titel", "Quellordner", "Zuletzt aktiv", "Transkripte"}};

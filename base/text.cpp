@@ -245,6 +245,15 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
   return out;
 }
 
+std::string CountText(std::uint64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string Sessions(std::uint64_t count) { return CountText(count, "Sitzung", "Sitzungen"); }
+std::string Files(std::uint64_t count) { return CountText(count, "Datei", "Dateien"); }
+std::string Entries(std::uint64_t count) { return CountText(count, "Eintrag", "Einträge"); }
+std::string Problems(std::uint64_t count) { return CountText(count, "Problem", "Probleme"); }
+
 std::string Visible(std::string_view bytes) {
   const std::string repaired = RepairUtf8(bytes);
   std::string shown;

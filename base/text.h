@@ -46,6 +46,14 @@ bool EndsWithIgnoreAsciiCase(std::string_view s, std::string_view suffix);
 // Removes every character with a code of 32 or less at both ends.
 std::string_view Trim(std::string_view s);
 
+// A count with its noun in the number that German takes for it: "1 Sitzung", "0 Sitzungen",
+// "2 Sitzungen". The nouns the program counts are defined once below.
+std::string CountText(std::uint64_t count, std::string_view one, std::string_view many);
+std::string Sessions(std::uint64_t count);  // Sitzung, Sitzungen
+std::string Files(std::uint64_t count);     // Datei, Dateien
+std::string Entries(std::uint64_t count);   // Eintrag, Einträge
+std::string Problems(std::uint64_t count);  // Problem, Probleme
+
 // Replaces the first "%s"/"%d" placeholders in order; the message formats of the system are
 // kept exactly as the users know them, so they are filled in rather than rebuilt.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);

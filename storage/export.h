@@ -3,6 +3,7 @@
 // history and project memory, into one transfer package described by "manifest.json".
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,9 @@ std::string SessionProgressText(std::size_t position, std::size_t count, std::st
 
 // "2025-10-09T08:53:20.042Z".
 std::string CreatedAtText(const TDateTime& utc);
+// The moment a text of exactly that form names, in milliseconds since 1970 UTC; none for any
+// other text (another program's form, or a date that does not exist).
+std::optional<std::int64_t> CreatedAtMilliseconds(std::string_view text);
 
 // The working folder a transcript belongs to: the folder recorded in it, or the session's when
 // none is recorded, or when only the session's folder leads to the transcript's project key.

@@ -50,10 +50,9 @@ TSelectionTotals TickedTotals(const TSessionList& sessions, const std::set<std::
 
 std::string SummaryText(std::size_t count, std::string_view sizeText) {
   if (count == 0) return "Nichts ausgewählt";
-  return text::Format("%d Sitzung%s, %s",
-                      {std::to_string(count), count == 1 ? "" : "en", sizeText});
+  return text::Sessions(count) + ", " + std::string(sizeText);
 }
 
 std::string ExportResultText(std::size_t count, std::string_view zipName) {
-  return text::Format("%d Sitzungen exportiert: %s", {std::to_string(count), zipName});
+  return text::Format("%s exportiert: %s", {text::Sessions(count), zipName});
 }

@@ -41,12 +41,12 @@ struct TSelectionTotals {
 };
 // Count and size of the ticked sessions; ids of sessions that no longer exist do not count.
 TSelectionTotals TickedTotals(const TSessionList& sessions, const std::set<std::string>& tickedIds);
-// "Nichts ausgewählt", or "%d Sitzung%s, %s" with the singular for one.
+// "Nichts ausgewählt", or "%d Sitzungen, %s" with the singular for one.
 std::string SummaryText(std::size_t count, std::string_view sizeText);
 
 inline constexpr std::string_view kNothingTickedText = "Bitte zuerst Sitzungen anhaken.";
 
-// "%d Sitzungen exportiert: %s" (the plural also for one, as the window always said).
+// "%d Sitzungen exportiert: %s", with the singular for one.
 std::string ExportResultText(std::size_t count, std::string_view zipName);
 
 // The five column texts of one row: title, project, last activity, size, state.

@@ -15,5 +15,9 @@ std::string FormatLocalTime(const TDateTime& time, std::string_view timeSeparato
 // value too large to be a date.
 std::string FormatTimestamp(std::int64_t milliseconds);
 
+// A package's creation time as the user sees it: local "dd.mm.yyyy hh:nn" when the stored text
+// has the form that the export writes (UTC), otherwise the text as stored.
+std::string CreatedAtShown(std::string_view stored);
+
 // The text for no time at all.
 inline constexpr std::string_view kNoTime = "–";

@@ -19,11 +19,11 @@ std::string NoAccountFolderText(const TLocations& loc) {
          " gefunden. Claude öffnen, im Code-Tab eine Sitzung starten, dann erneut versuchen.";
 }
 
-std::string PackageDescription(const TImportPackage& package) {
+std::string PackageDescription(const TImportPackage& package, std::string_view createdShown) {
   const TManifest& m = package.Manifest();
-  return text::Format("%s: %d Sitzungen von %s (%s), erstellt %s",
-                      {FileNameOnly(package.ZipFile()), std::to_string(m.Sessions.size()),
-                       m.SourceWindows() ? "Windows" : "macOS", m.SourceHome, m.CreatedAt});
+  return text::Format("%s: %s von %s (%s), erstellt %s",
+                      {FileNameOnly(package.ZipFile()), text::Sessions(m.Sessions.size()),
+                       m.SourceWindows() ? "Windows" : "macOS", m.SourceHome, createdShown});
 }
 
 std::vector<std::string> FirstTicks(const std::vector<TImportPreview>& rows) {
@@ -62,33 +62,41 @@ std::array<std::string, 3> ImportColumnTexts(const TImportPreview& row, bool ove
   return {row.Session->Title, FolderText(row), StatusText(row, overwrite)};
 }
 
-std::string ImportResultText(const TImportResult& result, std::string_view overwriteHint) {
+std::string ImportResultText(const TImportResult& result, std::string_view overwriteWay) {
   constexpr std::string_view kLineBreak = "\r\n";
-  std::string out = text::Format("%d Sitzungen importiert.", {std::to_string(result.Imported)});
-  if (result.Skipped > 0) {
-    out += kLineBreak;
-    out += text::Format("%d übersprungen (bereits vorhanden).", {std::to_string(result.Skipped)});
+  std::string out;
+  // With nothing imported, the statement of why comes first and alone: a count of none
+  // followed by "Keine Sitzung importiert" would say it twice, and telling the user to open
+  // Claude would send them looking for nothing.
+  if (result.Imported > 0) {
+    out = text::Sessions(static_cast<std::uint64_t>(result.Imported)) + " importiert.";
+    if (result.Skipped > 0) {
+      out += kLineBreak;
+      out += text::Format("%d übersprungen (bereits vorhanden).", {std::to_string(result.Skipped)});
+    }
+  } else if (result.Skipped == 1) {
+    out = text::Format("Keine Sitzung importiert: Die gewählte Sitzung ist schon vorhanden. "
+                       "Mit %s wird sie ersetzt.", {overwriteWay});
+  } else if (result.Skipped > 1) {
+    out = text::Format("Keine Sitzung importiert: Die gewählten Sitzungen sind schon vorhanden. "
+                       "Mit %s werden sie ersetzt.", {overwriteWay});
+  } else {
+    out = "Keine Sitzung importiert.";
   }
   if (result.MemoryFiles + result.MemoryKept > 0) {
     out += kLineBreak;
-    out += text::Format("Memory: %d Dateien neu, %d vorhandene belassen.",
-                        {std::to_string(result.MemoryFiles), std::to_string(result.MemoryKept)});
+    out += text::Format("Memory: %s neu, %d vorhandene belassen.",
+                        {text::Files(static_cast<std::uint64_t>(result.MemoryFiles)),
+                         std::to_string(result.MemoryKept)});
   }
   if (!result.BackupDir.empty()) {
     out += kLineBreak;
     out += "Sicherung der alten Dateien: " + result.BackupDir;
   }
-  out += kLineBreak;
-  out += kLineBreak;
-  // Telling the user to open Claude and look for sessions that were never written would send
-  // them looking for nothing.
   if (result.Imported > 0) {
+    out += kLineBreak;
+    out += kLineBreak;
     out += "Claude jetzt (neu) öffnen, die Sitzungen erscheinen in der Seitenleiste.";
-  } else if (result.Skipped > 0) {
-    out += "Keine Sitzung importiert: Die gewählten Sitzungen sind schon vorhanden. ";
-    out += overwriteHint;
-  } else {
-    out += "Keine Sitzung importiert.";
   }
   return out;
 }

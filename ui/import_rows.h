@@ -22,9 +22,10 @@ inline constexpr std::string_view kNoAccountText =
 // package opened on a computer without account folders.
 std::string NoAccountFolderText(const TLocations& loc);
 
-// "%s: %d Sitzungen von %s (%s), erstellt %s": file name without folder, session count,
-// "Windows" or "macOS", source home and the creation time as stored.
-std::string PackageDescription(const TImportPackage& package);
+// "%s: %d Sitzungen von %s (%s), erstellt %s": file name without folder, session count (the
+// singular for one), "Windows" or "macOS", source home and the creation time as shown
+// (CreatedAtShown).
+std::string PackageDescription(const TImportPackage& package, std::string_view createdShown);
 
 // The sessions ticked when a package is opened: those not yet present, in manifest order.
 std::vector<std::string> FirstTicks(const std::vector<TImportPreview>& rows);
@@ -49,12 +50,12 @@ std::string StatusText(const TImportPreview& row, bool overwrite);
 // The texts of a preview row under kImportColumns.
 std::array<std::string, 3> ImportColumnTexts(const TImportPreview& row, bool overwrite);
 
-// How the window tells the user to replace present sessions; the command line names its option.
-inline constexpr std::string_view kOverwriteHint =
-    "Mit „Vorhandene überschreiben“ werden sie ersetzt.";
+// How present sessions are replaced: the window's option; the command line names its own.
+inline constexpr std::string_view kOverwriteWay = "„Vorhandene überschreiben“";
 
-// The counts, the memory line and the backup folder where there is something to say, then the
-// closing advice to open Claude; when no session was imported, instead the plain statement
-// that nothing was imported and why, with overwriteHint. Lines separated by CR LF.
+// When sessions were imported: their count, the skipped ones, the memory line and the backup
+// folder where there is something to say, then the advice to open Claude. When none was: the
+// plain statement that nothing was imported and why (present ones are replaced by
+// overwriteWay), then the memory and backup lines. Singular for one; lines separated by CR LF.
 std::string ImportResultText(const TImportResult& result,
-                             std::string_view overwriteHint = kOverwriteHint);
+                             std::string_view overwriteWay = kOverwriteWay);

@@ -11,6 +11,7 @@
 #include "ui/dialogs_win.h"
 #include "ui/export_rows.h"
 #include "ui/form_win.h"
+#include "ui/format.h"
 #include "ui/import_rows.h"
 #include "ui/jobs.h"
 #include "ui/window_texts.h"
@@ -137,7 +138,7 @@ void TMainForm::TImpl::OpenPackage(const std::string& fileName) {
   FImport.Open({});
   FImportView->Reload();
   FPackage = std::move(package);
-  SetWindowTextUtf8(FImpInfo, PackageDescription(*FPackage));
+  SetWindowTextUtf8(FImpInfo, PackageDescription(*FPackage, CreatedAtShown(FPackage->Manifest().CreatedAt)));
   // The rules typed for an earlier package do not fit this one.
   FRuleRows.SetRules(DefaultPathRules(FPackage->Manifest(), FLoc));
   FRules->Reload();

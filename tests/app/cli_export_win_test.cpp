@@ -129,8 +129,8 @@ TEST_F(CliExport, ChoosesSessionsInListOrder) {
       progress += std::to_string(i + 1) + "/" + std::to_string(row.titles.size()) + ": " +
                   row.titles[i] + "\r\n";
     EXPECT_EQ(run.err, progress + kWriting) << row.name;
-    EXPECT_EQ(run.out, std::to_string(row.titles.size()) + " Sitzungen exportiert: " + zipName +
-                           "\r\n")
+    const char* noun = row.titles.size() == 1 ? " Sitzung" : " Sitzungen";
+    EXPECT_EQ(run.out, std::to_string(row.titles.size()) + noun + " exportiert: " + zipName + "\r\n")
         << row.name;
     std::vector<std::string> metaEntries;
     for (const auto& name : EntryNames())
@@ -186,7 +186,7 @@ TEST_F(CliExport, RelativeTargetReportedInFull) {
   const TRun run = RunCli({"export", "--id", "local_c", "-o", "Claude-Sitzungen.zip"});
   ::SetCurrentDirectoryW(previous);
   EXPECT_EQ(run.exitCode, 0u) << run.err;
-  EXPECT_EQ(run.out, "1 Sitzungen exportiert: " + zipName + "\r\n");
+  EXPECT_EQ(run.out, "1 Sitzung exportiert: " + zipName + "\r\n");
   EXPECT_EQ(EntryNames(), (std::vector<std::string>{"sessions/local_c.json", "manifest.json"}));
 }
 

@@ -231,7 +231,7 @@ TEST_F(CliImport, ImportsNewSessionsThenSkipsThem) {
   const TRun first = RunCli({"import", file, "--ignore-running"});
   EXPECT_EQ(first.exitCode, 0u) << first.err;
   EXPECT_EQ(first.err, "1/2: Webshop\r\n2/2: Bericht März\r\n");
-  EXPECT_EQ(first.out, "2 Sitzungen importiert.\r\nMemory: 1 Dateien neu, 0 vorhandene belassen." +
+  EXPECT_EQ(first.out, "2 Sitzungen importiert.\r\nMemory: 1 Datei neu, 0 vorhandene belassen." +
                            kClosing);
   // Into the account of the package's first session.
   EXPECT_TRUE(Exists(OrgDir("acc-2\\org-2") + "\\local_a.json"));
@@ -247,19 +247,16 @@ TEST_F(CliImport, ImportsNewSessionsThenSkipsThem) {
             "  \"memoryKept\": 0,\r\n  \"backupDir\": \"\"\r\n}\r\n");
   const TRun againText = RunCli({"import", file});
   EXPECT_EQ(againText.exitCode, 0u) << againText.err;
-  EXPECT_EQ(againText.out, "0 Sitzungen importiert.\r\n2 übersprungen (bereits vorhanden).\r\n\r\n"
-                           "Keine Sitzung importiert: Die gewählten Sitzungen sind schon vorhanden. "
+  EXPECT_EQ(againText.out, "Keine Sitzung importiert: Die gewählten Sitzungen sind schon vorhanden. "
                            "Mit --id und --overwrite werden sie ersetzt.\r\n");
 
   // Named sessions are skipped, or with --overwrite replaced after a backup.
   const TRun skipped = RunCli({"import", file, "--id", "local_a", "--account", "acc-2/org-2"});
-  EXPECT_EQ(skipped.out, "0 Sitzungen importiert.\r\n1 übersprungen (bereits vorhanden).\r\n"
-                         "Memory: 0 Dateien neu, 1 vorhandene belassen.\r\n\r\n"
-                         "Keine Sitzung importiert: Die gewählten Sitzungen sind schon vorhanden. "
-                         "Mit --overwrite werden sie ersetzt.\r\n");
+  EXPECT_EQ(skipped.out, "Keine Sitzung importiert: Die gewählte Sitzung ist schon vorhanden. "
+                         "Mit --overwrite wird sie ersetzt.\r\nMemory: 0 Dateien neu, 1 vorhandene belassen.\r\n");
   const TRun replaced = RunCli({"import", file, "--id", "local_a", "--overwrite", "--no-memory"});
   const std::string backupLine = "\r\nSicherung der alten Dateien: " + home + "\\.claude\\backups\\mappenzug-";
-  EXPECT_TRUE(replaced.out.starts_with("1 Sitzungen importiert." + backupLine)) << replaced.out;
+  EXPECT_TRUE(replaced.out.starts_with("1 Sitzung importiert." + backupLine)) << replaced.out;
   EXPECT_TRUE(replaced.out.ends_with(kClosing)) << replaced.out;
 }
 
@@ -307,7 +304,7 @@ TEST_F(CliImport, RefusedWhileClaudeRuns) {
   EXPECT_TRUE(refused.err.starts_with("Claude läuft noch.")) << refused.err;
   EXPECT_EQ(preview.exitCode, 0u);
   EXPECT_EQ(ignored.exitCode, 0u) << ignored.err;
-  EXPECT_TRUE(ignored.out.starts_with("1 Sitzungen importiert.")) << ignored.out;
+  EXPECT_TRUE(ignored.out.starts_with("1 Sitzung importiert.")) << ignored.out;
   EXPECT_TRUE(Exists(OrgDir("acc-2\\org-2") + "\\local_b.json"));
   EXPECT_FALSE(Exists(OrgDir("acc-2\\org-2") + "\\local_a.json"));
 }

@@ -49,7 +49,7 @@ TEST_F(CliInfo, DescriptionAndSessions) {
   EXPECT_EQ(run.exitCode, 0u) << run.err;
   EXPECT_EQ(run.out,
             "Claude-Sitzungen-2026-12-14.zip: 2 Sitzungen von Windows (C:\\Users\\demo), "
-            "erstellt 2026-12-14T09:45:12.042Z\r\n"
+            "erstellt 14.12.2026 10:45\r\n"
             "\r\n"
             "Titel              Quellordner             Zuletzt aktiv     Transkripte\r\n"
             "Bericht über März  C:\\Users\\demo\\Berichte  14.11.2023 23:13  2\r\n"
@@ -85,6 +85,10 @@ TEST_F(CliInfo, PackageFromTheMacEditionWithoutSessions) {
   const TRun run = RunCli({"info", slashed});
   EXPECT_EQ(run.exitCode, 0u) << run.err;
   EXPECT_EQ(run.out, "mac.zip: 0 Sitzungen von macOS (/Users/demo), erstellt \r\n");
+  // A time in another program's form is shown as stored; one session is one "Sitzung".
+  const std::string other = Put("anders.zip", R"({"format": "claude-mappenzug", "createdAt": "gestern",)"
+                                              R"( "sessions": [{"sessionId": "local_a"}]})");
+  EXPECT_TRUE(RunCli({"info", other}).out.starts_with("anders.zip: 1 Sitzung von macOS (), erstellt gestern\r\n"));
 }
 
 TEST_F(CliInfo, Json) {

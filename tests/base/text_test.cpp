@@ -71,4 +71,24 @@ TEST(Text, AsciiOnlyCaseAndTrim) {
             "3 Sitzungen exportiert: C:\\a.zip");
 }
 
+// Regression: "1 Sitzungen exportiert", "(1 Sitzungen)", "1 Dateien neu".
+TEST(Text, CountTakesTheSingularForOne) {
+  struct Row {
+    std::uint64_t count;
+    std::string sessions, files, entries, problems;
+  };
+  const Row rows[] = {
+      {0, "0 Sitzungen", "0 Dateien", "0 Einträge", "0 Probleme"},
+      {1, "1 Sitzung", "1 Datei", "1 Eintrag", "1 Problem"},
+      {2, "2 Sitzungen", "2 Dateien", "2 Einträge", "2 Probleme"},
+      {1000001, "1000001 Sitzungen", "1000001 Dateien", "1000001 Einträge", "1000001 Probleme"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(text::Sessions(row.count), row.sessions);
+    EXPECT_EQ(text::Files(row.count), row.files);
+    EXPECT_EQ(text::Entries(row.count), row.entries);
+    EXPECT_EQ(text::Problems(row.count), row.problems);
+  }
+}
+
 }  // namespace

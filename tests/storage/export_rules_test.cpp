@@ -2,6 +2,8 @@
 // project path of a transcript and the order of the memory projects.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "storage/export.h"
 
 namespace {
@@ -26,6 +28,28 @@ TEST(ExportRules, CreatedAtText) {
       {"zero milliseconds", {1999, 1, 1, 0, 0, 0, 0}, "1999-01-01T00:00:00.000Z"},
   };
   for (const auto& row : rows) EXPECT_EQ(CreatedAtText(row.time), row.expected) << row.name;
+}
+
+// The stored creation time is shown as local time only when it has exactly the form above.
+TEST(ExportRules, CreatedAtMilliseconds) {
+  struct Row {
+    const char* name;
+    const char* text;
+    std::optional<std::int64_t> expected;
+  };
+  const Row rows[] = {
+      {"the epoch", "1970-01-01T00:00:00.000Z", 0},
+      {"an export's time", "2023-11-14T22:13:20.042Z", 1700000000042},
+      {"leap day", "2024-02-29T12:00:00.000Z", 1709208000000},
+      {"no leap day in 2023", "2023-02-29T12:00:00.000Z", std::nullopt},
+      {"month 13", "2023-13-01T00:00:00.000Z", std::nullopt},
+      {"hour 24", "2023-01-01T24:00:00.000Z", std::nullopt},
+      {"without milliseconds", "2023-11-14T22:13:20Z", std::nullopt},
+      {"another program's form", "14.11.2023 23:13", std::nullopt},
+      {"a sign in a number", "2023-11-14T22:13:+0.042Z", std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const auto& row : rows) EXPECT_EQ(CreatedAtMilliseconds(row.text), row.expected) << row.name;
 }
 
 TEST(ExportRules, TranscriptProjectPath) {

@@ -33,7 +33,7 @@ TEST(AccountDir, IdAndCaption) {
        "0f3c9a71-55e2-4c1b-9d0e-7b2f6a8c1d44/a1b2",
        "Konto 0f3c9a71… / Org a1b2… (12 Sitzungen)"},
       {"plural word for one", {"acc", "org", "", 1}, "acc/org",
-       "Konto acc… / Org org… (1 Sitzungen)"},
+       "Konto acc… / Org org… (1 Sitzung)"},
       // Eight UTF-16 code units: the character outside the BMP counts two.
       {"cut counts code units", {"äbcdefg😀xyz", "o", "", 0},
        "äbcdefg😀xyz/o",

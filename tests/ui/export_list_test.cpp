@@ -82,7 +82,8 @@ TEST(ExportList, SummaryText) {
   EXPECT_EQ(SummaryText(0, "0 Byte"), "Nichts ausgewählt");
   EXPECT_EQ(SummaryText(1, "1,0 MB"), "1 Sitzung, 1,0 MB");
   EXPECT_EQ(SummaryText(2, "2 KB"), "2 Sitzungen, 2 KB");
-  EXPECT_EQ(ExportResultText(1, "C:\\p.zip"), "1 Sitzungen exportiert: C:\\p.zip");
+  EXPECT_EQ(ExportResultText(1, "C:\\p.zip"), "1 Sitzung exportiert: C:\\p.zip");
+  EXPECT_EQ(ExportResultText(3, "C:\\p.zip"), "3 Sitzungen exportiert: C:\\p.zip");
 }
 
 }  // namespace

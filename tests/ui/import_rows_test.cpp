@@ -33,18 +33,20 @@ TEST(ImportRows, ResultText) {
   };
   const Row rows[] = {
       {"count only", 3, 0, 0, 0, "", "3 Sitzungen importiert." + closing},
-      {"every line",
-       1, 2, 3, 4, "C:\\b\\mappenzug-20261214-104512",
-       "1 Sitzungen importiert.\r\n2 übersprungen (bereits vorhanden).\r\n"
-       "Memory: 3 Dateien neu, 4 vorhandene belassen.\r\n"
+      {"every line, one session",
+       1, 2, 1, 4, "C:\\b\\mappenzug-20261214-104512",
+       "1 Sitzung importiert.\r\n2 übersprungen (bereits vorhanden).\r\n"
+       "Memory: 1 Datei neu, 4 vorhandene belassen.\r\n"
        "Sicherung der alten Dateien: C:\\b\\mappenzug-20261214-104512" + closing},
-      // Regression: with nothing imported the text still sent the user to look in Claude.
+      // Regression: with nothing imported the text still sent the user to look in Claude; and
+      // then said twice that nothing was imported ("0 Sitzungen importiert", "Keine Sitzung").
       {"nothing imported, present ones skipped", 0, 2, 0, 1, "",
-       "0 Sitzungen importiert.\r\n2 übersprungen (bereits vorhanden).\r\n"
-       "Memory: 0 Dateien neu, 1 vorhandene belassen.\r\n\r\nKeine Sitzung importiert: Die "
-       "gewählten Sitzungen sind schon vorhanden. Mit „Vorhandene überschreiben“ werden sie "
-       "ersetzt."},
-      {"nothing at all", 0, 0, 0, 0, "", "0 Sitzungen importiert.\r\n\r\nKeine Sitzung importiert."},
+       "Keine Sitzung importiert: Die gewählten Sitzungen sind schon vorhanden. Mit „Vorhandene "
+       "überschreiben“ werden sie ersetzt.\r\nMemory: 0 Dateien neu, 1 vorhandene belassen."},
+      {"nothing imported, the one present skipped", 0, 1, 0, 0, "",
+       "Keine Sitzung importiert: Die gewählte Sitzung ist schon vorhanden. Mit „Vorhandene "
+       "überschreiben“ wird sie ersetzt."},
+      {"nothing at all", 0, 0, 0, 0, "", "Keine Sitzung importiert."},
   };
   for (const auto& row : rows) {
     TImportResult result;

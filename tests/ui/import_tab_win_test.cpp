@@ -144,9 +144,13 @@ TEST_F(ImportTabTest, OpenedByDialogWithTheProposedRuleTicksStatusesAndOptions) 
     ASSERT_TRUE(open->Answered());
   }
   ASSERT_EQ(form->PackageFile(), package);
-  EXPECT_EQ(Text(form->Control(kIdImpInfo)),
-            "Paket.zip: 5 Sitzungen von Windows (" + sourceHome + "), erstellt " +
-                TImportPackage::Open(package)->Manifest().CreatedAt);
+  // The creation time in local time, as the lists show times.
+  const std::string info = Text(form->Control(kIdImpInfo));
+  const std::string prefix = "Paket.zip: 5 Sitzungen von Windows (" + sourceHome + "), erstellt ";
+  EXPECT_TRUE(info.starts_with(prefix)) << info;
+  EXPECT_TRUE(std::regex_match(info.substr(std::min(prefix.size(), info.size())),
+                               std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d)")))
+      << info;
   EXPECT_TRUE(Shown(form->Control(kIdImportPanel)));
   EXPECT_FALSE(Shown(form->Control(kIdDropHint)));
   EXPECT_EQ(ListRows(form->Control(kIdRules)), (TRows{{sourceHome, home}}));
@@ -472,7 +476,7 @@ TEST_F(ImportTabTest, TheResultTellsWhatWasDone) {
        "4 Sitzungen importiert.\r\n1 übersprungen (bereits vorhanden).\r\nMemory: 0 Dateien neu, "
        "1 vorhandene belassen.\r\n\r\n" + kClosing},
       {"overwritten with a backup, new memory", true, true, true,
-       "5 Sitzungen importiert.\r\nMemory: 1 Dateien neu, 0 vorhandene belassen.\r\nSicherung der "
+       "5 Sitzungen importiert.\r\nMemory: 1 Datei neu, 0 vorhandene belassen.\r\nSicherung der "
        "alten Dateien: "},
   };
   for (const auto& row : rows) {

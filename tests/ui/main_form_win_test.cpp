@@ -283,7 +283,7 @@ TEST_F(MainFormTest, ClosingDuringAJobAsks) {
     if (answer == "Abbrechen") {
       ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
       EXPECT_NE(form->Handle(), nullptr);
-      EXPECT_EQ(Text(form->Control(kIdExportStatus)), "1 Sitzungen exportiert: " + target);
+      EXPECT_EQ(Text(form->Control(kIdExportStatus)), "1 Sitzung exportiert: " + target);
     } else {
       ASSERT_TRUE(PumpUntil([&] { return form->Handle() == nullptr; })) << "still open";
     }
