@@ -10,6 +10,10 @@ bool IsSafeEntryName(std::string_view name) {
          text::IsValidUtf8(name);
 }
 
+std::string InvalidEntryText(std::string_view name) {
+  return "Ungültiger Eintrag in der ZIP-Datei: " + text::Visible(name);
+}
+
 std::string NormalisedEntryName(std::string name) {
   std::replace(name.begin(), name.end(), '\\', '/');
   return name;

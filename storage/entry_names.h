@@ -15,6 +15,9 @@
 // name once.
 bool IsSafeEntryName(std::string_view name);
 
+// "Ungültiger Eintrag in der ZIP-Datei: " + the name as text::Visible shows it.
+std::string InvalidEntryText(std::string_view name);
+
 // The name with every "\" made "/", as the reader indexes and checks names.
 std::string NormalisedEntryName(std::string name);
 

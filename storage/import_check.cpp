@@ -10,7 +10,6 @@
 namespace {
 
 const std::string kInvalidNameText = "Ungültiger Name in manifest.json: „%s“.";
-const std::string kInvalidEntryText = "Ungültiger Eintrag in der ZIP-Datei: ";
 
 }  // namespace
 
@@ -48,7 +47,7 @@ std::vector<TRefusedName> FindRefusedNames(const TImportPackage& pkg,
 }
 
 std::string RefusedNameText(const TRefusedName& refused) {
-  return refused.IsEntry ? kInvalidEntryText + text::Visible(refused.Name)
+  return refused.IsEntry ? InvalidEntryText(refused.Name)
                          : text::Format(kInvalidNameText, {text::Visible(refused.Name)});
 }
 

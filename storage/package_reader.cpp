@@ -46,6 +46,24 @@ private:
   std::string zipFile_;
 };
 
+// The ZIP layer's bare texts say nothing of which file; a user needs the file named and what
+// is wrong with it in plain words. Refusals that name entries keep their reason.
+std::unique_ptr<zip::TZipReader> OpenArchive(TInputStream& source, const std::string& zipFile,
+                                             zip::TNameDecoder decodeName) {
+  if (source.Size() == 0) throw TError(text::Format("%s ist leer.", {zipFile}));
+  try {
+    return std::make_unique<zip::TZipReader>(source, std::move(decodeName));
+  } catch (const TError& e) {
+    const std::string_view reason = e.what();
+    for (const std::string_view bare : {std::string_view(zip::kReadError), std::string_view(kStreamReadError),
+                                        std::string_view(zip::kLocalHeaderError),
+                                        std::string_view(zip::kCentralHeaderError)}) {
+      if (reason == bare) throw TError(text::Format("%s ist keine ZIP-Datei oder unvollständig.", {zipFile}));
+    }
+    throw TError(text::Format("%s ist beschädigt: %s", {zipFile, reason}));
+  }
+}
+
 }  // namespace
 
 std::size_t TImportPackage::TState::Find(std::string_view name) const {
@@ -82,14 +100,14 @@ std::unique_ptr<TImportPackage> TImportPackage::OpenStream(std::unique_ptr<TInpu
   auto state = std::make_unique<TState>();
   state->ZipFile = std::move(zipFile);
   state->Source = std::move(source);
-  state->Zip = std::make_unique<zip::TZipReader>(*state->Source, std::move(decodeName));
+  state->Zip = OpenArchive(*state->Source, state->ZipFile, std::move(decodeName));
   const auto& entries = state->Zip->Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     std::string name = NormalisedEntryName(entries[i].Name);
     // The message shows a name that is no valid UTF-8 as it would be read, and a NUL that
     // would cut it short as "\x00".
     if (!IsSafeEntryName(name))
-      throw TError("Ungültiger Eintrag in der ZIP-Datei: " + text::Visible(name));
+      throw TError(InvalidEntryText(name));
     if (name.ends_with('/')) continue;
     // Other readers take the first of two equal names, this one would take the last: which
     // content a package means must not depend on the reader.

@@ -14,10 +14,12 @@
 class TImportPackage {
 public:
   // Opens and checks the package; raises TError with the German message of the first failed
-  // check (invalid entry name: unsafe or not well-formed UTF-8; a name that repeats once
-  // normalised; no manifest, unreadable manifest, a session listed twice, unknown format,
-  // newer version; damaged archive, local headers contradicting the directory, entries
-  // sharing data; file not openable). A failure leaves no open file behind.
+  // check (a folder: "FILE ist ein Ordner."; an empty file: "FILE ist leer."; no archive or
+  // a damaged directory: "FILE ist keine ZIP-Datei oder unvollständig."; local headers
+  // contradicting the directory or entries sharing data: "FILE ist beschädigt: " + which;
+  // invalid entry name: unsafe or not well-formed UTF-8; a name that repeats once normalised;
+  // no manifest, unreadable manifest, a session listed twice, unknown format, newer version;
+  // file not openable). A failure leaves no open file behind.
   static std::unique_ptr<TImportPackage> Open(const std::string& zipFile);
   // The same checks over an archive that is already open as a stream (Open uses it with the
   // locked file; tests and fuzzing with bytes in memory). zipFile is only recorded. Names

@@ -3,6 +3,8 @@
 // to disk.
 #include <windows.h>
 
+#include "base/error.h"
+#include "base/text.h"
 #include "storage/file_stream.h"
 #include "storage/fs.h"
 #include "storage/package_state.h"
@@ -23,6 +25,9 @@ std::string OemToUtf8(std::string_view raw) {
 }  // namespace
 
 std::unique_ptr<TImportPackage> TImportPackage::Open(const std::string& zipFile) {
+  // Opening a folder as a file fails with "access denied", which would send the user looking
+  // for a permission problem.
+  if (IsFolder(zipFile)) throw TError(text::Format("%s ist ein Ordner.", {zipFile}));
   auto file = std::make_unique<TFileInputStream>(zipFile, TFileInputStream::TSharing::ReadOnly);
   return OpenStream(std::move(file), zipFile, OemToUtf8);
 }

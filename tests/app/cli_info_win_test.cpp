@@ -185,7 +185,7 @@ TEST_F(CliInfo, Verify) {
   const TRun cut = RunCli({"info", "--verify", cutFile});
   EXPECT_EQ(cut.exitCode, 1u);
   EXPECT_EQ(cut.out, "");
-  EXPECT_EQ(cut.err, "Fehler beim Lesen der Zip-Datei\r\n");
+  EXPECT_EQ(cut.err, cutFile + " ist keine ZIP-Datei oder unvollständig.\r\n");
 }
 
 // Regression: each of these verified as whole, and the import then wrote what one reader
@@ -210,7 +210,7 @@ TEST_F(CliInfo, VerifyRefusesPackagesThatReadersWouldReadDifferently) {
       {"session twice", ziptest::WriteArchive({{"manifest.json", twice}}),
        "Die Sitzung „local_a“ steht mehrmals in manifest.json."},
       {"entries sharing data", overlap,
-       "Die Daten der Einträge „a.bin“ und „b.bin“ überlappen sich."},
+       "%s ist beschädigt: Die Daten der Einträge „a.bin“ und „b.bin“ überlappen sich."},
   };
   for (const auto& row : rows) {
     const std::string file = temp.Str() + "\\paket.zip";
@@ -221,6 +221,28 @@ TEST_F(CliInfo, VerifyRefusesPackagesThatReadersWouldReadDifferently) {
     std::string message = row.message;
     if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, file);
     EXPECT_EQ(run.err, message + "\r\n") << row.name;
+  }
+}
+
+// Regression: a folder was "access denied" and an empty file "Stream-Lesefehler".
+TEST_F(CliInfo, WhatIsNoPackageIsSaidInPlainWords) {
+  const std::string folder = temp.Str() + "\\Ordner.zip";
+  wintest::MakeFolder(folder);
+  const std::string empty = temp.Str() + "\\leer.zip";
+  wintest::PutFile(empty, "");
+  const std::string text = temp.Str() + "\\notiz.zip";
+  wintest::PutFile(text, "kein Paket");
+  const struct {
+    std::string file, message;
+  } rows[] = {
+      {folder, folder + " ist ein Ordner."},
+      {empty, empty + " ist leer."},
+      {text, text + " ist keine ZIP-Datei oder unvollständig."},
+  };
+  for (const auto& row : rows) {
+    const TRun run = RunCli({"info", row.file});
+    EXPECT_EQ(run.exitCode, 1u) << row.file;
+    EXPECT_EQ(run.err, row.message + "\r\n");
   }
 }
 

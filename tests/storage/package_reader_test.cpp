@@ -14,6 +14,7 @@ using namespace packagetest;
 
 constexpr const char* kReadError = "Fehler beim Lesen der Zip-Datei";
 constexpr const char* kStreamError = "Stream-Lesefehler";
+constexpr const char* kNoZip = "paket.zip ist keine ZIP-Datei oder unvollständig.";
 constexpr const char* kNoManifest = "Keine Export-Datei von Mappenzug (manifest.json fehlt).";
 constexpr const char* kUnreadable = "manifest.json ist nicht lesbar.";
 const std::string kInvalid = "Ungültiger Eintrag in der ZIP-Datei: ";
@@ -73,7 +74,7 @@ TEST(PackageReader, OpenChecksInOrder) {
       {"two ill-formed flagged names that read alike", [] {
          return testsupport::ReadAll(testsupport::SharedDir() /
                                      "testdata/fuzz-findings/package_open-utf8-flagged-invalid-names.zip");
-       }, "Ungültige Signatur des lokalen Zip-Headers"},
+       }, kNoZip},
       {"directory entries only", [] { return ziptest::WriteArchive({{"projects/", ""}, {"projects/k/", ""}}); },
        kNoManifest},
       {"manifest as a directory entry", [] { return ziptest::WriteArchive({{"manifest.json/", ""}}); },
@@ -113,20 +114,21 @@ TEST(PackageReader, OpenChecksInOrder) {
 TEST(PackageReader, DamagedArchivesRefused) {
   const std::string valid = Package({{"sessions/s.json", "{\"a\": 1}"}});
   const OpenRow rows[] = {
-      {"empty file", [] { return std::string(); }, kStreamError},
-      {"random bytes", [] { return ziptest::Incompressible(5000); }, kReadError},
-      {"cut in the middle", [&] { return valid.substr(0, valid.size() / 2); }, kReadError},
-      {"end record cut short", [&] { return valid.substr(0, valid.size() - 3); }, kReadError},
+      // Regression: the ZIP layer's bare texts named neither the file nor the problem.
+      {"empty file", [] { return std::string(); }, "paket.zip ist leer."},
+      {"random bytes", [] { return ziptest::Incompressible(5000); }, kNoZip},
+      {"cut in the middle", [&] { return valid.substr(0, valid.size() / 2); }, kNoZip},
+      {"end record cut short", [&] { return valid.substr(0, valid.size() - 3); }, kNoZip},
       {"damaged central header", [&] {
          std::string a = valid;
          a[CentralRecord(a, 1)] = 'X';
          return a;
-       }, "Ungültige Signatur des zentralen Zip-Headers"},
+       }, kNoZip},
       {"damaged local header of the manifest", [&] {
          std::string a = valid;
          a[LocalHeader(a, 1)] = 'X';
          return a;
-       }, "Ungültige Signatur des lokalen Zip-Headers"},
+       }, kNoZip},
       {"manifest CRC-32 mismatch", [&] {
          std::string a = valid;
          SetCrc(a, 1, Crc(a, 1) ^ 1);
@@ -244,13 +246,14 @@ TEST(PackageReader, AmbiguousPackagesRefused) {
          ziptest::Put16(a, newEnd + 10, static_cast<std::uint16_t>(ziptest::Get16(a, newEnd + 10) + 39));
          ziptest::Put32(a, newEnd + 12, static_cast<std::uint32_t>(ziptest::Get32(a, newEnd + 12) + extra.size()));
          return a;
-       }, "Die Daten der Einträge „projects/k/t/tool-results/f00.bin“ und „projects/k/t/tool-results/f01.bin“ "
-          "überlappen sich."},
+       }, "paket.zip ist beschädigt: Die Daten der Einträge „projects/k/t/tool-results/f00.bin“ und "
+          "„projects/k/t/tool-results/f01.bin“ überlappen sich."},
       {"a record pointing at a later entry's local header", [] {
          std::string a = Package({{"projects/k/t/a.bin", "a"}, {"projects/k/t/b.bin", "b"}});
          ziptest::Put32(a, CentralRecord(a, 1) + 42, static_cast<std::uint32_t>(LocalHeader(a, 2)));
          return a;
-       }, "Der lokale Zip-Header des Eintrags „projects/k/t/b.bin“ passt nicht zum zentralen Verzeichnis."},
+       }, "paket.zip ist beschädigt: Der lokale Zip-Header des Eintrags „projects/k/t/b.bin“ passt nicht "
+          "zum zentralen Verzeichnis."},
   };
   for (const auto& row : rows) EXPECT_EQ(OpenError(row.make()), row.expected) << row.name;
 }

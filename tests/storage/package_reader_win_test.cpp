@@ -174,7 +174,7 @@ TEST_F(ExtractEntry, DamagedEntryLeavesTargetAsItWas) {
   }
   // A damaged local header is found when the package is opened, before anything is extracted.
   EXPECT_EQ(MessageOf([&] { OpenWith(content, [](std::string& a) { a[LocalHeader(a, 1)] = 'X'; }); }),
-            "Ungültige Signatur des lokalen Zip-Headers");
+            temp.Str() + "\\paket.zip ist keine ZIP-Datei oder unvollständig.");
 }
 
 TEST_F(ExtractEntry, SizeNoFileCanHaveIsRefused) {

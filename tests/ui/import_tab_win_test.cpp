@@ -240,7 +240,7 @@ TEST_F(ImportTabTest, ADropOnEitherTabAndAFailedOpenKeepsPackageRulesAndRows) {
   };
   const Row cases[] = {
       {"no package, dropped on the import tab", [&] { Drop(*form, root + "\\notiz.txt"); },
-       "Stream-Lesefehler"},
+       root + "\\notiz.txt ist keine ZIP-Datei oder unvollständig."},
       {"a missing file typed into the open dialog",
        [&] {
          const auto open = TDialogAnswer::SaveAs(root + "\\fehlt.zip");

@@ -258,7 +258,7 @@ TEST_F(OpeningTest, ByDropOnlyTheFirstFileAndTheExportTabStaysInFront) {
   ::SendMessageW(form->Handle(), WM_DROPFILES,
                  reinterpret_cast<WPARAM>(DropOf({root + "\\notiz.txt"})), 0);
   ASSERT_TRUE(error->Answered());
-  EXPECT_EQ(error->Texts(), "Fehler\nStream-Lesefehler\nOK");
+  EXPECT_EQ(error->Texts(), "Fehler\n" + root + "\\notiz.txt ist keine ZIP-Datei oder unvollständig.\nOK");
   EXPECT_EQ(form->PackageFile(), package);
 }
 
