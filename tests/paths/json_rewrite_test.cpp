@@ -27,6 +27,13 @@ const TPathMapper& Identity() {
   return mapper;
 }
 
+const TPathMapper& NestedMapper() {
+  static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo"),
+                                   TPathRule::Create("/Users/demo/work", "D:\\"), TPathRule::Create("/", "E:\\mac")},
+                                  false, true);
+  return mapper;
+}
+
 struct RewriteRow {
   const char* name;
   std::string input;
@@ -181,12 +188,18 @@ std::string RandomText(std::mt19937& random, std::size_t maxPieces) {
   return text;
 }
 
-TEST(RewriteJsonPaths, ChangesOnlyMappedTokensAndIdentityNothing) {
+// The table's inputs, then random texts of up to 24 and of up to 160 pieces.
+std::vector<std::string> RowsAndRandomTexts(std::mt19937& random, int shortTexts, int longTexts) {
   std::vector<std::string> inputs;
   for (const auto& row : RewriteRows()) inputs.push_back(row.input);
+  for (int i = 0; i < shortTexts; ++i) inputs.push_back(RandomText(random, 24));
+  for (int i = 0; i < longTexts; ++i) inputs.push_back(RandomText(random, 160));
+  return inputs;
+}
+
+TEST(RewriteJsonPaths, ChangesOnlyMappedTokensAndIdentityNothing) {
   std::mt19937 random(20240611);
-  for (int i = 0; i < 4000; ++i) inputs.push_back(RandomText(random, 24));
-  for (int i = 0; i < 1000; ++i) inputs.push_back(RandomText(random, 160));
+  std::vector<std::string> inputs = RowsAndRandomTexts(random, 4000, 1000);
   // The text is read in blocks of 64 bytes: runs of backslashes and quotes on every side of a
   // block boundary.
   for (std::size_t pad = 56; pad < 72; ++pad) {
@@ -198,10 +211,7 @@ TEST(RewriteJsonPaths, ChangesOnlyMappedTokensAndIdentityNothing) {
     }
   }
 
-  const TPathMapper nested({TPathRule::Create("/Users/demo", "C:\\Users\\demo"),
-                            TPathRule::Create("/Users/demo/work", "D:\\"), TPathRule::Create("/", "E:\\mac")},
-                           false, true);
-  const TPathMapper* mappers[] = {&MacMapper(), &WindowsCaseMapper(), &nested};
+  const TPathMapper* mappers[] = {&MacMapper(), &WindowsCaseMapper(), &NestedMapper()};
   for (const std::string& input : inputs) {
     for (const TPathMapper* mapper : mappers) {
       const std::string output = RewriteJsonPaths(input, *mapper);
@@ -239,19 +249,9 @@ std::vector<std::size_t> PiecesOf(std::size_t length, std::size_t total) {
   return std::vector<std::size_t>(length == 0 ? 0 : total / length + 1, length);
 }
 
-const TPathMapper& NestedMapper() {
-  static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo"),
-                                   TPathRule::Create("/Users/demo/work", "D:\\"), TPathRule::Create("/", "E:\\mac")},
-                                  false, true);
-  return mapper;
-}
-
 TEST(JsonPathStream, PiecesGiveTheBytesOfTheWholeRewrite) {
-  std::vector<std::string> inputs;
-  for (const auto& row : RewriteRows()) inputs.push_back(row.input);
   std::mt19937 random(20250301);
-  for (int i = 0; i < 1000; ++i) inputs.push_back(RandomText(random, 24));
-  for (int i = 0; i < 150; ++i) inputs.push_back(RandomText(random, 160));
+  const std::vector<std::string> inputs = RowsAndRandomTexts(random, 1000, 150);
   const TPathMapper* mappers[] = {&MacMapper(), &WindowsCaseMapper(), &NestedMapper(), &Identity()};
   for (const std::string& input : inputs) {
     for (const TPathMapper* mapper : mappers) {
