@@ -1,5 +1,7 @@
 // Throughput of RewriteJsonPaths on a generated ~100 MB transcript, next to a plain copy of the
-// same bytes into a new buffer, and the cost of the identity mapper at growing sizes.
+// same bytes into a new buffer, and of TJsonPathStream on it in the import's pieces of 256 KiB,
+// also with the whole transcript made one line; and the cost of the identity mapper at growing
+// sizes.
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -169,7 +171,23 @@ void PrintLine(const char* what, double mb, const TTimes& t, const TTimes* copy 
   std::printf("\n");
 }
 
-// A plain copy into a new buffer and the rewriting, side by side.
+// The text rewritten in pieces of 256 KiB, each a fresh buffer as the import reads them; the
+// rewritten pieces go to sink.
+template <typename F>
+void RewriteInPieces(const std::string& text, const TPathMapper& mapper, F&& sink) {
+  constexpr std::size_t kPiece = 256 * 1024;
+  TJsonPathStream stream(mapper);
+  for (std::size_t at = 0;; at += kPiece) {
+    std::string piece = text.substr(at, kPiece);
+    if (at + kPiece >= text.size()) {
+      sink(stream.WriteLast(std::move(piece)));
+      return;
+    }
+    sink(stream.Write(std::move(piece)));
+  }
+}
+
+// A plain copy into a new buffer, the rewriting, and the rewriting in pieces, side by side.
 void CompareWithCopy(const char* label, const std::string& transcript, const TPathMapper& mapper) {
   const double mb = static_cast<double>(transcript.size()) / 1e6;
   const TTimes copy = BestOf([] {}, [&] {
@@ -185,10 +203,18 @@ void CompareWithCopy(const char* label, const std::string& transcript, const TPa
         input = transcript;  // the rewriting takes its text over, so it gets a fresh copy
       },
       [&] { output = RewriteJsonPaths(std::move(input), mapper); });
+  std::size_t streamed = 0;
+  const TTimes pieces = BestOf([] {}, [&] {
+    RewriteInPieces(transcript, mapper, [&](const std::string& piece) { streamed += piece.size(); });
+  });
   std::printf("%s\n", label);
   PrintLine("plain copy", mb, copy);
   PrintLine("RewriteJsonPaths", mb, rewrite, &copy);
+  PrintLine("in 256 KiB pieces", mb, pieces, &copy);
   if (output == transcript) std::abort();
+  std::string joined;
+  RewriteInPieces(transcript, mapper, [&](const std::string& piece) { joined += piece; });
+  if (joined != output) std::abort();
 }
 
 }  // namespace
@@ -205,6 +231,9 @@ int main() {
   std::printf("  %-18s %8s %8s   %6s %6s\n", "", "wall", "CPU", "wall", "CPU");
 
   CompareWithCopy("fresh memory for every buffer (each page faulted in):", transcript, mapper);
+  std::string oneLine = transcript;
+  std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+  CompareWithCopy("the same transcript as one line (its line feeds made blanks):", oneLine, mapper);
 #ifdef __GLIBC__
   // Freed memory stays in the heap, so that both write into pages already mapped: what the
   // byte work costs where page faults are cheap.

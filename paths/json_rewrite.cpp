@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,20 +54,24 @@ TBlockBits Classify(const char* p, std::size_t count) {
 
 // The bytes that a backslash escapes: inside a run of backslashes every second one, and the
 // byte after a run of odd length. carry says on entry whether the block's first byte is
-// escaped by a run that ended the block before, and on return the same for the next block.
+// escaped by a run that ended the block before, and on return the same for the byte after the
+// block's count bytes (the next block's first, or the next piece's).
 // A run starting on an odd bit is found by adding its first bit to it: the sum's carry runs
 // through the run and lands just after it (and out of the block when the run reaches its end).
-std::uint64_t EscapedBytes(std::uint64_t backslashes, bool& carry) {
+std::uint64_t EscapedBytes(std::uint64_t backslashes, std::size_t count, bool& carry) {
   constexpr std::uint64_t kEvenBits = 0x5555555555555555u;
   const std::uint64_t carryIn = carry ? 1 : 0;
   backslashes &= ~carryIn;  // an escaped backslash starts nothing
   const std::uint64_t followsBackslash = (backslashes << 1) | carryIn;
   const std::uint64_t oddRunStarts = backslashes & ~kEvenBits & ~followsBackslash;
   const std::uint64_t sum = oddRunStarts + backslashes;
-  carry = sum < backslashes;
   // sum keeps the runs that start on even bits and marks the end of each odd-started one;
   // shifted, it flips the even/odd pattern exactly within the even-started runs.
-  return (kEvenBits ^ (sum << 1)) & followsBackslash;
+  const std::uint64_t escaped = (kEvenBits ^ (sum << 1)) & followsBackslash;
+  // A short block (a piece's last) has no bytes after count: its bit count says how the byte
+  // after it is escaped, as if it were there.
+  carry = count < 64 ? (escaped >> count) & 1 : sum < backslashes;
+  return escaped;
 }
 
 // Bits at and after position i of a block.
@@ -98,30 +103,54 @@ std::array<bool, 256> PossibleFirstBytes(const TPathMapper& mapper) {
   return possible;
 }
 
-// The rewriting of one text: the output is built only from the first token that changes, so
-// a text without a mapped path comes back in its own buffer.
+}  // namespace
+
+namespace paths_detail {
+
+// The rewriting of one text, piece by piece. Within a piece the output is built only from the
+// first change, so a piece with no token to rewrite and nothing held back before it comes back
+// in its own buffer.
 class TRewriter {
 public:
-  TRewriter(std::string data, const TPathMapper& mapper)
-      : FData(std::move(data)),
-        FMapper(mapper),
-        FProbe(ProbeLength(mapper)),
-        FPossibleFirst(PossibleFirstBytes(mapper)) {}
+  explicit TRewriter(const TPathMapper& mapper)
+      : FMapper(mapper), FProbe(ProbeLength(mapper)), FPossibleFirst(PossibleFirstBytes(mapper)) {}
+
+  // The piece's output; last: the text ends with it.
+  std::string Rewrite(std::string piece, bool last) {
+    FPiece = std::move(piece);
+    FStarted = false;
+    FCopied = 0;
+    Lex();
+    return EndPiece(last);
+  }
+
+  std::size_t HeldBack() const { return FHeld.size(); }
+
+private:
+  // What the start of a token still open at a piece's end tells.
+  enum class TVerdict {
+    Unchanged,  // it is written as it is, whatever follows
+    Open,       // too little is known yet
+    Mappable,   // it begins with a mapped folder: its end decides
+  };
 
   // A two-state lexer over blocks of 64 bytes. Outside a token only a quote matters (it opens
   // one); inside, the first quote that no backslash escapes closes the token and a line feed
   // leaves it unterminated (even after a backslash). Backslashes are handled as bit masks, so
-  // the work per token does not grow with the escapes in it.
-  std::string Run() {
-    const char* p = FData.data();
-    const std::size_t n = FData.size();
-    bool inToken = false;
-    bool hasEscapes = false;
-    bool carry = false;
-    std::size_t start = 0;  // the opening quote of the current token
+  // the work per token does not grow with the escapes in it. The state carries over from the
+  // piece before.
+  void Lex() {
+    const char* p = FPiece.data();
+    const std::size_t n = FPiece.size();
+    bool inToken = FInToken;
+    bool continued = FInToken;  // the open token began in an earlier piece
+    bool hasEscapes = FHasEscapes;
+    bool carry = FCarry;
+    std::size_t start = 0;  // the opening quote of the current token, unless continued
     for (std::size_t block = 0; block < n; block += 64) {
-      const TBlockBits bits = Classify(p + block, std::min<std::size_t>(64, n - block));
-      const std::uint64_t escaped = EscapedBytes(bits.Backslashes, carry);
+      const std::size_t count = std::min<std::size_t>(64, n - block);
+      const TBlockBits bits = Classify(p + block, count);
+      const std::uint64_t escaped = EscapedBytes(bits.Backslashes, count, carry);
       const std::uint64_t tokenEnds = (bits.Quotes & ~escaped) | bits.LineFeeds;
       std::uint64_t from = ~std::uint64_t{0};
       while (true) {
@@ -130,6 +159,7 @@ public:
           if (!opening) break;
           const std::size_t k = static_cast<std::size_t>(std::countr_zero(opening));
           inToken = true;
+          continued = false;
           hasEscapes = false;
           start = block + k;
           from = AtOrAfter(k + 1);
@@ -145,53 +175,143 @@ public:
         inToken = false;
         from = AtOrAfter(k + 1);
         const std::size_t end = block + k;
-        if (p[end] == '"' && end > start + 1 &&
-            FPossibleFirst[static_cast<unsigned char>(p[start + 1])]) {
+        if (continued) {
+          ContinuedTokenEnds(end, hasEscapes);
+        } else if (p[end] == '"' && end > start + 1 &&
+                   FPossibleFirst[static_cast<unsigned char>(p[start + 1])]) {
           Token(start, end, hasEscapes);
         }
       }
     }
-    if (!FStarted) return std::move(FData);
-    FOut.append(FData, FCopied, std::string::npos);
-    return std::move(FOut);
+    FInToken = inToken;
+    FOpenedHere = inToken && !continued;
+    FHasEscapes = hasEscapes;
+    FCarry = carry;
+    FStart = start;
   }
 
-private:
-  // The token runs from the quote at start to the quote at end.
+  // The token runs from the quote at start to the quote at end, both in this piece.
   void Token(std::size_t start, std::size_t end, bool hasEscapes) {
-    const std::string_view content(FData.data() + start + 1, end - start - 1);
-    if (!hasEscapes) {
-      if (!FMapper.TryMap(content, FMapped) || FMapped == content) return;
-    } else {
-      // Most escaped tokens are long texts that no rule can match; a short start tells.
-      if (!paths_detail::DecodeEscaped(content, FProbe, FDecoded)) return;
-      if (!FMapper.TryMap(FDecoded, FMapped)) return;
-      if (!paths_detail::DecodeEscaped(content, std::string::npos, FDecoded)) return;
-      if (!FMapper.TryMap(FDecoded, FMapped) || FMapped == FDecoded) return;
-    }
-    if (!FStarted) {
-      FOut.reserve(FData.size() + FData.size() / 16 + 256);
-      FStarted = true;
-    }
-    FOut.append(FData, FCopied, start - FCopied);
-    FOut += '"';
-    paths_detail::AppendEncoded(FOut, FMapped);
-    FOut += '"';
+    if (!Map(std::string_view(FPiece.data() + start + 1, end - start - 1), hasEscapes)) return;
+    StartOutput();
+    CopyTo(start);
+    AppendMapped();
     FCopied = end + 1;
   }
 
-  std::string FData;
+  // The token open since an earlier piece ends at end (a quote or a line feed). Held back, it
+  // is written now, mapped or as it was; otherwise it has passed already.
+  void ContinuedTokenEnds(std::size_t end, bool hasEscapes) {
+    FHeldWhole = false;
+    if (FHeld.empty()) return;
+    FHeld.append(FPiece, 0, end);
+    StartOutput();
+    const std::string_view token(FHeld);
+    if (FPiece[end] == '"' && token.size() > 1 &&
+        FPossibleFirst[static_cast<unsigned char>(token[1])] && Map(token.substr(1), hasEscapes)) {
+      AppendMapped();
+      FCopied = end + 1;
+    } else {
+      FOut += FHeld;
+      FCopied = end;
+    }
+    FHeld.clear();
+  }
+
+  // Whether the content of a closed token is rewritten; if so, FMapped holds the new value.
+  bool Map(std::string_view content, bool hasEscapes) {
+    if (!hasEscapes) return FMapper.TryMap(content, FMapped) && FMapped != content;
+    // Most escaped tokens are long texts that no rule can match; a short start tells.
+    if (!paths_detail::DecodeEscaped(content, FProbe, FDecoded)) return false;
+    if (!FMapper.TryMap(FDecoded, FMapped)) return false;
+    if (!paths_detail::DecodeEscaped(content, std::string::npos, FDecoded)) return false;
+    return FMapper.TryMap(FDecoded, FMapped) && FMapped != FDecoded;
+  }
+
+  // token: the bytes from the opening quote of a token still open. A probe as long as Map's
+  // matches a rule exactly when the whole decoded value does, so a start that does not match,
+  // or an escape that fails on the way, settles that the token stays as it is.
+  TVerdict Judge(std::string_view token) {
+    if (token.size() < 2) return TVerdict::Open;
+    if (!FPossibleFirst[static_cast<unsigned char>(token[1])]) return TVerdict::Unchanged;
+    switch (paths_detail::DecodeEscapedStart(token.substr(1), FProbe, FDecoded)) {
+      case TStartDecoding::Unknown: return TVerdict::Open;
+      case TStartDecoding::Invalid: return TVerdict::Unchanged;
+      case TStartDecoding::Enough: break;
+    }
+    return FMapper.TryMap(FDecoded, FMapped) ? TVerdict::Mappable : TVerdict::Unchanged;
+  }
+
+  // The piece's output. A token still open at its end is held back while it may be rewritten.
+  std::string EndPiece(bool last) {
+    if (!FHeld.empty()) {
+      // The whole piece lies inside a token held back since an earlier piece.
+      FHeld += FPiece;
+      if (!last && (FHeldWhole || Judge(FHeld) != TVerdict::Unchanged)) return {};
+      FHeldWhole = false;
+      return std::exchange(FHeld, {});  // it passes as it is from here on
+    }
+    std::size_t settled = FPiece.size();
+    if (FOpenedHere && !last) {
+      const std::string_view token(FPiece.data() + FStart, FPiece.size() - FStart);
+      const TVerdict verdict = Judge(token);
+      if (verdict != TVerdict::Unchanged) {
+        FHeld.assign(token);
+        FHeldWhole = verdict == TVerdict::Mappable;
+        settled = FStart;
+      }
+    }
+    if (!FStarted) {
+      FPiece.resize(settled);
+      return std::move(FPiece);
+    }
+    CopyTo(settled);
+    return std::move(FOut);
+  }
+
+  void StartOutput() {
+    if (FStarted) return;
+    FStarted = true;
+    FOut.clear();
+    FOut.reserve(FHeld.size() + FPiece.size() + FPiece.size() / 16 + 256);
+  }
+
+  // Appends the piece's bytes up to pos, unchanged.
+  void CopyTo(std::size_t pos) {
+    FOut.append(FPiece, FCopied, pos - FCopied);
+    FCopied = pos;
+  }
+
+  void AppendMapped() {
+    FOut += '"';
+    paths_detail::AppendEncoded(FOut, FMapped);
+    FOut += '"';
+  }
+
   const TPathMapper& FMapper;
   const std::size_t FProbe;
   const std::array<bool, 256> FPossibleFirst;
+
+  // The lexer's state at the end of the piece before.
+  bool FInToken = false;
+  bool FOpenedHere = false;  // the open token began in the last piece, at FStart
+  bool FHasEscapes = false;
+  bool FCarry = false;
+  std::size_t FStart = 0;
+  // The open token from its quote on, while it may yet be rewritten; empty once it passes.
+  std::string FHeld;
+  bool FHeldWhole = false;  // its start maps: held to its end without asking again
+
+  // The piece being rewritten.
+  std::string FPiece;
   std::string FOut;
-  bool FStarted = false;
-  std::size_t FCopied = 0;  // FData before this position is in FOut
+  bool FStarted = false;    // the output is FOut (else the piece's own buffer)
+  std::size_t FCopied = 0;  // FPiece before this position is in FOut
   std::string FDecoded;
   std::string FMapped;
 };
 
-}  // namespace
+}  // namespace paths_detail
 
 void RequireRewritableSize(std::size_t size) {
   if (size > kMaxRewriteSize) {
@@ -203,5 +323,25 @@ void RequireRewritableSize(std::size_t size) {
 std::string RewriteJsonPaths(std::string data, const TPathMapper& mapper) {
   if (mapper.IsIdentity()) return data;
   RequireRewritableSize(data.size());
-  return TRewriter(std::move(data), mapper).Run();
+  return paths_detail::TRewriter(mapper).Rewrite(std::move(data), true);
 }
+
+// An identity mapper needs no rewriter: the pieces pass as they are.
+TJsonPathStream::TJsonPathStream(const TPathMapper& mapper)
+    : FRewriter(mapper.IsIdentity() ? nullptr : std::make_unique<paths_detail::TRewriter>(mapper)) {}
+
+TJsonPathStream::~TJsonPathStream() = default;
+
+std::string TJsonPathStream::Write(std::string piece) {
+  if (!FRewriter) return piece;
+  RequireRewritableSize(piece.size());
+  return FRewriter->Rewrite(std::move(piece), false);
+}
+
+std::string TJsonPathStream::WriteLast(std::string piece) {
+  if (!FRewriter) return piece;
+  RequireRewritableSize(piece.size());
+  return FRewriter->Rewrite(std::move(piece), true);
+}
+
+std::size_t TJsonPathStream::HeldBack() const { return FRewriter ? FRewriter->HeldBack() : 0; }

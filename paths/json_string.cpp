@@ -54,7 +54,13 @@ bool IsPlain(unsigned char b) { return b >= 0x20 && b != '"' && b != '\\' && b !
 
 }  // namespace
 
-bool DecodeEscaped(std::string_view content, std::size_t limit, std::string& out) {
+namespace {
+
+// The one decoder behind both entry points. For whole content, Enough is DecodeEscaped's true
+// (the limit reached, or the end) and running out of bytes inside an escape is Invalid. For the
+// start of a content, running out of bytes is Unknown unless the limit is reached, and a high
+// surrogate still waiting for its pair is left out of out.
+TStartDecoding Decode(std::string_view content, std::size_t limit, bool whole, std::string& out) {
   out.clear();
   const std::size_t n = content.size();
   std::size_t i = 0;
@@ -65,11 +71,16 @@ bool DecodeEscaped(std::string_view content, std::size_t limit, std::string& out
     if (pendingHigh) text::AppendUtf8(out, pendingHigh);
     pendingHigh = 0;
   };
+  // Out of bytes: the end of the content, or for a start only, the end of what is known.
+  auto outOfBytes = [&] {
+    if (whole) return TStartDecoding::Invalid;
+    return out.size() >= limit ? TStartDecoding::Enough : TStartDecoding::Unknown;
+  };
   while (i < n) {
-    if (!pendingHigh && out.size() >= limit) return true;
+    if (!pendingHigh && out.size() >= limit) return TStartDecoding::Enough;
     if (content[i] != '\\') {
       flushPending();
-      if (out.size() >= limit) return true;
+      if (out.size() >= limit) return TStartDecoding::Enough;
       std::size_t end = content.find('\\', i);
       if (end == std::string_view::npos) end = n;
       const std::size_t take = std::min(end - i, limit - out.size());
@@ -77,11 +88,12 @@ bool DecodeEscaped(std::string_view content, std::size_t limit, std::string& out
       i += take;
       continue;
     }
-    if (i + 1 >= n) return false;
+    if (i + 1 >= n) return outOfBytes();
     const char selector = content[i + 1];
     if (selector == 'u') {
       char32_t unit = 0;
-      if (i + 5 >= n || !ReadHex4(content.substr(i + 2, 4), unit)) return false;
+      if (i + 5 >= n) return outOfBytes();
+      if (!ReadHex4(content.substr(i + 2, 4), unit)) return TStartDecoding::Invalid;
       i += 6;
       if (IsLowSurrogate(unit) && pendingHigh) {
         text::AppendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
@@ -97,13 +109,24 @@ bool DecodeEscaped(std::string_view content, std::size_t limit, std::string& out
       continue;
     }
     const char decoded = ShortEscape(selector);
-    if (!decoded) return false;
+    if (!decoded) return TStartDecoding::Invalid;
     flushPending();
     out += decoded;
     i += 2;
   }
+  if (!whole) return outOfBytes();
   flushPending();
-  return true;
+  return TStartDecoding::Enough;
+}
+
+}  // namespace
+
+bool DecodeEscaped(std::string_view content, std::size_t limit, std::string& out) {
+  return Decode(content, limit, true, out) == TStartDecoding::Enough;
+}
+
+TStartDecoding DecodeEscapedStart(std::string_view start, std::size_t limit, std::string& out) {
+  return Decode(start, limit, false, out);
 }
 
 void AppendEncoded(std::string& out, std::string_view value) {

@@ -39,28 +39,30 @@ void TEntryFeed::Produce(const TPlannedEntry& entry) {
     return;
   }
   TImportPackage::TEntryStream source = package_.OpenEntry(entry.Name);
+  // A JSON entry is rewritten as it is read, piece by piece, with the lexer's state carried
+  // from one piece to the next: a line of any length is read once and never kept whole.
+  const bool json = entry.Use == TEntryUse::Json;
+  TJsonPathStream rewriter(mapper_);
   std::int64_t left = source.Size;
-  std::string pending;  // read, and not yet handed on: for JSON the start of an unfinished line
   do {
     const auto want = static_cast<std::size_t>(
         std::min<std::int64_t>(left, static_cast<std::int64_t>(kPieceSize)));
-    const std::size_t used = pending.size();
-    pending.resize(used + want);
-    ReadExact(*source.Stream, pending.data() + used, want);
+    std::string piece(want, '\0');
+    ReadExact(*source.Stream, piece.data(), want);
     left -= static_cast<std::int64_t>(want);
     const bool last = left == 0;
-    std::size_t cut = pending.size();
-    if (entry.Use == TEntryUse::Json && !last) {
-      const std::size_t feed = pending.rfind('\n');
-      cut = feed == std::string::npos ? 0 : feed + 1;
+    if (json) {
+      piece = last ? rewriter.WriteLast(std::move(piece)) : rewriter.Write(std::move(piece));
+      NoteHeldBack(rewriter.HeldBack());
     }
-    if (cut == 0 && !last) continue;
-    std::string rest = pending.substr(cut);
-    pending.resize(cut);
-    if (entry.Use == TEntryUse::Json) pending = RewriteJsonPaths(std::move(pending), mapper_);
-    if (!Push({std::move(pending), last, nullptr})) return;
-    pending = std::move(rest);
+    if (piece.empty() && !last) continue;  // all of it held back
+    if (!Push({std::move(piece), last, nullptr})) return;
   } while (left > 0);
+}
+
+void TEntryFeed::NoteHeldBack(std::size_t bytes) {
+  if (bytes > peakHeldBack_.load(std::memory_order_relaxed))
+    peakHeldBack_.store(bytes, std::memory_order_relaxed);
 }
 
 bool TEntryFeed::Push(TPiece piece) {

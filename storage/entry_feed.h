@@ -2,9 +2,10 @@
 // The import's reading half: a thread of its own reads, inflates and rewrites the package's
 // entries in the order in which the import will write them, a bounded number of bytes ahead,
 // while the import's thread does the file-system work. Entries travel in pieces, so memory
-// stays flat however long an entry is: a JSON or JSON Lines entry is rewritten piece by piece,
-// each piece ending at a line feed (a line feed ends every string token, so the pieces give
-// exactly the bytes of one rewrite over the whole text).
+// stays flat however long an entry is: a JSON or JSON Lines entry is rewritten piece by piece
+// (TJsonPathStream, whose state carries across pieces, so the pieces give exactly the bytes of
+// one rewrite over the whole text, also of one line longer than many pieces).
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -50,8 +51,13 @@ public:
   // Passes over the next entry; a failure to read it is raised all the same.
   void Skip(std::string_view name);
 
+  // The most bytes of a JSON entry that reading has held back at once (read, and not yet
+  // handed on, since they might belong to a path still to rewrite): for tests, which check that
+  // memory stays flat however long a line is. Any thread may ask.
+  std::size_t PeakHeldBack() const { return peakHeldBack_.load(std::memory_order_relaxed); }
+
   // At most this many bytes wait between the threads; a piece larger than that (one long
-  // line) waits alone.
+  // path) waits alone.
   static constexpr std::size_t kBudget = 16 * 1024 * 1024;
   // The pieces that reading makes.
   static constexpr std::size_t kPieceSize = 256 * 1024;
@@ -65,6 +71,7 @@ private:
 
   void Run();
   void Produce(const TPlannedEntry& entry);
+  void NoteHeldBack(std::size_t bytes);
   // False when the feed stops.
   bool Push(TPiece piece);
   TPiece Pop();
@@ -80,5 +87,6 @@ private:
   std::deque<TPiece> queue_;
   std::size_t queued_ = 0;  // bytes in queue_
   bool stop_ = false;
+  std::atomic<std::size_t> peakHeldBack_ = 0;  // written by the reading thread only
   std::thread thread_;  // last: starts when everything it uses exists
 };

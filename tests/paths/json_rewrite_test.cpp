@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ const TPathMapper& WindowsCaseMapper() {
 
 const TPathMapper& Identity() {
   static const TPathMapper mapper({}, false, true);
+  return mapper;
+}
+
+const TPathMapper& NestedMapper() {
+  static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo"),
+                                   TPathRule::Create("/Users/demo/work", "D:\\"), TPathRule::Create("/", "E:\\mac")},
+                                  false, true);
   return mapper;
 }
 
@@ -180,12 +188,18 @@ std::string RandomText(std::mt19937& random, std::size_t maxPieces) {
   return text;
 }
 
-TEST(RewriteJsonPaths, ChangesOnlyMappedTokensAndIdentityNothing) {
+// The table's inputs, then random texts of up to 24 and of up to 160 pieces.
+std::vector<std::string> RowsAndRandomTexts(std::mt19937& random, int shortTexts, int longTexts) {
   std::vector<std::string> inputs;
   for (const auto& row : RewriteRows()) inputs.push_back(row.input);
+  for (int i = 0; i < shortTexts; ++i) inputs.push_back(RandomText(random, 24));
+  for (int i = 0; i < longTexts; ++i) inputs.push_back(RandomText(random, 160));
+  return inputs;
+}
+
+TEST(RewriteJsonPaths, ChangesOnlyMappedTokensAndIdentityNothing) {
   std::mt19937 random(20240611);
-  for (int i = 0; i < 4000; ++i) inputs.push_back(RandomText(random, 24));
-  for (int i = 0; i < 1000; ++i) inputs.push_back(RandomText(random, 160));
+  std::vector<std::string> inputs = RowsAndRandomTexts(random, 4000, 1000);
   // The text is read in blocks of 64 bytes: runs of backslashes and quotes on every side of a
   // block boundary.
   for (std::size_t pad = 56; pad < 72; ++pad) {
@@ -197,10 +211,7 @@ TEST(RewriteJsonPaths, ChangesOnlyMappedTokensAndIdentityNothing) {
     }
   }
 
-  const TPathMapper nested({TPathRule::Create("/Users/demo", "C:\\Users\\demo"),
-                            TPathRule::Create("/Users/demo/work", "D:\\"), TPathRule::Create("/", "E:\\mac")},
-                           false, true);
-  const TPathMapper* mappers[] = {&MacMapper(), &WindowsCaseMapper(), &nested};
+  const TPathMapper* mappers[] = {&MacMapper(), &WindowsCaseMapper(), &NestedMapper()};
   for (const std::string& input : inputs) {
     for (const TPathMapper* mapper : mappers) {
       const std::string output = RewriteJsonPaths(input, *mapper);
@@ -214,6 +225,127 @@ TEST(RewriteJsonPaths, ChangesOnlyMappedTokensAndIdentityNothing) {
     ASSERT_EQ(same, input + std::string(64, ' '));
     ASSERT_EQ(same.data(), buffer);
   }
+}
+
+// The text rewritten as a stream of pieces of the given lengths, one after the other, the rest
+// as the last piece. peakHeldBack, if given, gets the most bytes held back after a piece.
+std::string Streamed(std::string_view text, const std::vector<std::size_t>& lengths,
+                     const TPathMapper& mapper, std::size_t* peakHeldBack = nullptr) {
+  TJsonPathStream stream(mapper);
+  std::string out;
+  std::size_t at = 0;
+  for (const std::size_t length : lengths) {
+    if (length > text.size() - at) break;
+    out += stream.Write(std::string(text.substr(at, length)));
+    at += length;
+    if (peakHeldBack) *peakHeldBack = std::max(*peakHeldBack, stream.HeldBack());
+  }
+  out += stream.WriteLast(std::string(text.substr(at)));
+  EXPECT_EQ(stream.HeldBack(), 0u);
+  return out;
+}
+
+std::vector<std::size_t> PiecesOf(std::size_t length, std::size_t total) {
+  return std::vector<std::size_t>(length == 0 ? 0 : total / length + 1, length);
+}
+
+TEST(JsonPathStream, PiecesGiveTheBytesOfTheWholeRewrite) {
+  std::mt19937 random(20250301);
+  const std::vector<std::string> inputs = RowsAndRandomTexts(random, 1000, 150);
+  const TPathMapper* mappers[] = {&MacMapper(), &WindowsCaseMapper(), &NestedMapper(), &Identity()};
+  for (const std::string& input : inputs) {
+    for (const TPathMapper* mapper : mappers) {
+      const std::string whole = RewriteJsonPaths(input, *mapper);
+      // Two pieces, cut at every place of a short text.
+      if (input.size() <= 80) {
+        for (std::size_t cut = 0; cut <= input.size(); ++cut) {
+          ASSERT_EQ(Streamed(input, {cut}, *mapper), whole) << "cut at " << cut << " of: " << input;
+        }
+      }
+      // Pieces of one length, some shorter and some longer than the lexer's blocks of 64.
+      for (const std::size_t length : {1, 2, 3, 7, 63, 64, 65}) {
+        ASSERT_EQ(Streamed(input, PiecesOf(length, input.size()), *mapper), whole)
+            << "pieces of " << length << " of: " << input;
+      }
+      // Pieces of random lengths, empty ones among them.
+      std::vector<std::size_t> lengths;
+      for (std::size_t sum = 0; sum < input.size();) {
+        lengths.push_back(std::uniform_int_distribution<std::size_t>(0, 20)(random));
+        sum += lengths.back();
+      }
+      ASSERT_EQ(Streamed(input, lengths, *mapper), whole) << "random pieces of: " << input;
+    }
+  }
+}
+
+// Every token of the table cut at every place, in a line that puts it at every place of a block
+// of 64 bytes: a piece boundary in a path, in each kind of escape and in a UTF-8 sequence.
+TEST(JsonPathStream, TokensCutAnywhere) {
+  struct Row {
+    const char* name;
+    std::string token;
+    bool rewritten;
+  };
+  const std::vector<Row> rows = {
+      {"path", R"("/Users/demo/src/app")", true},
+      {"path with \\\\", R"("/Users/demo/a\\b")", true},
+      {"path with \\\"", R"("/Users/demo/say \"hi\"")", true},
+      {"path with \\u00XX", R"("/Users/demo/caf\u00e9 \u00FC")", true},
+      {"path beginning with an escape", R"("\u002FUsers\/demo\/x")", true},
+      {"path with a surrogate pair", R"("/Users/demo/\ud83d\ude00")", true},
+      {"path with a lone surrogate", R"("/Users/demo/\ud800x")", true},
+      {"path with UTF-8", "\"/Users/demo/Grüße/😀/ä\"", true},
+      {"text with UTF-8", "\"Grüße 😀 /Users/demo\"", false},
+      {"path with an escape not accepted", R"("/Users/demo/a\x")", false},
+      {"path cut short by a line feed", "\"/Users/demo/x\n", false},
+      {"line feed after a backslash", "\"/Users/demo\\\n", false},
+      {"backslash runs before the quote", R"("x\\\\" "/Users/demo/\\\\")", true},
+      {"escaped quote in a run", R"("/Users/demo\\\"x" "/Users/demo")", true},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(RewriteJsonPaths(row.token, MacMapper()) != row.token, row.rewritten) << row.name;
+    for (std::size_t pad = 0; pad < 66; pad += 5) {
+      const std::string line = "{\"a\":\"" + std::string(pad, 'x') + "\",\"p\":" + row.token +
+                               ",\"b\":\"/Users/demo\"}\n{\"c\":" + row.token + "}";
+      const std::string whole = RewriteJsonPaths(line, MacMapper());
+      const std::size_t first = line.find(row.token);
+      for (std::size_t cut = first; cut <= first + row.token.size(); ++cut) {
+        ASSERT_EQ(Streamed(line, {cut}, MacMapper()), whole) << row.name << ", pad " << pad << ", cut at " << cut;
+        // And a piece of three bytes around every place, so an escape lies across two cuts.
+        ASSERT_EQ(Streamed(line, {cut, 3}, MacMapper()), whole) << row.name << ", pad " << pad << ", cuts at " << cut;
+      }
+    }
+  }
+}
+
+// A line far longer than a piece, made of paths and long texts, is held back only at the start
+// of a token that may yet be a path, never as a whole line; a path longer than many pieces is
+// held back whole, as its end decides its rewriting.
+TEST(JsonPathStream, OneLongLineIsNotHeldBack) {
+  std::string line = "[";
+  std::mt19937 random(7);
+  while (line.size() < 2'000'000) {
+    line += R"({"cwd":"/Users/demo/src/app","t":")";
+    // A start that no escape rule accepts settles the token as much as one that maps nothing.
+    if (line.size() % 3 == 0) line += R"(/Users/\q )";
+    const std::size_t length = std::uniform_int_distribution<std::size_t>(1, 70'000)(random);
+    for (std::size_t i = 0; i < length; i += 16) line += R"(Grüße \n\"x\" \\ )";
+    line += R"(","k":"\/Users\/demo\/caf\u00e9"},)";
+  }
+  line += "{}]";
+  for (const std::size_t piece : {4093, 65536, 262144}) {
+    std::size_t peak = 0;
+    const std::string streamed = Streamed(line, PiecesOf(piece, line.size()), MacMapper(), &peak);
+    ASSERT_TRUE(streamed == RewriteJsonPaths(line, MacMapper())) << "pieces of " << piece;
+    EXPECT_LE(peak, 128u) << "pieces of " << piece;
+  }
+
+  const std::string longPath = "{\"p\":\"/Users/demo/" + std::string(1'000'000, 'x') + "\"}";
+  std::size_t peak = 0;
+  const std::string streamed = Streamed(longPath, PiecesOf(65536, longPath.size()), MacMapper(), &peak);
+  ASSERT_TRUE(streamed == RewriteJsonPaths(longPath, MacMapper()));
+  EXPECT_NE(streamed.find("C:\\\\Users\\\\demo\\\\xxx"), std::string::npos);
+  EXPECT_GT(peak, 900'000u);
 }
 
 }  // namespace

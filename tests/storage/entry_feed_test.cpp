@@ -20,17 +20,49 @@ const TPathMapper& Mapper() {
   return mapper;
 }
 
-// JSON Lines longer than several pieces, with lines of every length around the piece size,
-// so that pieces end in the middle of lines and of paths.
+// JSON Lines longer than several pieces, with lines of every length around the piece size and
+// some longer than two pieces, so that pieces end in the middle of lines and of paths.
 std::string LongTranscript() {
   std::string text;
-  for (std::size_t i = 0; text.size() < 3 * TEntryFeed::kPieceSize + 12345; ++i) {
+  for (std::size_t i = 0; text.size() < 6 * TEntryFeed::kPieceSize + 12345; ++i) {
     text += R"({"cwd":"/Users/demo/src/app","n":)" + std::to_string(i) + R"(,"pad":")";
-    text.append(i % 7 == 3 ? TEntryFeed::kPieceSize / 2 + i : 100 + i % 1000, 'x');
-    text += "\"}\n";
+    const std::size_t pad = i % 7 == 3 ? TEntryFeed::kPieceSize / 2 + i
+                            : i % 11 == 5 ? 2 * TEntryFeed::kPieceSize + i
+                                          : 100 + i % 1000;
+    text.append(pad, 'x');
+    text += R"(","file":"/Users/demo/src/app/main.cpp"})" "\n";
   }
   text += R"({"cwd":"/Users/demo/ohne Zeilenende"})";
   return text;
+}
+
+// One JSON line of twelve pieces and more, without a line feed: at each of the first nine piece
+// boundaries another token lies across it, cut at another place (paths to rewrite with \\, \"
+// and \u00XX escapes and UTF-8 in them, texts that are no path), between them paths and texts,
+// and one long text with escapes across the last boundaries.
+std::string OneLongLine() {
+  const std::vector<std::string> across = {
+      R"("/Users/demo/src/app")",  R"("/Users/demo/a\\b")", R"("/Users/demo/say \"hi\"")",
+      R"("/Users/demo/caf\u00e9")", R"("\u002FUsers\/demo\/x")", "\"/Users/demo/Grüße/😀\"",
+      R"("x\\\\\\")",          "\"Grüße 😀 aus Köln\"",
+  };
+  std::string line = R"({"cwd":"/Users/demo/src/app","items":[)";
+  for (std::size_t k = 1; k <= 9; ++k) {
+    const std::string& token = across[k % across.size()];
+    const std::size_t before = 1 + (k * 5) % (token.size() - 1);  // of token before the boundary
+    const std::size_t at = k * TEntryFeed::kPieceSize - before;
+    for (std::size_t i = 0; line.size() + 2000 < at; ++i) {
+      line += R"({"p":"/Users/demo/src/)" + std::to_string(i) + R"(","t":")";
+      for (std::size_t j = i % 40; j < 60; ++j) line += R"(Grüße \n\"x\" )";
+      line += "\"},";
+    }
+    line += "\"" + std::string(at - line.size() - 3, 'y') + "\",";
+    line += token + ",";
+  }
+  line += "\"";
+  while (line.size() < 12 * TEntryFeed::kPieceSize + 777) line += R"(Zeile \u00fc\n\\ )";
+  line += R"(","/Users/demo/Ende"]})";
+  return line;
 }
 
 struct TFeedFixture {
@@ -40,6 +72,7 @@ struct TFeedFixture {
       {"projects/k/t/bild.bin", ziptest::Incompressible(TEntryFeed::kPieceSize * 2 + 7, 5)},
       {"projects/k/t/leer.json", ""},
       {"projects/k/t/klein.json", R"({"p":"/Users/demo/x"})"},
+      {"projects/k/lang.jsonl", OneLongLine()},
   };
   std::vector<TPlannedEntry> plan = {
       {"sessions/local_a.json", TEntryUse::Session},
@@ -47,6 +80,7 @@ struct TFeedFixture {
       {"projects/k/t/bild.bin", TEntryUse::Raw},
       {"projects/k/t/leer.json", TEntryUse::Json},
       {"projects/k/t/klein.json", TEntryUse::Json},
+      {"projects/k/lang.jsonl", TEntryUse::Json},
   };
   std::string archive = packagetest::Package(files);
 
@@ -78,6 +112,25 @@ TEST(EntryFeed, PiecesGiveTheBytesOfOneWholeRewrite) {
   EXPECT_TRUE(feed.TakeWhole("projects/k/t/bild.bin") == f.Content("projects/k/t/bild.bin"));
   EXPECT_EQ(feed.TakeWhole("projects/k/t/leer.json"), "");
   EXPECT_EQ(feed.TakeWhole("projects/k/t/klein.json"), R"({"p":"C:\\Users\\demo\\x"})");
+
+  const std::string line = feed.TakeWhole("projects/k/lang.jsonl");
+  EXPECT_TRUE(line == RewriteJsonPaths(f.Content("projects/k/lang.jsonl"), Mapper()));
+  EXPECT_NE(line.find(R"("C:\\Users\\demo\\say \"hi\"")"), std::string::npos);
+}
+
+// Regression: a line without a line feed was kept whole until its end and searched again for a
+// line feed with every piece, quadratic in time and linear in memory.
+TEST(EntryFeed, OneLongLineFlowsInPiecesAndIsNotHeldBack) {
+  TFeedFixture f;
+  const auto package = packagetest::OpenBytes(f.archive);
+  TEntryFeed feed(*package, Mapper(), {{"projects/k/lang.jsonl", TEntryUse::Json}});
+  std::size_t pieces = 0;
+  feed.TakeInPieces("projects/k/lang.jsonl", [&](std::string_view piece) {
+    EXPECT_LE(piece.size(), 2 * TEntryFeed::kPieceSize);
+    ++pieces;
+  });
+  EXPECT_GE(pieces, 12u);
+  EXPECT_LT(feed.PeakHeldBack(), 1024u);
 }
 
 TEST(EntryFeed, DamagedEntryFailsWhereItIsTakenAndAfterwards) {
