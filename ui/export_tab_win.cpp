@@ -6,6 +6,7 @@
 
 #include "system/clock.h"
 #include "system/environment.h"
+#include "system/path_case.h"
 #include "system/wide_win.h"
 #include "ui/check_list_win.h"
 #include "ui/dialogs_win.h"
@@ -111,6 +112,12 @@ void TMainForm::TImpl::DoExport() {
       FWindow, ProposedPackageName(LocalNow()), GetEnv("USERPROFILE") + "\\Downloads");
   if (!target) return;
   job.ZipName = FullPath(*target);
+  // The open package is locked against writing: the export would fail at its very end with the
+  // system's "used by another process", which points nowhere.
+  if (FPackage && PathCaseKey(FullPath(FPackage->ZipFile())) == PathCaseKey(job.ZipName)) {
+    ShowMessageDialog(FWindow, TDialogKind::Warning, OpenPackageTargetText(job.ZipName));
+    return;
+  }
   job.Options = {.Memory = IsTicked(FExpMemory), .History = IsTicked(FExpHistory)};
   job.Loc = FLoc;
   auto result = std::make_shared<std::string>();

@@ -37,7 +37,7 @@ void TMainForm::TImpl::BuildImportTab() {
   BuildRulesGroup(panel);
 
   TLayoutNode& accounts = AddBar(panel, TDock::Top);
-  FAccountLabel = AddLabel(FImportPanel, accounts, Docked(TDock::Left), "Konto:  ", kIdAccountLabel,
+  FAccountLabel = AddLabel(FImportPanel, accounts, Docked(TDock::Left), std::string(kAccountLabel), kIdAccountLabel,
                            SS_CENTERIMAGE);
   FAccountBox = CreateControl(FImportPanel, WC_COMBOBOXW, "",
                               WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kIdAccountBox);
@@ -105,7 +105,7 @@ void TMainForm::TImpl::BuildImportActions(TLayoutNode& panel) {
                                     WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FWindow, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr);
-  std::wstring tip = ToWide(kOverwriteTip);
+  std::wstring tip = ToWide(OverwriteTipText(FLoc.BackupsDir()));
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -168,7 +168,7 @@ void TMainForm::TImpl::FillAccounts() {
   // With a single account that one is the target, and there is nothing to choose.
   const bool shown = FAccounts.size() >= 2;
   TDockItem& label = FAccountBar->Children.front()->Dock;
-  const int width = DesignTextWidth(FAccountLabel, "Konto:  ");
+  const int width = DesignTextWidth(FAccountLabel, std::string(kAccountLabel));
   // Moving the controls repaints them: only when the bar comes, goes or changes its width.
   if (shown == FAccountBar->Dock.Visible && width == label.Size) return;
   label.Size = width;

@@ -364,9 +364,8 @@ bool TMainForm::TImpl::OnClose() {
   // Ending now would leave a package or an import half done: the job finishes first.
   const int choice = ShowMessageDialog(
       FWindow, TDialogKind::Warning,
-      "Mappenzug arbeitet noch. Wird das Fenster jetzt geschlossen, endet die Arbeit erst, "
-      "wenn sie fertig ist; danach schließt sich Mappenzug von selbst.",
-      {{IDYES, "&Schließen, sobald fertig"}, {IDCANCEL, "Abbrechen"}});
+      std::string(kCloseWhileBusyQuestion),
+      {{IDYES, "&Schließen, sobald fertig"}, {IDCANCEL, "&Offen lassen"}});
   if (choice == IDYES) {
     // The job may have ended while the question was open.
     if (!FBusy) return true;

@@ -19,3 +19,13 @@ std::string ProposedPackageName(const TDateTime& today) {
 bool HasZipExtension(std::string_view fileName) {
   return text::EndsWithIgnoreAsciiCase(fileName, ".zip");
 }
+
+std::string OverwriteTipText(std::string_view backupsDir) {
+  return "Alte Dateien werden vorher in " + std::string(backupsDir) + " gesichert.";
+}
+
+std::string OpenPackageTargetText(std::string_view zipName) {
+  return text::Format("%s ist in Mappenzug zum Importieren geöffnet und kann nicht überschrieben "
+                      "werden. Bitte einen anderen Namen wählen.",
+                      {zipName});
+}

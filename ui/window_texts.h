@@ -15,8 +15,23 @@ inline constexpr std::string_view kClaudeRunningQuestion =
     "Claude läuft noch. Claude liest die Seitenleiste beim Start ein. Bitte Claude jetzt beenden "
     "(im Infobereich: Rechtsklick → Beenden) und dann „Wiederholen“ wählen.\r\n\r\n"
     "„Ignorieren“ importiert trotzdem.";
-inline constexpr std::string_view kOverwriteTip =
-    "Alte Dateien werden vorher in %USERPROFILE%\\.claude\\backups gesichert.";
+// The account bar's label: the entries begin with "Konto …", so "Konto:" before them would say
+// it twice.
+inline constexpr std::string_view kAccountLabel = "Ziel:  ";
+
+// The export's answer when its target is the package that the import tab holds open.
+std::string OpenPackageTargetText(std::string_view zipName);
+
+// The overwrite option's tooltip, naming the backup folder as it is on this computer (the
+// configuration folder need not lie in the user's profile).
+std::string OverwriteTipText(std::string_view backupsDir);
+
+// Asked when the window is closed during a job; each answer says what it does ("Abbrechen"
+// would read as stopping the job, which it never did).
+inline constexpr std::string_view kCloseWhileBusyQuestion =
+    "Mappenzug arbeitet noch.\r\n\r\n"
+    "„Schließen, sobald fertig“: Die Arbeit läuft zu Ende, dann schließt sich Mappenzug von selbst.\r\n"
+    "„Offen lassen“: Das Fenster bleibt offen, die Arbeit läuft weiter.";
 
 // The general error box's text: the message with a full stop appended, unless it already ends
 // in a character whose code is at most that of the full stop ("." "," or a blank).

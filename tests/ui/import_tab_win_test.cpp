@@ -205,7 +205,8 @@ TEST_F(ImportTabTest, OpenedByDialogWithTheProposedRuleTicksStatusesAndOptions) 
     ::SendMessageW(window, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
     tip = FromWide(text);
   }
-  EXPECT_EQ(tip, kOverwriteTip);
+  // Regression: it named "%USERPROFILE%\\.claude\\backups" wherever the configuration folder was.
+  EXPECT_EQ(tip, "Alte Dateien werden vorher in " + TLocations::Current().BackupsDir() + " gesichert.");
 }
 
 // A drop fills the tab whichever tab is in front; a file that does not open changes nothing.

@@ -246,6 +246,27 @@ TEST_F(OpeningTest, FromTheCommandLine) {
   ::SetCurrentDirectoryW(previous);
 }
 
+// Regression: exporting over the package the import tab holds open failed at the end with the
+// system's "used by another process".
+TEST_F(OpeningTest, ExportOverTheOpenPackageSaysItIsOpen) {
+  const auto form = Open();
+  form->OpenFromCommandLine({package});
+  ASSERT_EQ(form->PackageFile(), package);
+  const std::string before = wintest::GetFile(package);
+  TickRowByKey(form->Control(kIdExportList), 0);
+  const std::string sameInOtherCase = root + "\\paket.zip";
+  const auto save = TDialogAnswer::SaveAs(sameInOtherCase);
+  const auto warning = TDialogAnswer::Press("Warnung", "OK");
+  ::SendMessageW(form->Control(kIdExportButton), BM_CLICK, 0, 0);
+  ASSERT_TRUE(save->Answered());
+  ASSERT_TRUE(warning->Answered());
+  EXPECT_EQ(warning->Texts(), "Warnung\n" + sameInOtherCase +
+                                  " ist in Mappenzug zum Importieren geöffnet und kann nicht "
+                                  "überschrieben werden. Bitte einen anderen Namen wählen.\nOK");
+  EXPECT_FALSE(form->Busy());
+  EXPECT_EQ(wintest::GetFile(package), before);
+}
+
 TEST_F(OpeningTest, ByDropOnlyTheFirstFileAndTheExportTabStaysInFront) {
   const auto form = Open();
   ::SendMessageW(form->Handle(), WM_DROPFILES,
@@ -265,7 +286,7 @@ TEST_F(OpeningTest, ByDropOnlyTheFirstFileAndTheExportTabStaysInFront) {
 // Closing while a job runs asks; the window then stays, or closes once the job has ended. Either
 // way the job ends as it would have: no half-written package.
 TEST_F(MainFormTest, ClosingDuringAJobAsks) {
-  for (const std::string answer : {"Abbrechen", "Schließen, sobald fertig"}) {
+  for (const std::string answer : {"Offen lassen", "Schließen, sobald fertig"}) {
     const auto form = Open();
     TickRowByKey(form->Control(kIdExportList), 0);
     const std::string target = root + "\\home\\Downloads\\Paket.zip";
@@ -280,7 +301,10 @@ TEST_F(MainFormTest, ClosingDuringAJobAsks) {
     ::SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(question->Answered()) << answer;
     EXPECT_NE(question->Texts().find("Mappenzug arbeitet noch."), std::string::npos);
-    if (answer == "Abbrechen") {
+    // Regression: the answer that keeps the window open read "Abbrechen", as if it stopped the job.
+    EXPECT_NE(question->Texts().find("„Offen lassen“: Das Fenster bleibt offen, die Arbeit läuft weiter."),
+              std::string::npos);
+    if (answer == "Offen lassen") {
       ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
       EXPECT_NE(form->Handle(), nullptr);
       EXPECT_EQ(Text(form->Control(kIdExportStatus)), "1 Sitzung exportiert: " + target);
