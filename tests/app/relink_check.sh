@@ -2,8 +2,9 @@
 # mappenzug-cli relink on the demo tree, with a session beside the moved folder (Dokumente2 is
 # not below Dokumente) and project memory on both keys: the tree afterwards equals what an
 # export of the moved sessions and an import with the rule OLD → NEW give, minus the old copies,
-# which are only in the backup; list shows the new folders; a second run and the refusals write
-# nothing; while Claude runs it refuses with exit code 3.
+# which are only in the backup; list shows the new folders and the transcripts under the new
+# keys (not the demo tree's second copy in another project folder); a second run and the
+# refusals write nothing; while Claude runs it refuses with exit code 3.
 # Usage: relink_check.sh MAPPENZUG_CLI_EXE SOURCE_DIR SLEEPER_EXE
 set -euo pipefail
 cli="$1"
@@ -161,11 +162,17 @@ else:
 mem = "home/.claude/projects/D--Archiv-Dokumente-Berichte-2025/memory/"
 if a.get(mem + "MEMORY.md") != b"neu\n" or a.get(mem + "nur-alt.md") != b"a\n":
     problems.append("memory not merged into the new key")
-# list shows the new folders; the session beside the old folder stays.
-listed = {s["sessionId"]: s["cwd"] for s in json.load(open(os.path.join(work, "list.json")))}
+# list shows the new folders, and the transcripts under the new keys; the session beside the
+# old folder stays.
+sessions = {s["sessionId"]: s for s in json.load(open(os.path.join(work, "list.json")))}
+listed = {sid: s["cwd"] for sid, s in sessions.items()}
 for s in plan["sessions"]:
     if listed[s["sessionId"]] != s["newCwd"] or not s["newCwd"].startswith("D:\\Archiv\\Dokumente\\"):
         problems.append("list shows %s for %s" % (listed[s["sessionId"]], s["sessionId"]))
+    keys = [t["projectKey"] for t in sessions[s["sessionId"]]["transcripts"]]
+    if keys != s["newKeys"]:
+        problems.append("list takes the transcripts of %s from %s, not %s" % (
+            s["sessionId"], keys, s["newKeys"]))
 if listed.get("local_daneben") != "C:\\Users\\demo\\Dokumente2\\Notizen":
     problems.append("the session beside the old folder moved")
 if "local_daneben" in {s["sessionId"] for s in plan["sessions"]} or len(plan["sessions"]) < 2:
