@@ -1,12 +1,16 @@
 // mappenzug-cli relink: sessions whose project folder moved on this computer, linked to the new
 // folder.
+#include <algorithm>
+
 #include "app/cli_args.h"
 #include "app/cli_commands.h"
 #include "app/cli_output.h"
 #include "app/cli_table.h"
+#include "base/error.h"
 #include "base/text.h"
 #include "storage/relink.h"
 #include "storage/running.h"
+#include "system/environment.h"
 #include "ui/import_rows.h"
 
 namespace {
@@ -56,15 +60,26 @@ std::string SessionsText(std::size_t n) {
   return n == 1 ? "1 Sitzung" : std::to_string(n) + " Sitzungen";
 }
 
+// An --account that names no account folder is refused as such, not as a folder without
+// sessions.
+void CheckAccount(const std::string& account, const TLocations& loc) {
+  if (account.empty()) return;
+  const std::vector<TAccountDir> accounts = loc.AccountDirs();
+  if (std::none_of(accounts.begin(), accounts.end(),
+                   [&](const TAccountDir& a) { return a.Id() == account; }))
+    throw TError(UnknownAccountText(account, loc.SessionsRoot()));
+}
+
 int RunRelink(std::span<const std::string> args) {
   const TArgs parsed = ParseArgs(args, kOptions, 0);
   if (!parsed.Has("--from") || !parsed.Has("--to"))
     throw TUsageError("--from und --to sind nötig.");
   const TLocations loc = TLocations::Current();
   const std::string account = parsed.Has("--account") ? parsed.Value("--account") : "";
+  CheckAccount(account, loc);
   const TSessionList sessions = ScanSessions(loc);
-  const TRelinkPlan plan =
-      PlanRelink(sessions, parsed.Value("--from"), parsed.Value("--to"), account, loc);
+  const TRelinkPlan plan = PlanRelink(sessions, FullPath(parsed.Value("--from")),
+                                      FullPath(parsed.Value("--to")), account, loc);
   const bool json = parsed.Has("--json");
   if (parsed.Has("--dry-run")) {
     if (json) {

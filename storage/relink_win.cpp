@@ -25,6 +25,20 @@ std::string Trimmed(std::string_view folder) {
   return std::string(folder);
 }
 
+// A folder named from a root: a drive's (C:\...) or a share's (\\server\share).
+bool IsFullFolder(std::string_view folder) {
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (folder.size() >= 3 && letter(folder[0]) && folder[1] == ':') return separator(folder[2]);
+  return folder.size() > 2 && separator(folder[0]) && separator(folder[1]);
+}
+
+// Equal for two spellings of one folder, as Windows compares paths.
+std::string FolderKey(std::string folder) {
+  std::replace(folder.begin(), folder.end(), '/', '\\');
+  return PathCaseKey(folder);
+}
+
 TPathMapper MoveMapper(const std::string& from, const std::string& to) {
   return TPathMapper({TPathRule::Create(from, to)}, true, true);
 }
@@ -51,8 +65,13 @@ private:
 TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std::string_view to,
                        std::string_view accountId, const TLocations& loc) {
   TRelinkPlan plan{Trimmed(from), Trimmed(to), {}, {}};
-  if (PathCaseKey(plan.From) == PathCaseKey(plan.To))
-    throw TError(text::Format("Alter und neuer Ordner sind derselbe: %s.", {plan.From}));
+  // A relative target would be written into metadata and transcripts as it stands.
+  if (!IsFullFolder(plan.To))
+    throw TError(text::Format("Der neue Ordner %s ist kein vollständiger Pfad.", {plan.To}));
+  if (FolderKey(plan.From) == FolderKey(plan.To)) {
+    throw TError(text::Format("Alter und neuer Ordner sind derselbe Ordner: %s und %s.",
+                              {plan.From, plan.To}));
+  }
   const TPathMapper mapper = MoveMapper(plan.From, plan.To);
   const TPathMapper back = MoveMapper(plan.To, plan.From);
   std::string mapped;

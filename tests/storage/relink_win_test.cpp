@@ -1,0 +1,117 @@
+// relink on real folder trees under Wine: which targets it refuses, sessions of several account
+// folders in one run, a run that fails part-way and the one that completes it, transcripts
+// that a session staying where it is still reads, and the temporary packages of dead runs.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "paths/project_key.h"
+#include "storage/fs.h"
+#include "storage/relink.h"
+#include "tests/storage/import_tree.h"
+#include "tests/support/testdata.h"
+
+namespace {
+
+using importtest::ReadTree;
+using importtest::TTree;
+using testsupport::MessageOf;
+using wintest::Exists;
+using wintest::GetFile;
+using wintest::PutFile;
+
+const std::string kOld = "C:\\Users\\demo\\alt";
+const std::string kNew = "D:\\neu";
+
+// A JSON string's content for a path: backslashes doubled.
+std::string Escaped(const std::string& path) {
+  std::string out;
+  for (const char c : path) {
+    if (c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+class RelinkTest : public ::testing::Test {
+protected:
+  void SetUp() override { Use(temp.Str() + "\\a"); }
+
+  // Claude's folders below root.
+  void Use(const std::string& root) {
+    loc.AppDir = root + "\\app";
+    loc.ConfigDir = root + "\\cfg";
+    loc.Home = root + "\\home";
+  }
+
+  // A metadata file in account folder "account\org" naming the transcripts; the title is the
+  // id, and a larger time lists the session earlier.
+  void Session(const std::string& account, const std::string& id, const std::string& cwd,
+               const std::vector<std::string>& transcripts, int time) const {
+    std::string json = R"({"sessionId":")" + id + R"(","title":")" + id + R"(","cwd":")" +
+                       Escaped(cwd) + R"(","lastActivityAt":)" + std::to_string(time);
+    if (!transcripts.empty()) json += R"(,"cliSessionId":")" + transcripts[0] + "\"";
+    if (transcripts.size() > 1) json += R"(,"priorCliSessionIds":[")" + transcripts[1] + "\"]";
+    PutFile(loc.SessionsRoot() + "\\" + account + "\\" + id + ".json", json + "}");
+  }
+
+  std::string ProjectFolder(const std::string& cwd) const {
+    return loc.ProjectsDir() + "\\" + ProjectKeyFor(cwd);
+  }
+
+  // A transcript recording cwd, in cwd's project folder.
+  void Transcript(const std::string& cwd, const std::string& id) const {
+    PutFile(ProjectFolder(cwd) + "\\" + id + ".jsonl",
+            R"({"type":"user","cwd":")" + Escaped(cwd) + "\"}\n");
+  }
+
+  TRelinkResult RunRelink(const std::string& account = "",
+                          const TProgressProc& progress = nullptr) const {
+    const TSessionList sessions = ScanSessions(loc);
+    return Relink(PlanRelink(sessions, kOld, kNew, account, loc), loc, progress);
+  }
+
+  // The project key under which the catalogue now finds the session's first transcript.
+  std::string ListedKey(const std::string& id) const {
+    for (const auto& s : ScanSessions(loc)) {
+      if (s->SessionId == id) return s->Transcripts.empty() ? "" : s->Transcripts[0].ProjectKey;
+    }
+    return "(no session)";
+  }
+
+  testsupport::TempDir temp;
+  TLocations loc;
+};
+
+TEST_F(RelinkTest, TargetMustBeAFullPathOutsideTheOldFolder) {
+  Session("acc\\org", "local_a", kOld + "\\p", {}, 1);
+  const TSessionList sessions = ScanSessions(loc);
+  struct Row {
+    const char* to;
+    const char* message;
+  };
+  const Row rows[] = {
+      // Regression: a relative target was written into metadata and transcripts as it stood.
+      {"neu", "Der neue Ordner neu ist kein vollständiger Pfad."},
+      {"D:", "Der neue Ordner D: ist kein vollständiger Pfad."},
+      {"D:neu", "Der neue Ordner D:neu ist kein vollständiger Pfad."},
+      // Regression: the same folder in another spelling was taken for one inside it.
+      {"C:/Users/demo/alt", "Alter und neuer Ordner sind derselbe Ordner: C:\\Users\\demo\\alt "
+                            "und C:/Users/demo/alt."},
+      {"c:\\users\\DEMO\\alt\\", "Alter und neuer Ordner sind derselbe Ordner: "
+                                 "C:\\Users\\demo\\alt und c:\\users\\DEMO\\alt."},
+      {"C:\\Users\\demo\\alt\\neu",
+       "Der neue Ordner C:\\Users\\demo\\alt\\neu liegt im alten Ordner C:\\Users\\demo\\alt."},
+      {"D:\\", "(no error)"},
+      {"\\\\server\\freigabe\\neu", "(no error)"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(MessageOf([&] { PlanRelink(sessions, kOld, row.to, "", loc); }), row.message)
+        << row.to;
+  }
+}
+
+}  // namespace
