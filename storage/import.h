@@ -34,6 +34,9 @@ struct TImportOptions {
   // under another key is backed up and removed (companion folder, release marker, then the
   // transcript), just before the session's metadata file.
   const TTranscriptCopies* MovedCopies = nullptr;
+  // Per session id, the account folder that the session is written into instead of the one
+  // ImportSessions names (relink: every session back into its own).
+  const std::map<std::string, TAccountDir>* Accounts = nullptr;
 };
 
 // Imports the manifest's sessions whose ids are in ids (exact comparison), in manifest order.

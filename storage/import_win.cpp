@@ -39,8 +39,9 @@ std::string NowBackupFolderName() { return BackupFolderName(LocalNow()); }
 class TImportRun {
 public:
   TImportRun(TImportPackage& pkg, const TPathMapper& mapper, const TAccountDir& account,
-             const TLocations& loc, const TTranscriptCopies* movedCopies)
-      : FMovedCopies(movedCopies),
+             const TLocations& loc, const TImportOptions& options)
+      : FMovedCopies(options.MovedCopies),
+        FAccounts(options.Accounts),
         FPkg(pkg),
         FMapper(mapper),
         FAccount(account),
@@ -55,6 +56,14 @@ public:
   // Starts reading the entries that the sessions and the memory merge will take, in order.
   void StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
                     const std::vector<std::string>& memoryPrefixes);
+  // The account folder that the session's metadata goes into.
+  const TAccountDir& AccountOf(const TManifestSession& s) const {
+    if (FAccounts) {
+      const auto found = FAccounts->find(s.SessionId);
+      if (found != FAccounts->end()) return found->second;
+    }
+    return FAccount;
+  }
   void ImportSession(const TManifestSession& session, bool history);
   void MergeMemory(const std::set<std::string>& projectKeys);
   TTreeWriter& Writer() { return FWriter; }
@@ -79,6 +88,7 @@ private:
   const std::string& BackupFolder();
 
   const TTranscriptCopies* FMovedCopies;
+  const std::map<std::string, TAccountDir>* FAccounts;
   TImportPackage& FPkg;
   const TPathMapper& FMapper;
   const TAccountDir& FAccount;
@@ -221,8 +231,9 @@ void TImportRun::ImportTranscript(const TManifestTranscript& t) {
 }
 
 void TImportRun::ImportSession(const TManifestSession& s, bool history) {
+  const TAccountDir& account = AccountOf(s);
   const std::string metaName = s.SessionId + ".json";
-  const std::string metaPath = JoinPath(FAccount.Dir, metaName);
+  const std::string metaPath = JoinPath(account.Dir, metaName);
   const std::string metadata = FFeed->TakeWhole("sessions/" + metaName);
   for (const auto& t : s.Transcripts) ImportTranscript(t);
   if (history) {
@@ -237,12 +248,12 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
   // The deletion marker goes before the metadata file: once the metadata is in place a later
   // run without overwriting skips the session, so a marker left behind by an interruption
   // right after the metadata was written would stay for good.
-  const std::string deletionMarker = JoinPath(FAccount.Dir, DeletionMarkerName(s.SessionId));
+  const std::string deletionMarker = JoinPath(account.Dir, DeletionMarkerName(s.SessionId));
   if (FWriter.Attributes(deletionMarker) == 0) FWriter.Remove(deletionMarker);
   // The metadata file goes last: until it is in place the session counts as absent, so an
   // interrupted session is imported again, whole, by the next run.
-  BackupExisting(metaPath, JoinPath(JoinPath(JoinPath("claude-code-sessions", FAccount.AccountId),
-                                             FAccount.OrgId),
+  BackupExisting(metaPath, JoinPath(JoinPath(JoinPath("claude-code-sessions", account.AccountId),
+                                             account.OrgId),
                                     metaName));
   FWriter.WriteBytes(metaPath, metadata);
   ++Result.Imported;
@@ -296,7 +307,7 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
                              const TPathMapper& mapper, const TAccountDir& account,
                              const TImportOptions& options, const TLocations& loc,
                              const TProgressProc& progress) {
-  TImportRun run(pkg, mapper, account, loc, options.MovedCopies);
+  TImportRun run(pkg, mapper, account, loc, options);
   const std::set<std::string> wanted(ids.begin(), ids.end());
   std::vector<const TManifestSession*> selected;
   for (const auto& s : pkg.Manifest().Sessions) {
@@ -315,9 +326,9 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
   for (std::size_t i = 0; i < selected.size(); ++i) {
     const TManifestSession& s = *selected[i];
     for (const auto& t : s.Transcripts) projectKeys.insert(t.ProjectKey);
+    const std::string metaPath = CombinePath(run.AccountOf(s).Dir, s.SessionId + ".json");
     skip[i] = !options.Overwrite &&
-              (writtenIds.contains(s.SessionId) ||
-               run.Writer().Attributes(CombinePath(account.Dir, s.SessionId + ".json")) == 0);
+              (writtenIds.contains(s.SessionId) || run.Writer().Attributes(metaPath) == 0);
     if (skip[i]) continue;
     written.push_back(&s);
     writtenIds.insert(s.SessionId);

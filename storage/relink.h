@@ -42,9 +42,10 @@ TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std:
 
 struct TRelinkResult {
   int Relinked = 0;
-  std::string BackupDir;  // empty when nothing had to be backed up
+  std::string BackupDir;  // one for the whole run; empty when nothing had to be backed up
 };
 
-// Moves the planned sessions. Raises TError; a run that ends early leaves every file old or
-// new, and running the same relink again completes it.
+// Moves the planned sessions, of every account folder, in one run: one temporary package, one
+// import, one backup folder, progress counted over all of them. Raises TError; a run that ends
+// early leaves every file old or new, and running the same relink again completes it.
 TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProgressProc& progress);

@@ -110,25 +110,25 @@ TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std:
 
 TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProgressProc& progress) {
   const TPathMapper mapper = MoveMapper(plan.From, plan.To);
-  // The import writes into one account folder at a time.
-  std::map<std::string, std::vector<const TLocalSession*>> byAccount;
-  for (const TRelinkSession& item : plan.Sessions)
-    byAccount[item.Session->Account.Dir].push_back(item.Session);
-  TRelinkResult result;
-  for (const auto& [dir, sessions] : byAccount) {
-    std::vector<std::string> ids;
-    for (const TLocalSession* s : sessions) ids.push_back(s->SessionId);
-    const TTemporaryPackage temporary;
-    // The file history stays as it is: its folders are named by transcript ids, which do not
-    // change, and its content is not rewritten.
-    ExportSessions(sessions, {.Memory = true, .History = false}, loc, temporary.Path(), {});
-    const auto package = TImportPackage::Open(temporary.Path());
-    const TImportResult imported = ImportSessions(
-        *package, ids, mapper, sessions.front()->Account,
-        {.Overwrite = true, .Memory = true, .History = false, .MovedCopies = &plan.OldCopies}, loc,
-        progress);
-    result.Relinked += imported.Imported;
-    if (result.BackupDir.empty()) result.BackupDir = imported.BackupDir;
+  std::vector<const TLocalSession*> sessions;
+  std::vector<std::string> ids;
+  std::map<std::string, TAccountDir> accounts;
+  for (const TRelinkSession& item : plan.Sessions) {
+    sessions.push_back(item.Session);
+    ids.push_back(item.Session->SessionId);
+    accounts.emplace(item.Session->SessionId, item.Session->Account);
   }
-  return result;
+  const TTemporaryPackage temporary;
+  // The file history stays as it is: its folders are named by transcript ids, which do not
+  // change, and its content is not rewritten.
+  ExportSessions(sessions, {.Memory = true, .History = false}, loc, temporary.Path(), {});
+  const auto package = TImportPackage::Open(temporary.Path());
+  const TImportResult imported = ImportSessions(*package, ids, mapper, sessions.front()->Account,
+                                                {.Overwrite = true,
+                                                 .Memory = true,
+                                                 .History = false,
+                                                 .MovedCopies = &plan.OldCopies,
+                                                 .Accounts = &accounts},
+                                                loc, progress);
+  return {.Relinked = imported.Imported, .BackupDir = imported.BackupDir};
 }

@@ -36,6 +36,13 @@ std::string Escaped(const std::string& path) {
   return out;
 }
 
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> files, folders;
+  ListFolder(folder, &files, &folders);
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
 class RelinkTest : public ::testing::Test {
 protected:
   void SetUp() override { Use(temp.Str() + "\\a"); }
@@ -112,6 +119,30 @@ TEST_F(RelinkTest, TargetMustBeAFullPathOutsideTheOldFolder) {
     EXPECT_EQ(MessageOf([&] { PlanRelink(sessions, kOld, row.to, "", loc); }), row.message)
         << row.to;
   }
+}
+
+TEST_F(RelinkTest, SessionsOfSeveralAccountFoldersShareOneBackupFolderAndOneCount) {
+  Session("acc1\\org1", "local_a", kOld + "\\p", {"ta"}, 200);
+  Session("acc2\\org2", "local_b", kOld + "\\q", {"tb"}, 100);
+  Transcript(kOld + "\\p", "ta");
+  Transcript(kOld + "\\q", "tb");
+  std::vector<std::string> progress;
+  const TRelinkResult result =
+      RunRelink("", [&](const std::string& text) { progress.push_back(text); });
+  EXPECT_EQ(result.Relinked, 2);
+  // Regression: one backup folder per account folder, each counting "1/1" anew.
+  EXPECT_EQ(progress, (std::vector<std::string>{"1/2: local_a", "2/2: local_b"}));
+  const std::vector<std::string> runs = FolderNames(loc.BackupsDir());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(result.BackupDir, loc.BackupsDir() + "\\" + runs[0]);
+  for (const char* rel : {"claude-code-sessions\\acc1\\org1\\local_a.json",
+                          "claude-code-sessions\\acc2\\org2\\local_b.json",
+                          "projects\\C--Users-demo-alt-p\\ta.jsonl",
+                          "projects\\C--Users-demo-alt-q\\tb.jsonl"}) {
+    EXPECT_TRUE(Exists(result.BackupDir + "\\" + rel)) << rel;
+  }
+  EXPECT_EQ(ListedKey("local_a"), "D--neu-p");
+  EXPECT_EQ(ListedKey("local_b"), "D--neu-q");
 }
 
 }  // namespace
