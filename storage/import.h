@@ -32,7 +32,9 @@ struct TImportOptions {
   // Set when the package holds this computer's own sessions, to move them (relink): once a
   // session's transcripts are in place under their new project keys, every copy listed here
   // under another key is backed up and removed (companion folder, release marker, then the
-  // transcript), just before the session's metadata file.
+  // transcript), just before the session's metadata file. The memory is then merged before
+  // the first session: a later relink takes up only the sessions whose metadata still names
+  // the old folder, so nothing of a session may be left for after its metadata is written.
   const TTranscriptCopies* MovedCopies = nullptr;
   // Per session id, the account folder that the session is written into instead of the one
   // ImportSessions names (relink: every session back into its own).

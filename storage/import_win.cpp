@@ -55,7 +55,7 @@ public:
                   const TImportOptions& options) const;
   // Starts reading the entries that the sessions and the memory merge will take, in order.
   void StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
-                    const std::vector<std::string>& memoryPrefixes);
+                    const std::vector<std::string>& memoryPrefixes, bool memoryFirst);
   // The account folder that the session's metadata goes into.
   const TAccountDir& AccountOf(const TManifestSession& s) const {
     if (FAccounts) {
@@ -177,7 +177,7 @@ void TImportRun::BackupExisting(const std::string& path, const std::string& relN
 }
 
 void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
-                              const std::vector<std::string>& memoryPrefixes) {
+                              const std::vector<std::string>& memoryPrefixes, bool memoryFirst) {
   std::vector<TPlannedEntry> plan;
   const auto addUnder = [&](const std::string& prefix, bool rewriteJson) {
     for (auto& name : FPkg.EntriesUnder(prefix)) {
@@ -185,6 +185,8 @@ void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessio
       plan.push_back({std::move(name), use});
     }
   };
+  if (memoryFirst)
+    for (const auto& prefix : memoryPrefixes) addUnder(prefix, false);
   for (const TManifestSession* s : sessions) {
     plan.push_back({"sessions/" + s->SessionId + ".json", TEntryUse::Session});
     for (const auto& t : s->Transcripts) {
@@ -194,7 +196,8 @@ void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessio
     if (!history) continue;
     for (const auto& h : s->FileHistory) addUnder(HistoryPrefix(h), false);
   }
-  for (const auto& prefix : memoryPrefixes) addUnder(prefix, false);
+  if (!memoryFirst)
+    for (const auto& prefix : memoryPrefixes) addUnder(prefix, false);
   FFeed = std::make_unique<TEntryFeed>(FPkg, FMapper, std::move(plan));
 }
 
@@ -338,7 +341,11 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
     for (const auto& m : pkg.Manifest().Memories)
       if (projectKeys.contains(m.ProjectKey)) memoryPrefixes.push_back(MemoryPrefix(m.ProjectKey));
   }
-  run.StartReading(written, options.History, memoryPrefixes);
+  // Moved sessions are taken up again by a later run only while their metadata names the old
+  // folder (see TImportOptions::MovedCopies).
+  const bool memoryFirst = options.MovedCopies != nullptr;
+  run.StartReading(written, options.History, memoryPrefixes, memoryFirst);
+  if (memoryFirst && options.Memory) run.MergeMemory(projectKeys);
 
   const std::string total = std::to_string(selected.size());
   for (std::size_t i = 0; i < selected.size(); ++i) {
@@ -350,6 +357,6 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
     }
     run.ImportSession(s, options.History);
   }
-  if (options.Memory) run.MergeMemory(projectKeys);
+  if (!memoryFirst && options.Memory) run.MergeMemory(projectKeys);
   return run.Result;
 }

@@ -47,5 +47,9 @@ struct TRelinkResult {
 
 // Moves the planned sessions, of every account folder, in one run: one temporary package, one
 // import, one backup folder, progress counted over all of them. Raises TError; a run that ends
-// early leaves every file old or new, and running the same relink again completes it.
+// early leaves every file old or new, and running the same relink again completes it, which a
+// failure's message then says (kRelinkIncompleteText on a line of its own).
 TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProgressProc& progress);
+
+inline constexpr std::string_view kRelinkIncompleteText =
+    "Das Umhängen ist nicht abgeschlossen. Dasselbe Umhängen noch einmal schließt es ab.";

@@ -123,12 +123,17 @@ TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProg
   // change, and its content is not rewritten.
   ExportSessions(sessions, {.Memory = true, .History = false}, loc, temporary.Path(), {});
   const auto package = TImportPackage::Open(temporary.Path());
-  const TImportResult imported = ImportSessions(*package, ids, mapper, sessions.front()->Account,
-                                                {.Overwrite = true,
-                                                 .Memory = true,
-                                                 .History = false,
-                                                 .MovedCopies = &plan.OldCopies,
-                                                 .Accounts = &accounts},
-                                                loc, progress);
+  TImportResult imported;
+  try {
+    imported = ImportSessions(*package, ids, mapper, sessions.front()->Account,
+                              {.Overwrite = true,
+                               .Memory = true,
+                               .History = false,
+                               .MovedCopies = &plan.OldCopies,
+                               .Accounts = &accounts},
+                              loc, progress);
+  } catch (const TError& e) {
+    throw TError(std::string(e.what()) + "\r\n" + std::string(kRelinkIncompleteText));
+  }
   return {.Relinked = imported.Imported, .BackupDir = imported.BackupDir};
 }

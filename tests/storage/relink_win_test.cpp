@@ -145,4 +145,40 @@ TEST_F(RelinkTest, SessionsOfSeveralAccountFoldersShareOneBackupFolderAndOneCoun
   EXPECT_EQ(ListedKey("local_b"), "D--neu-q");
 }
 
+TEST_F(RelinkTest, ARunThatFailsPartWayIsCompletedByTheNextMemoryIncluded) {
+  const std::string interrupted = temp.Str() + "\\a";
+  const std::string whole = temp.Str() + "\\b";
+  // Project p has one session, moved first; its memory lies under the old key.
+  const auto build = [&] {
+    Session("acc\\org", "local_p", kOld + "\\p", {"tp"}, 200);
+    Session("acc\\org", "local_q", kOld + "\\q", {"tq"}, 100);
+    Transcript(kOld + "\\p", "tp");
+    Transcript(kOld + "\\q", "tq");
+    PutFile(ProjectFolder(kOld + "\\p") + "\\memory\\MEMORY.md", "p\n");
+  };
+  Use(whole);
+  build();
+  RunRelink();
+  Use(interrupted);
+  build();
+  const std::string message = MessageOf([&] {
+    RunRelink("", [](const std::string& text) {
+      if (text.starts_with("2/2")) throw TError("Abgebrochen.");
+    });
+  });
+  EXPECT_EQ(message, "Abgebrochen.\r\nDas Umhängen ist nicht abgeschlossen. Dasselbe "
+                     "Umhängen noch einmal schließt es ab.");
+  EXPECT_EQ(ListedKey("local_p"), "D--neu-p") << "the first session was moved";
+  RunRelink();
+
+  // Regression: the second run planned only local_q, so p's memory stayed at the old key.
+  EXPECT_TRUE(Exists(ProjectFolder(kNew + "\\p") + "\\memory\\MEMORY.md"));
+  const auto withoutBackups = [](const std::string& root) {
+    TTree tree = ReadTree(root);
+    std::erase_if(tree, [](const auto& item) { return item.first.starts_with("cfg\\backups\\"); });
+    return tree;
+  };
+  EXPECT_EQ(withoutBackups(interrupted), withoutBackups(whole));
+}
+
 }  // namespace
