@@ -24,8 +24,9 @@ json::Value Strings(const std::vector<std::string>& values) {
   return list;
 }
 
+// The plan, and with a result what the run did (null on a dry run).
 json::Value PlanJson(const TRelinkPlan& plan, const std::string& account,
-                     const std::string& backupDir) {
+                     const TRelinkResult* result) {
   json::Value v = json::Value::Object();
   v.Add("account", account.empty() ? json::Value() : json::Value::String(account));
   v.Add("from", json::Value::String(plan.From));
@@ -41,7 +42,11 @@ json::Value PlanJson(const TRelinkPlan& plan, const std::string& account,
     s.Add("oldKeys", Strings(item.OldKeys));
     s.Add("newKeys", Strings(item.NewKeys));
   }
-  v.Add("backupDir", backupDir.empty() ? json::Value() : json::Value::String(backupDir));
+  v.Add("memoryFiles", result ? json::Value::Integer(result->MemoryFiles) : json::Value());
+  v.Add("memoryKept", result ? json::Value::Integer(result->MemoryKept) : json::Value());
+  v.Add("memoryLeft", result ? Strings(result->MemoryLeft) : json::Value());
+  const bool backedUp = result && !result->BackupDir.empty();
+  v.Add("backupDir", backedUp ? json::Value::String(result->BackupDir) : json::Value());
   return v;
 }
 
@@ -58,6 +63,18 @@ std::string MovesText(const TRelinkSession& item) {
 
 std::string SessionsText(std::size_t n) {
   return n == 1 ? "1 Sitzung" : std::to_string(n) + " Sitzungen";
+}
+
+std::string ResultText(const TRelinkPlan& plan, const TRelinkResult& result) {
+  std::string out = text::Format("%s umgehängt: %s → %s\r\n",
+                                 {SessionsText(static_cast<std::size_t>(result.Relinked)),
+                                  plan.From, plan.To});
+  if (result.MemoryFiles + result.MemoryKept > 0)
+    out += MemoryResultText(result.MemoryFiles, result.MemoryKept) + "\r\n";
+  for (const std::string& folder : result.MemoryLeft)
+    out += "Altes Memory bleibt erhalten: " + folder + "\r\n";
+  if (!result.BackupDir.empty()) out += "Sicherung der ersetzten Dateien: " + result.BackupDir + "\r\n";
+  return out;
 }
 
 // An --account that names no account folder is refused as such, not as a folder without
@@ -83,7 +100,7 @@ int RunRelink(std::span<const std::string> args) {
   const bool json = parsed.Has("--json");
   if (parsed.Has("--dry-run")) {
     if (json) {
-      WriteJson(PlanJson(plan, account, ""));
+      WriteJson(PlanJson(plan, account, nullptr));
       return kExitOk;
     }
     std::vector<std::vector<std::string>> rows{{"Titel", "Alter Ordner", "Neuer Ordner", "Projektordner"}};
@@ -102,14 +119,10 @@ int RunRelink(std::span<const std::string> args) {
   const TRelinkResult result =
       Relink(plan, loc, [](const std::string& progress) { WriteErr(progress + "\r\n"); });
   if (json) {
-    WriteJson(PlanJson(plan, account, result.BackupDir));
-    return kExitOk;
+    WriteJson(PlanJson(plan, account, &result));
+  } else {
+    WriteOut(ResultText(plan, result));
   }
-  std::string out = text::Format("%s umgehängt: %s → %s\r\n",
-                                 {SessionsText(static_cast<std::size_t>(result.Relinked)),
-                                  plan.From, plan.To});
-  if (!result.BackupDir.empty()) out += "Sicherung der ersetzten Dateien: " + result.BackupDir + "\r\n";
-  WriteOut(out);
   return kExitOk;
 }
 

@@ -5,6 +5,7 @@
 // transcripts under the new project keys, memory merged), and the copies under the old keys
 // are backed up and removed. It is an export of those sessions into a temporary package and an
 // import of it with that rule, so every rule, backup and safeguard of the two applies.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std:
 
 struct TRelinkResult {
   int Relinked = 0;
+  std::int32_t MemoryFiles = 0;  // written into the new keys' memory folders
+  std::int32_t MemoryKept = 0;   // a file of that name was there already and stayed
+  // The memory folders under the old keys, which stay as they were.
+  std::vector<std::string> MemoryLeft;
   std::string BackupDir;  // one for the whole run; empty when nothing had to be backed up
 };
 

@@ -60,6 +60,18 @@ private:
   std::string path_;
 };
 
+// The memory folders under the old keys that the package carried: the merge leaves them.
+std::vector<std::string> OldMemoryFolders(const TManifest& manifest, const TPathMapper& mapper,
+                                          const TLocations& loc) {
+  std::vector<std::string> folders;
+  for (const TManifestProject& m : manifest.Memories) {
+    const std::string newKey = ResolveProjectKey(mapper.Map(m.ProjectPath), loc);
+    if (PathCaseKey(newKey) != PathCaseKey(m.ProjectKey))
+      folders.push_back(JoinPath(JoinPath(loc.ProjectsDir(), m.ProjectKey), "memory"));
+  }
+  return folders;
+}
+
 }  // namespace
 
 TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std::string_view to,
@@ -135,5 +147,9 @@ TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProg
   } catch (const TError& e) {
     throw TError(std::string(e.what()) + "\r\n" + std::string(kRelinkIncompleteText));
   }
-  return {.Relinked = imported.Imported, .BackupDir = imported.BackupDir};
+  return {.Relinked = imported.Imported,
+          .MemoryFiles = imported.MemoryFiles,
+          .MemoryKept = imported.MemoryKept,
+          .MemoryLeft = OldMemoryFolders(package->Manifest(), mapper, loc),
+          .BackupDir = imported.BackupDir};
 }

@@ -53,6 +53,10 @@ std::array<std::string, 3> ImportColumnTexts(const TImportPreview& row, bool ove
 inline constexpr std::string_view kOverwriteHint =
     "Mit „Vorhandene überschreiben“ werden sie ersetzt.";
 
+// "Memory: %d Dateien neu, %d vorhandene belassen.": memory files written, and those whose
+// name the target's memory folder had already, which stay.
+std::string MemoryResultText(std::int32_t files, std::int32_t kept);
+
 // The counts, the memory line and the backup folder where there is something to say, then the
 // closing advice to open Claude; when no session was imported, instead the plain statement
 // that nothing was imported and why, with overwriteHint. Lines separated by CR LF.

@@ -2,10 +2,10 @@
 # mappenzug-cli relink on the demo tree, with a session beside the moved folder (Dokumente2 is
 # not below Dokumente) and project memory on both keys: the tree afterwards equals what an
 # export of the moved sessions and an import with the rule OLD → NEW give, minus the old copies,
-# which are only in the backup; list shows the new folders and the transcripts under the new
-# keys (not the demo tree's second copy in another project folder); a second run and the
-# refusals write nothing; while Claude runs it refuses with exit code 3. Relative folders
-# become full paths.
+# which are only in the backup; the result names the memory merged, kept and left at the old
+# key; list shows the new folders and the transcripts under the new keys (not the demo tree's
+# second copy in another project folder); a second run and the refusals write nothing; while
+# Claude runs it refuses with exit code 3. Relative folders become full paths.
 # Usage: relink_check.sh MAPPENZUG_CLI_EXE SOURCE_DIR SLEEPER_EXE
 set -euo pipefail
 cli="$1"
@@ -115,7 +115,9 @@ moved = [s["cwd"] for s in json.load(open(os.path.join(work, "relative.json")))
 if len(moved) < 2:
     problems.append("--to neu: no session works below %s" % neu)
 text = open(os.path.join(work, "relative.txt"), encoding="utf-8").read()
-for line in ("umgehängt: C:\\Users\\demo\\Dokumente → " + neu,):
+for line in ("umgehängt: C:\\Users\\demo\\Dokumente → " + neu,
+             "Memory: 2 Dateien neu, 0 vorhandene belassen.",
+             "Altes Memory bleibt erhalten: "):
     if line not in text:
         problems.append("--to neu: no line %r in %r" % (line, text))
 for p in problems:
@@ -192,10 +194,16 @@ else:
         copy = BACKUPS + run + "/" + path[len("home/.claude/"):]
         if a.get(copy) != before[path]:
             problems.append("%s is not in the backup as it was" % path)
-# Memory merged: the new key keeps its own file and gains the one only the old key had.
+# Memory merged: the new key keeps its own file and gains the one only the old key had; the
+# result says so and names the old memory folder, which stays.
 mem = "home/.claude/projects/D--Archiv-Dokumente-Berichte-2025/memory/"
 if a.get(mem + "MEMORY.md") != b"neu\n" or a.get(mem + "nur-alt.md") != b"a\n":
     problems.append("memory not merged into the new key")
+left = result.get("memoryLeft") or []
+if (result.get("memoryFiles"), result.get("memoryKept")) != (1, 1) or len(left) != 1 or \
+        not left[0].endswith("\\projects\\C--Users-demo-Dokumente-Berichte-2025\\memory"):
+    problems.append("memory in the result: %s, %s, %s" % (
+        result.get("memoryFiles"), result.get("memoryKept"), left))
 # list shows the new folders, and the transcripts under the new keys; the session beside the
 # old folder stays.
 sessions = {s["sessionId"]: s for s in json.load(open(os.path.join(work, "list.json")))}

@@ -145,6 +145,22 @@ TEST_F(RelinkTest, SessionsOfSeveralAccountFoldersShareOneBackupFolderAndOneCoun
   EXPECT_EQ(ListedKey("local_b"), "D--neu-q");
 }
 
+TEST_F(RelinkTest, ReportsTheMemoryMergedKeptAndLeftAtTheOldKey) {
+  Session("acc\\org", "local_a", kOld + "\\p", {"ta"}, 1);
+  Transcript(kOld + "\\p", "ta");
+  const std::string oldMemory = ProjectFolder(kOld + "\\p") + "\\memory";
+  PutFile(oldMemory + "\\MEMORY.md", "alt\n");
+  PutFile(oldMemory + "\\nur-alt.md", "a\n");
+  PutFile(ProjectFolder(kNew + "\\p") + "\\memory\\MEMORY.md", "neu\n");
+  const TRelinkResult result = RunRelink();
+  EXPECT_EQ(result.MemoryFiles, 1);
+  EXPECT_EQ(result.MemoryKept, 1);
+  EXPECT_EQ(result.MemoryLeft, (std::vector<std::string>{oldMemory}));
+  EXPECT_EQ(GetFile(ProjectFolder(kNew + "\\p") + "\\memory\\MEMORY.md"), "neu\n");
+  EXPECT_EQ(GetFile(ProjectFolder(kNew + "\\p") + "\\memory\\nur-alt.md"), "a\n");
+  EXPECT_EQ(GetFile(oldMemory + "\\MEMORY.md"), "alt\n");
+}
+
 TEST_F(RelinkTest, ARunThatFailsPartWayIsCompletedByTheNextMemoryIncluded) {
   const std::string interrupted = temp.Str() + "\\a";
   const std::string whole = temp.Str() + "\\b";
