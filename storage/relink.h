@@ -30,7 +30,9 @@ struct TRelinkPlan {
   // Per transcript id, the project folders below the old folder that hold a copy now: where
   // the catalogue found it, and the key of its project path under the old folder (which
   // differ when a run that ended early left both the old and the new copy). Copies in other
-  // projects' folders are not the user's to lose.
+  // projects' folders are not the user's to lose, nor is a copy that a session staying where
+  // it is reads (of another account, or working outside the old folder): that transcript is
+  // copied, not moved.
   TTranscriptCopies OldCopies;
 };
 

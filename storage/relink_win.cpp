@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -59,6 +60,22 @@ public:
 private:
   std::string path_;
 };
+
+// The copies that sessions not in the plan read: theirs to keep.
+void KeepCopiesOfStayingSessions(const TSessionList& sessions, TRelinkPlan& plan) {
+  std::set<const TLocalSession*> moving;
+  for (const TRelinkSession& item : plan.Sessions) moving.insert(item.Session);
+  for (const auto& s : sessions) {
+    if (moving.contains(s.get())) continue;
+    for (const TLocalTranscript& t : s->Transcripts) {
+      const auto copies = plan.OldCopies.find(t.CliSessionId);
+      if (copies == plan.OldCopies.end()) continue;
+      std::erase_if(copies->second, [&](const std::string& key) {
+        return PathCaseKey(key) == PathCaseKey(t.ProjectKey);
+      });
+    }
+  }
+}
 
 // The memory folders under the old keys that the package carried: the merge leaves them.
 std::vector<std::string> OldMemoryFolders(const TManifest& manifest, const TPathMapper& mapper,
@@ -117,6 +134,7 @@ TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std:
   }
   if (plan.Sessions.empty())
     throw TError(text::Format("Keine Sitzung arbeitet in %s oder darunter.", {plan.From}));
+  KeepCopiesOfStayingSessions(sessions, plan);
   return plan;
 }
 

@@ -197,4 +197,36 @@ TEST_F(RelinkTest, ARunThatFailsPartWayIsCompletedByTheNextMemoryIncluded) {
   EXPECT_EQ(withoutBackups(interrupted), withoutBackups(whole));
 }
 
+TEST_F(RelinkTest, TranscriptThatAStayingSessionReadsIsCopiedNotMoved) {
+  struct Row {
+    const char* name;
+    const char* account;   // the relink's --account
+    const char* stayingAccount;
+    std::string stayingCwd;
+    bool ownFolder;  // the staying session works in the transcript's project folder
+  };
+  const Row rows[] = {
+      // Regression: relink --account took the transcript from the other account's session.
+      {"other account", "acc1/org1", "acc2\\org2", kOld + "\\p", true},
+      {"beside the old folder", "", "acc1\\org1", "C:\\Users\\demo\\anders", false},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    Use(temp.Str() + "\\row" + std::to_string(++n));
+    Session("acc1\\org1", "local_mover", kOld + "\\p", {"t"}, 200);
+    Session(row.stayingAccount, "local_stayer", row.stayingCwd, {"t"}, 100);
+    Transcript(kOld + "\\p", "t");
+    const std::string old = ProjectFolder(kOld + "\\p") + "\\t.jsonl";
+    const std::string before = GetFile(old);
+    RunRelink(row.account);
+    ASSERT_TRUE(Exists(old)) << row.name;
+    EXPECT_EQ(GetFile(old), before) << row.name;
+    EXPECT_TRUE(Exists(ProjectFolder(kNew + "\\p") + "\\t.jsonl")) << row.name;
+    EXPECT_EQ(ListedKey("local_mover"), "D--neu-p") << row.name;
+    if (row.ownFolder) {
+      EXPECT_EQ(ListedKey("local_stayer"), "C--Users-demo-alt-p") << row.name;
+    }
+  }
+}
+
 }  // namespace
