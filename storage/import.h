@@ -55,7 +55,8 @@ struct TImportOptions {
 //
 // Each run backs up into a folder of its own, named by its start time (with "-2", "-3", ...
 // when an earlier run of the same second has one), created when the first item is backed up.
-// Raises TError.
+// It first removes the temporary packages that relinks no longer running left behind
+// (RemoveLeftoverRelinkPackages). Raises TError.
 TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
                              const TPathMapper& mapper, const TAccountDir& account,
                              const TImportOptions& options, const TLocations& loc,

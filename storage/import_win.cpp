@@ -10,6 +10,7 @@
 #include "storage/import.h"
 #include "storage/import_preview.h"
 #include "storage/project_folder.h"
+#include "storage/relink.h"
 #include "storage/tree_writer.h"
 #include "system/clock.h"
 #include "system/path_case.h"
@@ -310,6 +311,7 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
                              const TPathMapper& mapper, const TAccountDir& account,
                              const TImportOptions& options, const TLocations& loc,
                              const TProgressProc& progress) {
+  RemoveLeftoverRelinkPackages();
   TImportRun run(pkg, mapper, account, loc, options);
   const std::set<std::string> wanted(ids.begin(), ids.end());
   std::vector<const TManifestSession*> selected;

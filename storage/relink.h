@@ -60,3 +60,10 @@ TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProg
 
 inline constexpr std::string_view kRelinkIncompleteText =
     "Das Umhängen ist nicht abgeschlossen. Dasselbe Umhängen noch einmal schließt es ab.";
+
+// The temporary package of a relink is "mappenzug-umhaengen-" + time and process id + ".zip"
+// in the user's folder for temporary files, beside a lock file of the same name + ".lock" that
+// the run holds open, unshared, while it lives. Removes the packages (and their unfinished
+// ".mz-tmp" files) whose lock can be removed or is gone: those of runs that no longer live.
+// Failures are ignored. The import calls it first.
+void RemoveLeftoverRelinkPackages();

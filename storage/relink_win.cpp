@@ -16,9 +16,14 @@
 #include "storage/project_folder.h"
 #include "system/clock.h"
 #include "system/environment.h"
+#include "system/handle_win.h"
+#include "system/os_error.h"
 #include "system/path_case.h"
+#include "system/wide_win.h"
 
 namespace {
+
+constexpr std::string_view kPackagePrefix = "mappenzug-umhaengen-";
 
 std::string Trimmed(std::string_view folder) {
   while (folder.size() > 3 && (folder.ends_with('\\') || folder.ends_with('/')))
@@ -44,21 +49,34 @@ TPathMapper MoveMapper(const std::string& from, const std::string& to) {
   return TPathMapper({TPathRule::Create(from, to)}, true, true);
 }
 
+std::wstring LongWide(std::string_view path) { return ToWide(ToLongPath(path)); }
+
 // The temporary package lies in the user's folder for temporary files and goes when the run
-// ends, however it ends (one left by a killed run is the system's to clear, like any other).
+// ends. A run that is killed leaves it behind, so the run holds a lock file beside it open,
+// unshared and deleted when closed, until the package is gone: a lock that another process can
+// remove belongs to a run that no longer lives, whoever has its process id by then.
 class TTemporaryPackage {
 public:
   TTemporaryPackage()
-      : path_(JoinPath(TemporaryFolder(), "mappenzug-umhaengen-" + BackupFolderName(LocalNow()) +
-                                              "-" + std::to_string(::GetCurrentProcessId()) +
-                                              ".zip")) {}
-  ~TTemporaryPackage() { RemoveFile(path_); }
+      : base_(JoinPath(TemporaryFolder(), std::string(kPackagePrefix) +
+                                              BackupFolderName(LocalNow()) + "-" +
+                                              std::to_string(::GetCurrentProcessId()))) {
+    const std::string lock = base_ + ".lock";
+    const HANDLE handle = ::CreateFileW(LongWide(lock).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const DWORD code = ::GetLastError();
+    lock_.Reset(handle);
+    if (!lock_) ThrowOsError("Datei %s kann nicht angelegt werden: %s", lock, code);
+  }
+  // The package goes first, then the lock with it.
+  ~TTemporaryPackage() { RemoveFile(Path()); }
   TTemporaryPackage(const TTemporaryPackage&) = delete;
   TTemporaryPackage& operator=(const TTemporaryPackage&) = delete;
-  const std::string& Path() const { return path_; }
+  std::string Path() const { return base_ + ".zip"; }
 
 private:
-  std::string path_;
+  std::string base_;
+  THandle<TFileHandleTraits> lock_;
 };
 
 // The copies that sessions not in the plan read: theirs to keep.
@@ -170,4 +188,21 @@ TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProg
           .MemoryKept = imported.MemoryKept,
           .MemoryLeft = OldMemoryFolders(package->Manifest(), mapper, loc),
           .BackupDir = imported.BackupDir};
+}
+
+void RemoveLeftoverRelinkPackages() {
+  const std::string folder = TemporaryFolder();
+  std::vector<std::string> names;
+  ListFolder(folder, &names, nullptr);
+  std::set<std::string> runs;
+  for (const std::string& name : names)
+    if (name.starts_with(kPackagePrefix)) runs.insert(name.substr(0, name.find('.')));
+  for (const std::string& run : runs) {
+    const std::string base = JoinPath(folder, run);
+    if (!::DeleteFileW(LongWide(base + ".lock").c_str()) &&
+        ::GetLastError() != ERROR_FILE_NOT_FOUND)
+      continue;  // held open: the run lives
+    RemoveFile(base + ".zip");
+    RemoveFile(TemporaryName(base + ".zip"));
+  }
 }

@@ -392,6 +392,22 @@ TEST_F(ImportTest, OptionsLeaveMemoryAndHistoryAlone) {
   EXPECT_TRUE(Exists(target.ProjectsDir() + "\\" + webshopKey + "\\tA.jsonl"));
 }
 
+// Regression: a relink killed while its temporary package existed left it for good.
+TEST_F(ImportTest, RemovesTheRelinkPackagesOfRunsNoLongerAlive) {
+  const std::string tmp = root + "\\tmp";
+  wintest::MakeFolder(tmp);
+  wintest::TEnvGuard env;
+  env.Set("TMP", tmp.c_str());
+  env.Set("TEMP", tmp.c_str());
+  const std::string dead = tmp + "\\mappenzug-umhaengen-mappenzug-20250101-000000-7";
+  PutFile(dead + ".zip", "killed");
+  PutFile(dead + ".lock", "");
+  pkg.Write(packageFile);
+  Import({"local_aaa"}, false);
+  EXPECT_FALSE(Exists(dead + ".zip"));
+  EXPECT_FALSE(Exists(dead + ".lock"));
+}
+
 TEST_F(ImportTest, BrokenMetadataStopsBeforeTheSessionsFiles) {
   for (auto& [name, bytes] : pkg.Entries)
     if (name == "sessions/local_bbb.json") bytes = "[\"kein Objekt\"]";

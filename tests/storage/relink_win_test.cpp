@@ -43,6 +43,13 @@ std::vector<std::string> FolderNames(const std::string& folder) {
   return folders;
 }
 
+std::vector<std::string> FileNames(const std::string& folder) {
+  std::vector<std::string> files;
+  ListFolder(folder, &files, nullptr);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 class RelinkTest : public ::testing::Test {
 protected:
   void SetUp() override { Use(temp.Str() + "\\a"); }
@@ -227,6 +234,32 @@ TEST_F(RelinkTest, TranscriptThatAStayingSessionReadsIsCopiedNotMoved) {
       EXPECT_EQ(ListedKey("local_stayer"), "C--Users-demo-alt-p") << row.name;
     }
   }
+}
+
+TEST_F(RelinkTest, RemovesThePackagesThatRunsNoLongerAliveLeftBehind) {
+  const std::string tmp = temp.Str() + "\\tmp";
+  wintest::MakeFolder(tmp);
+  wintest::TEnvGuard env;
+  env.Set("TMP", tmp.c_str());
+  env.Set("TEMP", tmp.c_str());
+  const std::string run = tmp + "\\mappenzug-umhaengen-mappenzug-20250101-000000-";
+  PutFile(run + "7.zip", "killed after the export");
+  PutFile(run + "8.zip.mz-tmp", "killed during the export");
+  PutFile(run + "8.lock", "");
+  PutFile(run + "9.zip", "a run still going");
+  PutFile(tmp + "\\anderes.zip", "not ours");
+  // A live run holds its lock open, unshared.
+  HANDLE lock = ::CreateFileW(wintest::Long(run + "9.lock").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  Session("acc\\org", "local_a", kOld + "\\p", {"ta"}, 1);
+  Transcript(kOld + "\\p", "ta");
+  RunRelink();
+  ::CloseHandle(lock);
+  // Regression: every killed run left its package for good.
+  EXPECT_EQ(FileNames(tmp), (std::vector<std::string>{
+                                "anderes.zip", "mappenzug-umhaengen-mappenzug-20250101-000000-9.lock",
+                                "mappenzug-umhaengen-mappenzug-20250101-000000-9.zip"}));
 }
 
 }  // namespace
