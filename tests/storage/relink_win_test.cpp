@@ -16,6 +16,7 @@
 
 namespace {
 
+using importtest::Escaped;
 using importtest::ReadTree;
 using importtest::TTree;
 using testsupport::MessageOf;
@@ -25,16 +26,6 @@ using wintest::PutFile;
 
 const std::string kOld = "C:\\Users\\demo\\alt";
 const std::string kNew = "D:\\neu";
-
-// A JSON string's content for a path: backslashes doubled.
-std::string Escaped(const std::string& path) {
-  std::string out;
-  for (const char c : path) {
-    if (c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
 
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> files, folders;
@@ -238,10 +229,8 @@ TEST_F(RelinkTest, TranscriptThatAStayingSessionReadsIsCopiedNotMoved) {
 
 TEST_F(RelinkTest, RemovesThePackagesThatRunsNoLongerAliveLeftBehind) {
   const std::string tmp = temp.Str() + "\\tmp";
-  wintest::MakeFolder(tmp);
   wintest::TEnvGuard env;
-  env.Set("TMP", tmp.c_str());
-  env.Set("TEMP", tmp.c_str());
+  wintest::UseTemporaryFolder(env, tmp);
   const std::string run = tmp + "\\mappenzug-umhaengen-mappenzug-20250101-000000-";
   PutFile(run + "7.zip", "killed after the export");
   PutFile(run + "8.zip.mz-tmp", "killed during the export");
