@@ -39,7 +39,9 @@ struct TRelinkPlan {
 // The sessions to move, from the catalogue's list; accountId, when not empty, restricts them to
 // that account folder (its Id). from and to are full paths. Throws "Der neue Ordner %s ist kein
 // vollständiger Pfad.", "Alter und neuer Ordner sind derselbe Ordner: %s und %s.", "Der neue
-// Ordner %s liegt im alten Ordner %s." and "Keine Sitzung arbeitet in %s oder darunter.".
+// Ordner %s liegt im alten Ordner %s.", "Keine Sitzung arbeitet in %s oder darunter." and, for
+// one session id in two account folders, "Die Sitzung %s liegt in mehreren Konto-Ordnern; sie
+// lässt sich nur je Konto-Ordner umhängen (--account).".
 TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std::string_view to,
                        std::string_view accountId, const TLocations& loc);
 

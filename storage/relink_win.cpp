@@ -152,6 +152,16 @@ TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std:
   }
   if (plan.Sessions.empty())
     throw TError(text::Format("Keine Sitzung arbeitet in %s oder darunter.", {plan.From}));
+  // The package holds a session id once: the same session in two account folders (imported
+  // into both) would be written twice into one of them.
+  std::set<std::string> ids;
+  for (const TRelinkSession& item : plan.Sessions) {
+    if (!ids.insert(item.Session->SessionId).second) {
+      throw TError(text::Format("Die Sitzung %s liegt in mehreren Konto-Ordnern; sie lässt sich "
+                                "nur je Konto-Ordner umhängen (--account).",
+                                {item.Session->SessionId}));
+    }
+  }
   KeepCopiesOfStayingSessions(sessions, plan);
   return plan;
 }

@@ -227,6 +227,26 @@ TEST_F(RelinkTest, TranscriptThatAStayingSessionReadsIsCopiedNotMoved) {
   }
 }
 
+// One package holds a session id once; written twice into one account folder, the other
+// account's session would never move.
+TEST_F(RelinkTest, SameSessionInTwoAccountFoldersMovesOneAccountFolderAtATime) {
+  Session("acc1\\org1", "local_a", kOld + "\\p", {"ta"}, 200);
+  Session("acc2\\org2", "local_a", kOld + "\\p", {"ta"}, 100);
+  Transcript(kOld + "\\p", "ta");
+  EXPECT_EQ(MessageOf([&] { RunRelink(); }),
+            "Die Sitzung local_a liegt in mehreren Konto-Ordnern; sie lässt sich nur je "
+            "Konto-Ordner umhängen (--account).");
+  EXPECT_FALSE(Exists(loc.BackupsDir())) << "nothing written";
+  RunRelink("acc1/org1");
+  RunRelink("acc2/org2");
+  for (const char* account : {"acc1\\org1", "acc2\\org2"}) {
+    const std::string meta = GetFile(loc.SessionsRoot() + "\\" + account + "\\local_a.json");
+    EXPECT_NE(meta.find(R"("cwd":"D:\\neu\\p")"), std::string::npos) << account;
+  }
+  EXPECT_FALSE(Exists(ProjectFolder(kOld + "\\p") + "\\ta.jsonl"));
+  EXPECT_TRUE(Exists(ProjectFolder(kNew + "\\p") + "\\ta.jsonl"));
+}
+
 TEST_F(RelinkTest, RemovesThePackagesThatRunsNoLongerAliveLeftBehind) {
   const std::string tmp = temp.Str() + "\\tmp";
   wintest::TEnvGuard env;
