@@ -38,7 +38,7 @@ std::optional<TAccountDir> TargetAccount(const TArgs& parsed, const TManifest& m
   const std::int32_t index = id.empty() ? AccountToSelect(accounts, "", &manifest)
                                         : AccountToSelect(accounts, id, nullptr);
   if (!id.empty() && index < 0)
-    throw TError(text::Format("Kein Konto-Ordner „%s“ in %s.", {id, loc.SessionsRoot()}));
+    throw TError(UnknownAccountText(id, loc.SessionsRoot()));
   if (index < 0) return std::nullopt;
   return accounts[static_cast<std::size_t>(index)];
 }

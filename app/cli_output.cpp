@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "system/wide_win.h"
 
 namespace {
@@ -38,4 +39,8 @@ std::string ClaudeRunningLine(std::string_view doAnyway) {
          "(im Infobereich: Rechtsklick → Beenden) und erneut versuchen, oder mit "
          "--ignore-running trotzdem " +
          std::string(doAnyway) + ".";
+}
+
+std::string UnknownAccountText(std::string_view id, std::string_view sessionsRoot) {
+  return text::Format("Kein Konto-Ordner „%s“ in %s.", {id, sessionsRoot});
 }

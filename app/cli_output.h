@@ -15,3 +15,6 @@ void WriteJson(const json::Value& document);
 // tab's dialog asks to quit Claude and offers to retry; a script gets one line, which names
 // what --ignore-running would do anyway ("importieren", "umhängen").
 std::string ClaudeRunningLine(std::string_view doAnyway);
+
+// The refusal of an --account that names no account folder below the sessions root.
+std::string UnknownAccountText(std::string_view id, std::string_view sessionsRoot);

@@ -1,12 +1,16 @@
 // mappenzug-cli relink: sessions whose project folder moved on this computer, linked to the new
 // folder.
+#include <algorithm>
+
 #include "app/cli_args.h"
 #include "app/cli_commands.h"
 #include "app/cli_output.h"
 #include "app/cli_table.h"
+#include "base/error.h"
 #include "base/text.h"
 #include "storage/relink.h"
 #include "storage/running.h"
+#include "system/environment.h"
 #include "ui/import_rows.h"
 
 namespace {
@@ -20,8 +24,9 @@ json::Value Strings(const std::vector<std::string>& values) {
   return list;
 }
 
+// The plan, and with a result what the run did (null on a dry run).
 json::Value PlanJson(const TRelinkPlan& plan, const std::string& account,
-                     const std::string& backupDir) {
+                     const TRelinkResult* result) {
   json::Value v = json::Value::Object();
   v.Add("account", account.empty() ? json::Value() : json::Value::String(account));
   v.Add("from", json::Value::String(plan.From));
@@ -37,7 +42,11 @@ json::Value PlanJson(const TRelinkPlan& plan, const std::string& account,
     s.Add("oldKeys", Strings(item.OldKeys));
     s.Add("newKeys", Strings(item.NewKeys));
   }
-  v.Add("backupDir", backupDir.empty() ? json::Value() : json::Value::String(backupDir));
+  v.Add("memoryFiles", result ? json::Value::Integer(result->MemoryFiles) : json::Value());
+  v.Add("memoryKept", result ? json::Value::Integer(result->MemoryKept) : json::Value());
+  v.Add("memoryLeft", result ? Strings(result->MemoryLeft) : json::Value());
+  const bool backedUp = result && !result->BackupDir.empty();
+  v.Add("backupDir", backedUp ? json::Value::String(result->BackupDir) : json::Value());
   return v;
 }
 
@@ -56,19 +65,42 @@ std::string SessionsText(std::size_t n) {
   return n == 1 ? "1 Sitzung" : std::to_string(n) + " Sitzungen";
 }
 
+std::string ResultText(const TRelinkPlan& plan, const TRelinkResult& result) {
+  std::string out = text::Format("%s umgehängt: %s → %s\r\n",
+                                 {SessionsText(static_cast<std::size_t>(result.Relinked)),
+                                  plan.From, plan.To});
+  if (result.MemoryFiles + result.MemoryKept > 0)
+    out += MemoryResultText(result.MemoryFiles, result.MemoryKept) + "\r\n";
+  for (const std::string& folder : result.MemoryLeft)
+    out += "Altes Memory bleibt erhalten: " + folder + "\r\n";
+  if (!result.BackupDir.empty()) out += "Sicherung der ersetzten Dateien: " + result.BackupDir + "\r\n";
+  return out;
+}
+
+// An --account that names no account folder is refused as such, not as a folder without
+// sessions.
+void CheckAccount(const std::string& account, const TLocations& loc) {
+  if (account.empty()) return;
+  const std::vector<TAccountDir> accounts = loc.AccountDirs();
+  if (std::none_of(accounts.begin(), accounts.end(),
+                   [&](const TAccountDir& a) { return a.Id() == account; }))
+    throw TError(UnknownAccountText(account, loc.SessionsRoot()));
+}
+
 int RunRelink(std::span<const std::string> args) {
   const TArgs parsed = ParseArgs(args, kOptions, 0);
   if (!parsed.Has("--from") || !parsed.Has("--to"))
     throw TUsageError("--from und --to sind nötig.");
   const TLocations loc = TLocations::Current();
   const std::string account = parsed.Has("--account") ? parsed.Value("--account") : "";
+  CheckAccount(account, loc);
   const TSessionList sessions = ScanSessions(loc);
-  const TRelinkPlan plan =
-      PlanRelink(sessions, parsed.Value("--from"), parsed.Value("--to"), account, loc);
+  const TRelinkPlan plan = PlanRelink(sessions, FullPath(parsed.Value("--from")),
+                                      FullPath(parsed.Value("--to")), account, loc);
   const bool json = parsed.Has("--json");
   if (parsed.Has("--dry-run")) {
     if (json) {
-      WriteJson(PlanJson(plan, account, ""));
+      WriteJson(PlanJson(plan, account, nullptr));
       return kExitOk;
     }
     std::vector<std::vector<std::string>> rows{{"Titel", "Alter Ordner", "Neuer Ordner", "Projektordner"}};
@@ -87,14 +119,10 @@ int RunRelink(std::span<const std::string> args) {
   const TRelinkResult result =
       Relink(plan, loc, [](const std::string& progress) { WriteErr(progress + "\r\n"); });
   if (json) {
-    WriteJson(PlanJson(plan, account, result.BackupDir));
-    return kExitOk;
+    WriteJson(PlanJson(plan, account, &result));
+  } else {
+    WriteOut(ResultText(plan, result));
   }
-  std::string out = text::Format("%s umgehängt: %s → %s\r\n",
-                                 {SessionsText(static_cast<std::size_t>(result.Relinked)),
-                                  plan.From, plan.To});
-  if (!result.BackupDir.empty()) out += "Sicherung der ersetzten Dateien: " + result.BackupDir + "\r\n";
-  WriteOut(out);
   return kExitOk;
 }
 

@@ -40,7 +40,9 @@ public:
 using TSessionList = std::vector<std::unique_ptr<TLocalSession>>;
 
 // Scans anew on the caller's thread. Unreadable metadata files are skipped; a folder that
-// vanishes while it is being listed fails the scan with the listing's message.
+// vanishes while it is being listed fails the scan with the listing's message. A transcript
+// that several project folders hold is taken from the session's own (the key of its working
+// folder), else from the one listed first.
 TSessionList ScanSessions(const TLocations& loc);
 
 // The working folder recorded in a transcript: the first non-empty top-level "cwd" among the

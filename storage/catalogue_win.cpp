@@ -7,9 +7,11 @@
 #include <unordered_set>
 
 #include "base/text.h"
+#include "paths/project_key.h"
 #include "storage/catalogue.h"
 #include "storage/file_stream.h"
 #include "storage/fs.h"
+#include "system/path_case.h"
 
 namespace {
 
@@ -28,7 +30,13 @@ struct TIndexedTranscript {
   std::optional<std::int64_t> FolderSize;  // sized once, however many sessions share it
 };
 
-using TTranscriptIndex = std::unordered_map<std::string, TIndexedTranscript>;
+// Transcript id -> its copies, in the order in which their project folders are listed.
+using TTranscriptIndex = std::unordered_map<std::string, std::vector<TIndexedTranscript>>;
+
+struct TProjectsListing {
+  std::vector<std::string> Folders;  // the project folders' names, in listing order
+  TTranscriptIndex Transcripts;
+};
 
 std::vector<TAccountListing> ListAccounts(const TLocations& loc) {
   std::vector<TAccountListing> accounts;
@@ -56,13 +64,12 @@ std::vector<TAccountListing> ListAccounts(const TLocations& loc) {
   return accounts;
 }
 
-// Transcript id -> where it lies; when two project folders hold the same id, the one listed
-// first wins.
-TTranscriptIndex IndexTranscripts(const std::string& projectsDir) {
-  TTranscriptIndex index;
+TProjectsListing IndexTranscripts(const std::string& projectsDir) {
+  TProjectsListing index;
   if (!IsFolder(projectsDir)) return index;
   for (const auto& project : ListEntries(projectsDir, true)) {
     if (!project.IsFolder) continue;
+    index.Folders.push_back(project.Name);
     const auto entries = ListEntries(CombinePath(projectsDir, project.Name), true);
     // Windows finds a companion folder whatever the case of its name.
     std::unordered_set<std::string> folders;
@@ -72,18 +79,32 @@ TTranscriptIndex IndexTranscripts(const std::string& projectsDir) {
       if (entry.IsFolder || !MatchesPattern(entry.Name, kTranscriptPattern)) continue;
       std::string id = WithoutExtension(entry.Name);
       const bool hasFolder = folders.contains(text::AsciiLower(id));
-      index.try_emplace(std::move(id), TIndexedTranscript{project.Name, entry.Size, hasFolder, {}});
+      index.Transcripts[std::move(id)].push_back({project.Name, entry.Size, hasFolder, {}});
     }
   }
   return index;
 }
 
+// When several project folders hold a transcript, the session's own one (the key of its
+// working folder) is where Claude writes it on: a copy elsewhere may be stale, such as one a
+// relink left in another project's folder. Else the one listed first.
+TIndexedTranscript& ChooseCopy(std::vector<TIndexedTranscript>& copies,
+                               const TProjectsListing& index, const TLocalSession& session) {
+  if (copies.size() > 1) {
+    const std::string own = PathCaseKey(ResolveProjectKey(
+        session.Cwd, [&]() -> std::optional<std::vector<std::string>> { return index.Folders; }));
+    for (TIndexedTranscript& copy : copies)
+      if (PathCaseKey(copy.ProjectKey) == own) return copy;
+  }
+  return copies.front();
+}
+
 void AddTranscripts(const std::vector<std::string>& ids, const std::string& projectsDir,
-                    TTranscriptIndex& index, TLocalSession& session) {
+                    TProjectsListing& index, TLocalSession& session) {
   for (const auto& id : ids) {
-    const auto found = index.find(id);
-    if (found == index.end()) continue;  // no project folder holds it
-    TIndexedTranscript& indexed = found->second;
+    const auto found = index.Transcripts.find(id);
+    if (found == index.Transcripts.end()) continue;  // no project folder holds it
+    TIndexedTranscript& indexed = ChooseCopy(found->second, index, session);
     const std::string projectDir = CombinePath(projectsDir, indexed.ProjectKey);
     TLocalTranscript transcript{id, indexed.ProjectKey, CombinePath(projectDir, id + ".jsonl"), {}};
     session.Size += indexed.Size;
@@ -106,7 +127,7 @@ std::vector<TAccountDir> TLocations::AccountDirs() const {
 
 TSessionList ScanSessions(const TLocations& loc) {
   const std::string projectsDir = loc.ProjectsDir();
-  TTranscriptIndex index = IndexTranscripts(projectsDir);
+  TProjectsListing index = IndexTranscripts(projectsDir);
   TSessionList sessions;
   for (const auto& account : ListAccounts(loc)) {
     for (const auto& meta : account.MetaFiles) {

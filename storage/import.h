@@ -33,8 +33,13 @@ struct TImportOptions {
   // Set when the package holds this computer's own sessions, to move them (relink): once a
   // session's transcripts are in place under their new project keys, every copy listed here
   // under another key is backed up and removed (companion folder, release marker, then the
-  // transcript), just before the session's metadata file.
+  // transcript), just before the session's metadata file. The memory is then merged before
+  // the first session: a later relink takes up only the sessions whose metadata still names
+  // the old folder, so nothing of a session may be left for after its metadata is written.
   const TTranscriptCopies* MovedCopies = nullptr;
+  // Per session id, the account folder that the session is written into instead of the one
+  // ImportSessions names (relink: every session back into its own).
+  const std::map<std::string, TAccountDir>* Accounts = nullptr;
 };
 
 // Imports the manifest's sessions whose ids are in ids (exact comparison), in manifest order.
@@ -51,7 +56,8 @@ struct TImportOptions {
 //
 // Each run backs up into a folder of its own, named by its start time (with "-2", "-3", ...
 // when an earlier run of the same second has one), created when the first item is backed up.
-// Raises TError.
+// It first removes the temporary packages that relinks no longer running left behind
+// (RemoveLeftoverRelinkPackages). Raises TError.
 TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
                              const TPathMapper& mapper, const TAccountDir& account,
                              const TImportOptions& options, const TLocations& loc,

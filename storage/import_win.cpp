@@ -11,6 +11,7 @@
 #include "storage/import.h"
 #include "storage/import_preview.h"
 #include "storage/project_folder.h"
+#include "storage/relink.h"
 #include "storage/tree_writer.h"
 #include "system/clock.h"
 #include "system/path_case.h"
@@ -31,8 +32,9 @@ std::string NowBackupFolderName() { return BackupFolderName(LocalNow()); }
 class TImportRun {
 public:
   TImportRun(TImportPackage& pkg, const TPathMapper& mapper, const TAccountDir& account,
-             const TLocations& loc, const TTranscriptCopies* movedCopies)
-      : FMovedCopies(movedCopies),
+             const TLocations& loc, const TImportOptions& options)
+      : FMovedCopies(options.MovedCopies),
+        FAccounts(options.Accounts),
         FPkg(pkg),
         FMapper(mapper),
         FAccount(account),
@@ -46,7 +48,15 @@ public:
                   const TImportOptions& options) const;
   // Starts reading the entries that the sessions and the memory merge will take, in order.
   void StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
-                    const std::vector<std::string>& memoryPrefixes);
+                    const std::vector<std::string>& memoryPrefixes, bool memoryFirst);
+  // The account folder that the session's metadata goes into.
+  const TAccountDir& AccountOf(const TManifestSession& s) const {
+    if (FAccounts) {
+      const auto found = FAccounts->find(s.SessionId);
+      if (found != FAccounts->end()) return found->second;
+    }
+    return FAccount;
+  }
   void ImportSession(const TManifestSession& session, bool history);
   void MergeMemory(const std::set<std::string>& projectKeys);
   TTreeWriter& Writer() { return FWriter; }
@@ -70,6 +80,7 @@ private:
   const std::string& BackupFolder();
 
   const TTranscriptCopies* FMovedCopies;
+  const std::map<std::string, TAccountDir>* FAccounts;
   TImportPackage& FPkg;
   const TPathMapper& FMapper;
   const TAccountDir& FAccount;
@@ -135,7 +146,7 @@ void TImportRun::BackupExisting(const std::string& path, const std::string& relN
 }
 
 void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
-                              const std::vector<std::string>& memoryPrefixes) {
+                              const std::vector<std::string>& memoryPrefixes, bool memoryFirst) {
   std::vector<TPlannedEntry> plan;
   const auto addUnder = [&](const std::string& prefix, bool rewriteJson) {
     for (auto& name : FPkg.EntriesUnder(prefix)) {
@@ -143,6 +154,8 @@ void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessio
       plan.push_back({std::move(name), use});
     }
   };
+  if (memoryFirst)
+    for (const auto& prefix : memoryPrefixes) addUnder(prefix, false);
   for (const TManifestSession* s : sessions) {
     plan.push_back({SessionEntryName(s->SessionId), TEntryUse::Session});
     for (const auto& t : s->Transcripts) {
@@ -152,7 +165,8 @@ void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessio
     if (!history) continue;
     for (const auto& h : s->FileHistory) addUnder(HistoryPrefix(h), false);
   }
-  for (const auto& prefix : memoryPrefixes) addUnder(prefix, false);
+  if (!memoryFirst)
+    for (const auto& prefix : memoryPrefixes) addUnder(prefix, false);
   FFeed = std::make_unique<TEntryFeed>(FPkg, FMapper, std::move(plan));
 }
 
@@ -189,8 +203,9 @@ void TImportRun::ImportTranscript(const TManifestTranscript& t) {
 }
 
 void TImportRun::ImportSession(const TManifestSession& s, bool history) {
+  const TAccountDir& account = AccountOf(s);
   const std::string metaName = s.SessionId + ".json";
-  const std::string metaPath = JoinPath(FAccount.Dir, metaName);
+  const std::string metaPath = JoinPath(account.Dir, metaName);
   const std::string metadata = FFeed->TakeWhole("sessions/" + metaName);
   for (const auto& t : s.Transcripts) ImportTranscript(t);
   if (history) {
@@ -205,12 +220,12 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
   // The deletion marker goes before the metadata file: once the metadata is in place a later
   // run without overwriting skips the session, so a marker left behind by an interruption
   // right after the metadata was written would stay for good.
-  const std::string deletionMarker = JoinPath(FAccount.Dir, DeletionMarkerName(s.SessionId));
+  const std::string deletionMarker = JoinPath(account.Dir, DeletionMarkerName(s.SessionId));
   if (FWriter.Attributes(deletionMarker) == 0) FWriter.Remove(deletionMarker);
   // The metadata file goes last: until it is in place the session counts as absent, so an
   // interrupted session is imported again, whole, by the next run.
-  BackupExisting(metaPath, JoinPath(JoinPath(JoinPath("claude-code-sessions", FAccount.AccountId),
-                                             FAccount.OrgId),
+  BackupExisting(metaPath, JoinPath(JoinPath(JoinPath("claude-code-sessions", account.AccountId),
+                                             account.OrgId),
                                     metaName));
   FWriter.WriteBytes(metaPath, metadata);
   ++Result.Imported;
@@ -264,7 +279,8 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
                              const TPathMapper& mapper, const TAccountDir& account,
                              const TImportOptions& options, const TLocations& loc,
                              const TProgressProc& progress) {
-  TImportRun run(pkg, mapper, account, loc, options.MovedCopies);
+  RemoveLeftoverRelinkPackages();
+  TImportRun run(pkg, mapper, account, loc, options);
   const std::set<std::string> wanted(ids.begin(), ids.end());
   std::vector<const TManifestSession*> selected;
   for (const auto& s : pkg.Manifest().Sessions) {
@@ -283,9 +299,9 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
   for (std::size_t i = 0; i < selected.size(); ++i) {
     const TManifestSession& s = *selected[i];
     for (const auto& t : s.Transcripts) projectKeys.insert(t.ProjectKey);
+    const std::string metaPath = CombinePath(run.AccountOf(s).Dir, s.SessionId + ".json");
     skip[i] = !options.Overwrite &&
-              (writtenIds.contains(s.SessionId) ||
-               run.Writer().Attributes(CombinePath(account.Dir, s.SessionId + ".json")) == 0);
+              (writtenIds.contains(s.SessionId) || run.Writer().Attributes(metaPath) == 0);
     if (skip[i]) continue;
     written.push_back(&s);
     writtenIds.insert(s.SessionId);
@@ -295,7 +311,11 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
     for (const auto& m : pkg.Manifest().Memories)
       if (projectKeys.contains(m.ProjectKey)) memoryPrefixes.push_back(MemoryPrefix(m.ProjectKey));
   }
-  run.StartReading(written, options.History, memoryPrefixes);
+  // Moved sessions are taken up again by a later run only while their metadata names the old
+  // folder (see TImportOptions::MovedCopies).
+  const bool memoryFirst = options.MovedCopies != nullptr;
+  run.StartReading(written, options.History, memoryPrefixes, memoryFirst);
+  if (memoryFirst && options.Memory) run.MergeMemory(projectKeys);
 
   const std::string total = std::to_string(selected.size());
   for (std::size_t i = 0; i < selected.size(); ++i) {
@@ -307,6 +327,6 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
     }
     run.ImportSession(s, options.History);
   }
-  if (options.Memory) run.MergeMemory(projectKeys);
+  if (!memoryFirst && options.Memory) run.MergeMemory(projectKeys);
   return run.Result;
 }

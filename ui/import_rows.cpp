@@ -62,6 +62,11 @@ std::array<std::string, 3> ImportColumnTexts(const TImportPreview& row, bool ove
   return {row.Session->Title, FolderText(row), StatusText(row, overwrite)};
 }
 
+std::string MemoryResultText(std::int32_t files, std::int32_t kept) {
+  return text::Format("Memory: %s neu, %d vorhandene belassen.",
+                      {text::Files(static_cast<std::uint64_t>(std::max(files, 0))), std::to_string(kept)});
+}
+
 std::string ImportResultText(const TImportResult& result, std::string_view overwriteWay) {
   constexpr std::string_view kLineBreak = "\r\n";
   std::string out;
@@ -85,9 +90,7 @@ std::string ImportResultText(const TImportResult& result, std::string_view overw
   }
   if (result.MemoryFiles + result.MemoryKept > 0) {
     out += kLineBreak;
-    out += text::Format("Memory: %s neu, %d vorhandene belassen.",
-                        {text::Files(static_cast<std::uint64_t>(result.MemoryFiles)),
-                         std::to_string(result.MemoryKept)});
+    out += MemoryResultText(result.MemoryFiles, result.MemoryKept);
   }
   if (!result.BackupDir.empty()) {
     out += kLineBreak;

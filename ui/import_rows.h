@@ -53,6 +53,10 @@ std::array<std::string, 3> ImportColumnTexts(const TImportPreview& row, bool ove
 // How present sessions are replaced: the window's option; the command line names its own.
 inline constexpr std::string_view kOverwriteWay = "„Vorhandene überschreiben“";
 
+// "Memory: %d Dateien neu, %d vorhandene belassen." (the singular for one file): memory files
+// written, and those whose name the target's memory folder had already, which stay.
+std::string MemoryResultText(std::int32_t files, std::int32_t kept);
+
 // When sessions were imported: their count, the skipped ones, the memory line and the backup
 // folder where there is something to say, then the advice to open Claude. When none was: the
 // plain statement that nothing was imported and why (present ones are replaced by

@@ -2,8 +2,10 @@
 # mappenzug-cli relink on the demo tree, with a session beside the moved folder (Dokumente2 is
 # not below Dokumente) and project memory on both keys: the tree afterwards equals what an
 # export of the moved sessions and an import with the rule OLD → NEW give, minus the old copies,
-# which are only in the backup; list shows the new folders; a second run and the refusals write
-# nothing; while Claude runs it refuses with exit code 3.
+# which are only in the backup; the result names the memory merged, kept and left at the old
+# key; list shows the new folders and the transcripts under the new keys (not the demo tree's
+# second copy in another project folder); a second run and the refusals write nothing; while
+# Claude runs it refuses with exit code 3. Relative folders become full paths.
 # Usage: relink_check.sh MAPPENZUG_CLI_EXE SOURCE_DIR SLEEPER_EXE
 set -euo pipefail
 cli="$1"
@@ -71,7 +73,11 @@ expect_refusal() {
   [ "$got" = "$code" ] || fail "relink $* ended with $got, not $code: $(cat "$work/err.txt")"
   grep -qF -- "$message" "$work/err.txt" || fail "relink $*: $(cat "$work/err.txt")"
 }
-expect_refusal 1 "Alter und neuer Ordner sind derselbe" --from "$from" --to 'c:\users\demo\dokumente\'
+expect_refusal 1 "Alter und neuer Ordner sind derselbe Ordner" --from "$from" --to 'c:\users\demo\dokumente\'
+mkdir -p "$work/cwd/neu"
+( cd "$work/cwd/neu" && expect_refusal 1 "Alter und neuer Ordner sind derselbe Ordner" \
+    --from "$(win "$work/cwd/neu")" --to . )
+expect_refusal 1 "Kein Konto-Ordner „nicht/da“ in " --from "$from" --to "$to" --account nicht/da
 expect_refusal 1 "liegt im alten Ordner" --from "$from" --to "$from\\Archiv"
 expect_refusal 1 "Keine Sitzung arbeitet in C:\\Users\\demo\\Dokumente\\Berichte 2025\\alt" \
   --from "$from\\Berichte 2025\\alt" --to "$to"
@@ -87,6 +93,37 @@ kill "$sleeper_pid" 2>/dev/null || true
 pkill -f "$work/Claude/claude.exe" 2>/dev/null || true
 sleeper_pid=""
 diff -r "$work/before" "$work/a" >/dev/null || fail "a dry run or a refusal changed the tree"
+
+# A relative NEW, and a drive without a folder, become full paths (they used to be written as
+# typed).
+run_cli relink --from "$from" --to 'D:' --dry-run --json >"$work/drive.json"
+cp -a "$work/before" "$work/c"
+use_tree "$work/c"
+( cd "$work/cwd" && run_cli relink --from "$from" --to neu --ignore-running >"$work/relative.txt" \
+    2>/dev/null )
+run_cli list --json --archived >"$work/relative.json"
+use_tree "$work/a"
+python3 - "$work" "$(win "$work/cwd/neu")" <<'EOF'
+import json, os, sys
+work, neu = sys.argv[1:]
+problems = []
+drive = json.load(open(os.path.join(work, "drive.json")))
+if drive["to"] != "D:\\" or not all(s["newCwd"].startswith("D:\\Berichte 2025") for s in drive["sessions"]):
+    problems.append("--to D: planned %s" % ([drive["to"]] + [s["newCwd"] for s in drive["sessions"]]))
+moved = [s["cwd"] for s in json.load(open(os.path.join(work, "relative.json")))
+         if s["cwd"].startswith(neu + "\\")]
+if len(moved) < 2:
+    problems.append("--to neu: no session works below %s" % neu)
+text = open(os.path.join(work, "relative.txt"), encoding="utf-8").read()
+for line in ("umgehängt: C:\\Users\\demo\\Dokumente → " + neu,
+             "Memory: 2 Dateien neu, 0 vorhandene belassen.",
+             "Altes Memory bleibt erhalten: "):
+    if line not in text:
+        problems.append("--to neu: no line %r in %r" % (line, text))
+for p in problems:
+    print("FEHLER: " + p, file=sys.stderr)
+sys.exit(1 if problems else 0)
+EOF
 
 # The relink itself, and the same by export and import on the copy.
 run_cli relink --from "$from" --to "$to" --ignore-running --json >"$work/result.json" 2>/dev/null
@@ -157,15 +194,27 @@ else:
         copy = BACKUPS + run + "/" + path[len("home/.claude/"):]
         if a.get(copy) != before[path]:
             problems.append("%s is not in the backup as it was" % path)
-# Memory merged: the new key keeps its own file and gains the one only the old key had.
+# Memory merged: the new key keeps its own file and gains the one only the old key had; the
+# result says so and names the old memory folder, which stays.
 mem = "home/.claude/projects/D--Archiv-Dokumente-Berichte-2025/memory/"
 if a.get(mem + "MEMORY.md") != b"neu\n" or a.get(mem + "nur-alt.md") != b"a\n":
     problems.append("memory not merged into the new key")
-# list shows the new folders; the session beside the old folder stays.
-listed = {s["sessionId"]: s["cwd"] for s in json.load(open(os.path.join(work, "list.json")))}
+left = result.get("memoryLeft") or []
+if (result.get("memoryFiles"), result.get("memoryKept")) != (1, 1) or len(left) != 1 or \
+        not left[0].endswith("\\projects\\C--Users-demo-Dokumente-Berichte-2025\\memory"):
+    problems.append("memory in the result: %s, %s, %s" % (
+        result.get("memoryFiles"), result.get("memoryKept"), left))
+# list shows the new folders, and the transcripts under the new keys; the session beside the
+# old folder stays.
+sessions = {s["sessionId"]: s for s in json.load(open(os.path.join(work, "list.json")))}
+listed = {sid: s["cwd"] for sid, s in sessions.items()}
 for s in plan["sessions"]:
     if listed[s["sessionId"]] != s["newCwd"] or not s["newCwd"].startswith("D:\\Archiv\\Dokumente\\"):
         problems.append("list shows %s for %s" % (listed[s["sessionId"]], s["sessionId"]))
+    keys = [t["projectKey"] for t in sessions[s["sessionId"]]["transcripts"]]
+    if keys != s["newKeys"]:
+        problems.append("list takes the transcripts of %s from %s, not %s" % (
+            s["sessionId"], keys, s["newKeys"]))
 if listed.get("local_daneben") != "C:\\Users\\demo\\Dokumente2\\Notizen":
     problems.append("the session beside the old folder moved")
 if "local_daneben" in {s["sessionId"] for s in plan["sessions"]} or len(plan["sessions"]) < 2:

@@ -173,18 +173,40 @@ TEST(Catalogue, TranscriptsSizesAndOrder) {
   EXPECT_EQ(f.Find(sessions, "zero")->LastActivity, 0);
 }
 
-TEST(Catalogue, SameTranscriptInTwoProjectsComesFromTheFirstListed) {
+TEST(Catalogue, SameTranscriptInTwoProjectsComesFromTheSessionsOwnElseTheFirstListed) {
   Fixture f;
-  f.Meta("a", "o", "local_1.json", R"({"sessionId":"s1","cliSessionId":"dup"})");
-  f.Meta("a", "o", "local_2.json", R"({"sessionId":"s2","priorCliSessionIds":["dup"]})");
   f.Transcript("C--Eins", "dup", "1");
   f.Transcript("C--Zwei", "dup", "22");
-  const std::string first = FirstListed(f.loc.ProjectsDir()).front();
+  const std::vector<std::string> listed = FirstListed(f.loc.ProjectsDir());
+  ASSERT_EQ(listed.size(), 2u);
+  // The folder whose key is the one listed second: C:\Eins or C:\Zwei.
+  const std::string second = "C:\\\\" + listed[1].substr(3);
+  struct Row {
+    const char* id;
+    std::string members;  // what the metadata says besides the id
+    std::string key;      // where the session's transcript is taken from
+  };
+  const Row rows[] = {
+      {"none", R"("cliSessionId":"dup")", listed[0]},
+      {"prior", R"("priorCliSessionIds":["dup"])", listed[0]},
+      {"elsewhere", R"("cwd":"C:\\Drei","cliSessionId":"dup")", listed[0]},
+      // Regression: a session moved to a new folder showed another project folder's stale copy.
+      {"own", R"("cwd":")" + second + R"(","cliSessionId":"dup")", listed[1]},
+      {"own, other case", R"("cwd":")" + text::AsciiLower(second) + R"(","cliSessionId":"dup")",
+       listed[1]},
+  };
+  for (const Row& row : rows) {
+    f.Meta("a", "o", std::string("local_") + row.id + ".json",
+           R"({"sessionId":")" + std::string(row.id) + R"(",)" + row.members + "}");
+  }
   const TSessionList sessions = ScanSessions(f.loc);
-  ASSERT_EQ(sessions.size(), 2u);
-  for (const auto& s : sessions) {
-    ASSERT_EQ(s->Transcripts.size(), 1u);
-    EXPECT_EQ(s->Transcripts[0].ProjectKey, first) << s->SessionId;
+  for (const Row& row : rows) {
+    const TLocalSession* s = f.Find(sessions, row.id);
+    ASSERT_NE(s, nullptr) << row.id;
+    ASSERT_EQ(s->Transcripts.size(), 1u) << row.id;
+    EXPECT_EQ(s->Transcripts[0].ProjectKey, row.key) << row.id;
+    EXPECT_EQ(s->Transcripts[0].FileName, f.loc.ProjectsDir() + "\\" + row.key + "\\dup.jsonl")
+        << row.id;
   }
 }
 

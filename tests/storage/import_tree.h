@@ -17,6 +17,16 @@ namespace importtest {
 
 using TTree = std::map<std::string, std::string>;
 
+// A JSON string's content for a path: backslashes doubled.
+inline std::string Escaped(const std::string& path) {
+  std::string out;
+  for (const char c : path) {
+    if (c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 // Every file below root, by its path relative to root ("\" separators).
 inline void ReadTree(const std::string& root, const std::string& rel, TTree& tree) {
   WIN32_FIND_DATAW data;

@@ -16,6 +16,7 @@
 namespace {
 
 using importtest::Below;
+using importtest::Escaped;
 using importtest::ReadTree;
 using importtest::TTree;
 using wintest::Exists;
@@ -31,16 +32,6 @@ const std::string kBerichteKey = "-Volumes-Daten-berichte";
 const std::string kIdsA = R"("cliSessionId":"tA")";
 const std::string kIdsB = R"("cliSessionId":"tShared")";
 const std::string kIdsC = R"("cliSessionId":"tC","priorCliSessionIds":["tShared"])";
-
-// A JSON string's content for a path: backslashes doubled.
-std::string Escaped(const std::string& path) {
-  std::string out;
-  for (const char c : path) {
-    if (c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
 
 // A transcript whose whole-value path strings begin with root (sep after it); the source's
 // path inside a command line, and in a line cut off before its closing quote, stays as the
@@ -390,6 +381,20 @@ TEST_F(ImportTest, OptionsLeaveMemoryAndHistoryAlone) {
   EXPECT_FALSE(Exists(target.ProjectsDir() + "\\" + webshopKey + "\\memory"));
   EXPECT_FALSE(Exists(target.ProjectsDir() + "\\" + berichteKey));
   EXPECT_TRUE(Exists(target.ProjectsDir() + "\\" + webshopKey + "\\tA.jsonl"));
+}
+
+// Regression: a relink killed while its temporary package existed left it for good.
+TEST_F(ImportTest, RemovesTheRelinkPackagesOfRunsNoLongerAlive) {
+  const std::string tmp = root + "\\tmp";
+  wintest::TEnvGuard env;
+  wintest::UseTemporaryFolder(env, tmp);
+  const std::string dead = tmp + "\\mappenzug-umhaengen-mappenzug-20250101-000000-7";
+  PutFile(dead + ".zip", "killed");
+  PutFile(dead + ".lock", "");
+  pkg.Write(packageFile);
+  Import({"local_aaa"}, false);
+  EXPECT_FALSE(Exists(dead + ".zip"));
+  EXPECT_FALSE(Exists(dead + ".lock"));
 }
 
 TEST_F(ImportTest, BrokenMetadataStopsBeforeTheSessionsFiles) {

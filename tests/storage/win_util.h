@@ -129,4 +129,11 @@ private:
   std::map<std::wstring, Saved> saved_;
 };
 
+// The folder for temporary files (TMP and TEMP) made and pointed at folder for env's scope.
+inline void UseTemporaryFolder(TEnvGuard& env, const std::string& folder) {
+  MakeFolder(folder);
+  env.Set("TMP", folder.c_str());
+  env.Set("TEMP", folder.c_str());
+}
+
 }  // namespace wintest
