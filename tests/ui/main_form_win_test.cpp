@@ -256,6 +256,9 @@ TEST_F(OpeningTest, ExportOverTheOpenPackageSaysItIsOpen) {
   TickRowByKey(form->Control(kIdExportList), 0);
   const std::string sameInOtherCase = root + "\\paket.zip";
   const auto save = TDialogAnswer::SaveAs(sameInOtherCase);
+  // The save dialog first asks whether to replace the file that is there (in Wine's language).
+  const auto replace = TDialogAnswer::Press("", "Ja");
+  const auto replaceEnglish = TDialogAnswer::Press("", "Yes");
   const auto warning = TDialogAnswer::Press("Warnung", "OK");
   ::SendMessageW(form->Control(kIdExportButton), BM_CLICK, 0, 0);
   ASSERT_TRUE(save->Answered());
