@@ -144,6 +144,9 @@ struct TMainForm::TImpl {
   void OpenPackageDialog();
   void OpenPackage(const std::string& fileName);
   void FillAccounts();
+  // Reads the account folders again (they may have appeared since), keeping the choice, and
+  // brings the preview and the status line up to date.
+  void RefreshAccounts();
   std::optional<TAccountDir> SelectedAccount() const;
   std::vector<TPathRule> RulesFromGrid() const;
   TPathMapper BuildMapper() const;

@@ -176,6 +176,16 @@ void TMainForm::TImpl::FillAccounts() {
   Layout();
 }
 
+void TMainForm::TImpl::RefreshAccounts() {
+  if (!FPackage) return;
+  const std::optional<TAccountDir> before = SelectedAccount();
+  FillAccounts();
+  const std::optional<TAccountDir> after = SelectedAccount();
+  // The statuses depend on the target account; the ticks are kept across a new preview.
+  if (before.has_value() != after.has_value() || (before && before->Id() != after->Id())) FillPreview();
+  SetWindowTextUtf8(FImpStatus, FAccounts.empty() ? NoAccountFolderText(FLoc) : "");
+}
+
 std::optional<TAccountDir> TMainForm::TImpl::SelectedAccount() const {
   const auto index = ::SendMessageW(FAccountBox, CB_GETCURSEL, 0, 0);
   if (index < 0 || static_cast<std::size_t>(index) >= FAccounts.size()) return std::nullopt;
@@ -237,6 +247,9 @@ bool TMainForm::TImpl::ClaudeHasEnded() {
 
 void TMainForm::TImpl::DoImport() {
   if (FBusy || !FPackage) return;
+  // The no-account text tells the user to start a session in Claude and try again: trying
+  // again must see the folder that Claude has made meanwhile.
+  RefreshAccounts();
   const std::optional<TAccountDir> account = SelectedAccount();
   if (!account) {
     ShowMessageDialog(FWindow, TDialogKind::Warning, std::string(kNoAccountText));

@@ -422,7 +422,9 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header->hwndFrom == FTabs && header->code == TCN_SELCHANGE) {
-        ShowPage(static_cast<int>(::SendMessageW(FTabs, TCM_GETCURSEL, 0, 0)));
+        const int page = static_cast<int>(::SendMessageW(FTabs, TCM_GETCURSEL, 0, 0));
+        ShowPage(page);
+        if (page == 1 && !FBusy) Guarded([this] { RefreshAccounts(); });
         return 0;
       }
       LRESULT result = 0;

@@ -423,8 +423,13 @@ TEST_F(ImportTabTest, WithoutAnAccountFolderTheStatusLineSaysWhereAndNothingIsIm
             "starten, dann erneut versuchen.\nOK");
   EXPECT_FALSE(wintest::Exists(target + "\\app"));
 
+  // The user starts a session in Claude, which makes the account folder, and tries again: the
+  // import goes there (regression: the stale account list refused it until the package was
+  // opened again).
   Account("acc\\org");
-  Drop(*form, package);  // finds the account now
+  EXPECT_EQ(Import(*form).find("Informationen\n5 Sitzungen importiert."), 0u);
+  EXPECT_TRUE(wintest::Exists(OrgDir("acc\\org") + "\\local_web.json"));
+  EXPECT_EQ(Text(form->Control(kIdImpStatus)), "");
   Click(form->Control(kIdImpTickNone));
   EXPECT_EQ(Import(*form), "Informationen\nBitte zuerst Sitzungen anhaken.\nOK");
 }
