@@ -61,13 +61,9 @@ std::string MovesText(const TRelinkSession& item) {
   return text.empty() ? "–" : text;
 }
 
-std::string SessionsText(std::size_t n) {
-  return n == 1 ? "1 Sitzung" : std::to_string(n) + " Sitzungen";
-}
-
 std::string ResultText(const TRelinkPlan& plan, const TRelinkResult& result) {
   std::string out = text::Format("%s umgehängt: %s → %s\r\n",
-                                 {SessionsText(static_cast<std::size_t>(result.Relinked)),
+                                 {text::Sessions(static_cast<std::uint64_t>(result.Relinked)),
                                   plan.From, plan.To});
   if (result.MemoryFiles + result.MemoryKept > 0)
     out += MemoryResultText(result.MemoryFiles, result.MemoryKept) + "\r\n";
@@ -108,7 +104,7 @@ int RunRelink(std::span<const std::string> args) {
       rows.push_back({item.Session->Title, item.Session->Cwd,
                       FolderText(item.NewCwd, item.NewCwdExists), MovesText(item)});
     }
-    WriteOut(FormatTable(rows) + "\r\n" + SessionsText(plan.Sessions.size()) +
+    WriteOut(FormatTable(rows) + "\r\n" + text::Sessions(plan.Sessions.size()) +
              " würden umgehängt. Es wurde nichts geschrieben.\r\n");
     return kExitOk;
   }

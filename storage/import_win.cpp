@@ -206,7 +206,7 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
   const TAccountDir& account = AccountOf(s);
   const std::string metaName = s.SessionId + ".json";
   const std::string metaPath = JoinPath(account.Dir, metaName);
-  const std::string metadata = FFeed->TakeWhole("sessions/" + metaName);
+  const std::string metadata = FFeed->TakeWhole(SessionEntryName(s.SessionId));
   for (const auto& t : s.Transcripts) ImportTranscript(t);
   if (history) {
     for (const auto& h : s.FileHistory) {
