@@ -15,3 +15,14 @@ void SetWindowTextUtf8(HWND window, const std::string& text) {
 bool IsTicked(HWND checkBox) {
   return ::SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
+
+bool IsKeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+
+void FocusThroughDialogManager(HWND control) {
+  ::SendMessageW(::GetAncestor(control, GA_ROOT), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control),
+                 TRUE);
+}
+
+void FocusNextThroughDialogManager(HWND control, bool backwards) {
+  ::SendMessageW(::GetAncestor(control, GA_ROOT), WM_NEXTDLGCTL, backwards ? 1 : 0, FALSE);
+}

@@ -1,5 +1,6 @@
 #pragma once
-// What the window reads of its controls and sets: a control's text in UTF-8, a check box's tick.
+// What the window reads of its controls and sets: a control's text in UTF-8, a check box's tick;
+// the keyboard state and the focus moved as dialogs move it.
 #include <windows.h>
 
 #include <string>
@@ -7,3 +8,13 @@
 std::string WindowText(HWND window);
 void SetWindowTextUtf8(HWND window, const std::string& text);
 bool IsTicked(HWND checkBox);
+
+// Whether the key is held, as the keyboard state of the message being handled says.
+bool IsKeyDown(int key);
+
+// Moves the keyboard focus to control as the dialog manager does (WM_NEXTDLGCTL to its
+// top-level window), so that the window marks the button Enter presses anew.
+void FocusThroughDialogManager(HWND control);
+// Moves the focus from the focused control to the next one in the tab order (the previous one
+// when backwards), as Tab and Shift+Tab do.
+void FocusNextThroughDialogManager(HWND control, bool backwards);

@@ -59,6 +59,15 @@ struct TMainForm::TImpl {
   // Clicks of buttons and check boxes and changes of edits, by control id.
   std::map<int, std::function<void()>> FCommands;
   std::thread FWorker;
+  // Keyboard focus: the push buttons, of which the focused one or else the shown tab's action
+  // button is marked as the one Enter presses; the control each page had focused last; the one
+  // focused when the window lost activation (or, before it first became active, the search
+  // box); the action button that had focus when a job disabled it.
+  std::vector<HWND> FPushButtons;
+  HWND FPageFocus[2] = {nullptr, nullptr};
+  HWND FSavedFocus = nullptr;
+  HWND FFocusBeforeJob = nullptr;
+  bool FTabsKeyDown = false;  // the key being handled was pressed on the tab strip
 
   // Export tab.
   TExportList FExport;
@@ -99,7 +108,23 @@ struct TMainForm::TImpl {
   void Create();
   void Layout();
   void ApplyFonts();
+  // Shows a page; the keyboard focus moves into it (to the control it had last, else its
+  // first) unless it is on the tab strip, where arrow keys change the tab.
   void ShowPage(int index);
+  int ShownPage() const;
+  // What the dialog manager's WM_NEXTDLGCTL does in a dialog: focus to control and the default
+  // button marked anew; an edit's text selected when asked (a focus that comes back to where it
+  // was keeps the caret).
+  void FocusControl(HWND control, bool selectText = false);
+  // Marks the focused push button, or else the shown tab's action button, as the one Enter
+  // presses, as dialogs do.
+  void MarkDefaultButton();
+  // The control that gets the focus when page index is shown.
+  HWND PageFocusTarget(int index) const;
+  void SaveFocus();
+  void RestoreFocus();
+  // The form's share of the message loop: the dialog keys and Ctrl+Tab.
+  bool TranslateKeys(MSG& message);
   void SetBusy(bool value);
   // Runs work on the worker thread; its progress texts go to status, then done runs on the
   // window's thread with the error message (empty on success).

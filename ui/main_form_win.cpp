@@ -4,9 +4,12 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <string_view>
+
 #include "base/error.h"
 #include "system/environment.h"
 #include "system/wide_win.h"
+#include "ui/controls_win.h"
 #include "ui/dialogs_win.h"
 #include "ui/form_win.h"
 #include "ui/window_texts.h"
@@ -16,10 +19,30 @@ namespace {
 constexpr wchar_t kFormClass[] = L"MappenzugMainForm";
 constexpr wchar_t kPageClass[] = L"MappenzugTabPage";
 constexpr UINT kStepMessage = WM_APP + 1;
+// Posted when a push button gains or loses the focus, once the focus has settled.
+constexpr UINT kMarkDefaultMessage = WM_APP + 2;
 constexpr int kDropPathBuffer = 1041;  // so a path of at most 1,040 characters is taken
 
 TMainForm::TImpl* ImplOf(HWND window) {
   return reinterpret_cast<TMainForm::TImpl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+bool IsMainForm(HWND window) {
+  wchar_t name[64] = {};
+  return ::GetClassNameW(window, name, 64) > 0 && std::wstring_view(name) == kFormClass;
+}
+
+bool IsPushButton(HWND window) {
+  return (::SendMessageW(window, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+// A control that can take the focus now: it exists, is shown and enabled, with every window
+// around it.
+bool CanFocus(HWND control, HWND page) {
+  if (!control || !::IsWindow(control) || !::IsChild(page, control)) return false;
+  for (HWND window = control; window && window != page; window = ::GetParent(window))
+    if (!::IsWindowVisible(window) || !::IsWindowEnabled(window)) return false;
+  return true;
 }
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -204,6 +227,10 @@ void TMainForm::TImpl::Create() {
   ShowPage(0);
   Layout();
   ReloadSessions();
+  // Focused once the window becomes active, as a dialog focuses its first control.
+  FSavedFocus = FSearch;
+  // Access keys are underlined as the user's settings say: at once, or once Alt is pressed.
+  ::SendMessageW(FWindow, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
 }
 
 HWND TMainForm::TImpl::CreateControl(HWND page, const wchar_t* windowClass, const std::string& text,
@@ -233,10 +260,13 @@ TLayoutNode& TMainForm::TImpl::AddBar(TLayoutNode& parent, TDock side) {
 HWND TMainForm::TImpl::AddButton(HWND page, TLayoutNode& bar, const std::string& caption,
                                  TDock side, int width, int id, std::function<void()> onClick,
                                  bool isDefault) {
-  HWND button = CreateControl(page, WC_BUTTONW, caption,
-                              WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), id);
+  // BS_NOTIFY: the window learns when the button gains or loses the focus, by the mouse too.
+  HWND button = CreateControl(
+      page, WC_BUTTONW, caption,
+      WS_TABSTOP | BS_NOTIFY | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), id);
   bar.Add(Docked(side, width, {3, 0, 3, 0}), button);
   FCommands[id] = std::move(onClick);
+  FPushButtons.push_back(button);
   return button;
 }
 
@@ -302,15 +332,83 @@ void TMainForm::TImpl::Layout() {
 }
 
 void TMainForm::TImpl::ShowPage(int index) {
+  const HWND focus = ::GetFocus();
+  for (int i = 0; i < 2; ++i)
+    if (focus && ::IsChild(i == 0 ? FExportPage : FImportPage, focus)) FPageFocus[i] = focus;
   ::SendMessageW(FTabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
   ::ShowWindow(FExportPage, index == 0 ? SW_SHOW : SW_HIDE);
   ::ShowWindow(FImportPage, index == 1 ? SW_SHOW : SW_HIDE);
+  // Arrow keys on the tab strip change the tab and keep the focus there for the next one; a
+  // click on a tab, Ctrl+Tab and the program move it into the page.
+  const bool byArrowKey = FTabsKeyDown;
+  FTabsKeyDown = false;
+  if (focus == FTabs && byArrowKey) {
+    MarkDefaultButton();
+    return;
+  }
+  // Typing must not go on into a control of the page just hidden.
+  if (::GetActiveWindow() == FWindow) {
+    if (const HWND target = PageFocusTarget(index)) FocusControl(target);
+  } else {
+    FSavedFocus = PageFocusTarget(index);
+  }
+}
+
+int TMainForm::TImpl::ShownPage() const {
+  return static_cast<int>(::SendMessageW(FTabs, TCM_GETCURSEL, 0, 0));
+}
+
+HWND TMainForm::TImpl::PageFocusTarget(int index) const {
+  const HWND page = index == 0 ? FExportPage : FImportPage;
+  if (CanFocus(FPageFocus[index], page)) return FPageFocus[index];
+  return ::GetNextDlgTabItem(page, nullptr, FALSE);
+}
+
+void TMainForm::TImpl::FocusControl(HWND control, bool selectText) {
+  if (selectText && (::SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+    ::SendMessageW(control, EM_SETSEL, 0, -1);
+  ::SetFocus(control);
+  MarkDefaultButton();
+}
+
+void TMainForm::TImpl::MarkDefaultButton() {
+  const HWND focus = ::GetFocus();
+  const bool onButton = focus && ::IsChild(FWindow, focus) && IsPushButton(focus);
+  const HWND marked = onButton ? focus : ShownPage() == 0 ? FExportButton : FImportButton;
+  for (HWND button : FPushButtons) {
+    const bool isDefault = (::SendMessageW(button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
+    // Setting the style repaints the button: only when it changes.
+    if (isDefault != (button == marked))
+      ::SendMessageW(button, BM_SETSTYLE, button == marked ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  }
+}
+
+void TMainForm::TImpl::SaveFocus() {
+  const HWND focus = ::GetFocus();
+  if (focus && ::IsChild(FWindow, focus)) FSavedFocus = focus;
+}
+
+void TMainForm::TImpl::RestoreFocus() {
+  const int index = ShownPage();
+  const HWND page = index == 0 ? FExportPage : FImportPage;
+  if (FSavedFocus == FTabs || CanFocus(FSavedFocus, page)) {
+    FocusControl(FSavedFocus);
+  } else if (const HWND target = PageFocusTarget(index)) {
+    FocusControl(target);
+  }
 }
 
 void TMainForm::TImpl::SetBusy(bool value) {
   FBusy = value;
+  // A disabled button loses the focus, which would then be nowhere until the user clicks: it
+  // goes back to that button when the job has ended.
+  const HWND focus = ::GetFocus();
+  if (value) FFocusBeforeJob = (focus == FExportButton || focus == FImportButton) ? focus : nullptr;
   for (HWND button : {FExportButton, FImportButton})
     if (button) ::EnableWindow(button, !value);
+  if (!value && FFocusBeforeJob && (!::GetFocus() || ::GetFocus() == FWindow) &&
+      ::GetActiveWindow() == FWindow)
+    FocusControl(FFocusBeforeJob);
   // The cursor follows at once, not only at the next mouse move.
   ::SetCursor(::LoadCursorW(nullptr, value ? IDC_APPSTARTING : IDC_ARROW));
 }
@@ -414,15 +512,21 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       const int id = LOWORD(wParam);
       const int code = HIWORD(wParam);
       const auto handler = FCommands.find(id);
+      if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
+        ::PostMessageW(FWindow, kMarkDefaultMessage, 0, 0);
+        return 0;
+      }
+      // A push button that notifies reports a quick second click as a double click.
       if (handler != FCommands.end() && handler->second &&
-          (code == BN_CLICKED || code == EN_CHANGE || code == CBN_SELCHANGE))
+          (code == BN_CLICKED || code == BN_DOUBLECLICKED || code == EN_CHANGE ||
+           code == CBN_SELCHANGE))
         Guarded(handler->second);
       return 0;
     }
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header->hwndFrom == FTabs && header->code == TCN_SELCHANGE) {
-        const int page = static_cast<int>(::SendMessageW(FTabs, TCM_GETCURSEL, 0, 0));
+        const int page = ShownPage();
         ShowPage(page);
         if (page == 1 && !FBusy) Guarded([this] { RefreshAccounts(); });
         return 0;
@@ -432,12 +536,30 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       if (header->hwndFrom == FImportList && FImportView->OnNotify(*header, result)) return result;
       break;
     }
-    case DM_GETDEFID: {
-      // Enter presses the shown tab's action button.
-      const bool exportTab = ::SendMessageW(FTabs, TCM_GETCURSEL, 0, 0) == 0;
-      const int id = exportTab ? kIdExportButton : kIdImportButton;
-      return MAKELRESULT(id, DC_HASDEFID);
+    case DM_GETDEFID:
+      // Enter presses the shown tab's action button unless a button has the focus.
+      return MAKELRESULT(ShownPage() == 0 ? kIdExportButton : kIdImportButton, DC_HASDEFID);
+    case WM_NEXTDLGCTL: {
+      // What a dialog does with it; this window is no dialog, so it does it itself.
+      const HWND focus = ::GetFocus();
+      const HWND from = focus && ::IsChild(FWindow, focus) ? focus : nullptr;
+      const HWND target = lParam ? reinterpret_cast<HWND>(wParam)
+                                 : ::GetNextDlgTabItem(FWindow, from, wParam != 0);
+      if (target) FocusControl(target, true);
+      return 0;
     }
+    case kMarkDefaultMessage:
+      MarkDefaultButton();
+      return 0;
+    case WM_ACTIVATE:
+      // As a dialog does: the focus comes back to where it was before a message, a file dialog
+      // or another program took it.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        SaveFocus();
+      } else {
+        RestoreFocus();
+      }
+      return 0;
     case WM_SETCURSOR:
       if (FBusy) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_APPSTARTING));
@@ -481,19 +603,41 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
   return ::DefWindowProcW(FWindow, message, wParam, lParam);
 }
 
+bool TMainForm::TImpl::TranslateKeys(MSG& message) {
+  if (message.message == WM_KEYDOWN) FTabsKeyDown = message.hwnd == FTabs;
+  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && !IsKeyDown(VK_MENU)) {
+    if (IsKeyDown(VK_CONTROL)) {
+      // Ctrl+Tab and Ctrl+Shift+Tab switch tabs, as in every tabbed Windows dialog.
+      const int next = (ShownPage() + 1) % 2;
+      ::SendMessageW(FTabs, TCM_SETCURFOCUS, static_cast<WPARAM>(next), 0);
+      return true;
+    }
+    // Tab goes through WM_NEXTDLGCTL like every other focus move, so that the button Enter
+    // presses follows the focus; a control that wants Tab keeps it.
+    const HWND focus = ::GetFocus();
+    const bool wantsTab =
+        focus && (::SendMessageW(focus, WM_GETDLGCODE, message.wParam,
+                                 reinterpret_cast<LPARAM>(&message)) & DLGC_WANTTAB);
+    if (!wantsTab) {
+      ::SendMessageW(FWindow, WM_NEXTDLGCTL, IsKeyDown(VK_SHIFT) ? 1 : 0, FALSE);
+      return true;
+    }
+  }
+  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) MarkDefaultButton();
+  return ::IsDialogMessageW(FWindow, &message) != FALSE;
+}
+
+bool TranslateFormKeys(HWND window, MSG& message) {
+  if (!window) return false;
+  if (IsMainForm(window))
+    if (TMainForm::TImpl* impl = ImplOf(window)) return impl->TranslateKeys(message);
+  return ::IsDialogMessageW(window, &message) != FALSE;
+}
+
 int RunMessageLoop(TMainForm& form) {
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-    const HWND window = form.Handle();
-    if (window && message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
-        (::GetKeyState(VK_CONTROL) & 0x8000)) {
-      // Ctrl+Tab and Ctrl+Shift+Tab switch tabs, as in every tabbed Windows dialog.
-      const HWND tabs = form.Control(kIdTabs);
-      const int next = (static_cast<int>(::SendMessageW(tabs, TCM_GETCURSEL, 0, 0)) + 1) % 2;
-      ::SendMessageW(tabs, TCM_SETCURFOCUS, static_cast<WPARAM>(next), 0);
-      continue;
-    }
-    if (window && ::IsDialogMessageW(window, &message)) continue;
+    if (TranslateFormKeys(form.Handle(), message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

@@ -8,8 +8,6 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
 
-bool IsKeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
-
 void SelectAll(HWND edit) { ::SendMessageW(edit, EM_SETSEL, 0, -1); }
 
 }  // namespace
@@ -178,10 +176,8 @@ bool TRuleGridView::OnEditorKey(WPARAM key) {
 }
 
 void TRuleGridView::LeaveGrid(bool backwards) {
-  const HWND next = ::GetNextDlgTabItem(::GetAncestor(FList, GA_ROOT), FEditor, backwards);
-  if (!next || next == FEditor) return;
-  ::SetFocus(next);
-  if (::SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SelectAll(next);
+  // Through the dialog manager, so that Enter presses a button reached this way.
+  FocusNextThroughDialogManager(FEditor, backwards);
 }
 
 LRESULT TRuleGridView::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -193,13 +189,13 @@ LRESULT TRuleGridView::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam)
       hit.pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       ::SendMessageW(FList, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
       if (hit.iItem >= 0) MoveTo(static_cast<std::size_t>(hit.iItem), hit.iSubItem);
-      ::SetFocus(FEditor);
+      FocusThroughDialogManager(FEditor);
       return 0;
     }
     case WM_SETFOCUS:
       ::SendMessageW(FList, LVM_ENSUREVISIBLE, FRows.Current(), FALSE);
       PlaceEditor();
-      ::SetFocus(FEditor);
+      FocusThroughDialogManager(FEditor);
       return 0;
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lParam) == FEditor && HIWORD(wParam) == EN_CHANGE) {

@@ -81,6 +81,11 @@ private:
   std::unique_ptr<TImpl> FImpl;
 };
 
+// The dialog keys of a message to window: for a main window Tab and Shift+Tab, Ctrl+Tab between
+// the tabs, Enter on the focused button or else the tab's action button, and access keys; for
+// any other window (a dialog) what IsDialogMessage does. True when the message was handled.
+bool TranslateFormKeys(HWND window, MSG& message);
+
 // Runs the window's message loop (dialog keys: Tab, Enter on the default button, access keys,
 // Ctrl+Tab between the tabs) until the window is destroyed; returns the exit code.
 int RunMessageLoop(TMainForm& form);

@@ -3,9 +3,11 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <iterator>
 #include <memory>
 
 #include "system/wide_win.h"
+#include "ui/uHaupt.h"
 
 namespace windowtest {
 namespace {
@@ -163,10 +165,72 @@ void PumpDialogKeys() {
   MSG message;
   while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     const HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (root && ::IsDialogMessageW(root, &message)) continue;
+    if (root && TranslateFormKeys(root, message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
+}
+
+namespace {
+
+INPUT KeyInput(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+// The input reaches the queue through the window system: handled until nothing more comes.
+void HandleInput() {
+  const auto end = TClock::now() + std::chrono::milliseconds(5000);
+  auto quietSince = TClock::now();
+  while (TClock::now() < end) {
+    if (HIWORD(::GetQueueStatus(QS_ALLINPUT)) != 0) {
+      PumpDialogKeys();
+      quietSince = TClock::now();
+    } else if (TClock::now() - quietSince > std::chrono::milliseconds(60)) {
+      return;
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+}
+
+}  // namespace
+
+void BringToFront(HWND window) {
+  ::SetForegroundWindow(window);
+  HandleInput();
+}
+
+void PressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (const WORD key : keys) inputs.push_back(KeyInput(key, false));
+  for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+    inputs.push_back(KeyInput(*key, true));
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  HandleInput();
+}
+
+void TypeOnKeyboard(const std::string& text) {
+  for (const wchar_t unit : ToWide(text)) {
+    INPUT input[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      input[i].type = INPUT_KEYBOARD;
+      input[i].ki.wScan = unit;
+      input[i].ki.dwFlags = KEYEVENTF_UNICODE | (i == 1 ? KEYEVENTF_KEYUP : 0);
+    }
+    ::SendInput(2, input, sizeof(INPUT));
+    HandleInput();
+  }
+}
+
+HWND Focus() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  ::GetGUIThreadInfo(::GetCurrentThreadId(), &info);
+  return info.hwndFocus;
 }
 
 void PressKey(HWND target, UINT key, bool shift) {

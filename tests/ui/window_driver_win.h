@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,17 @@ void TypeText(HWND edit, const std::string& text);
 void PumpDialogKeys();
 // Presses a key in the focused control target, through the dialog keys; shift held when asked.
 void PressKey(HWND target, UINT key, bool shift = false);
+
+// Real key presses: the keyboard input of the window system (SendInput), which reaches the
+// focus of the foreground window and sets the key state that Ctrl+Tab, Shift+Tab and Alt+letter
+// depend on, handled by the program's dialog keys. The window must be in front first.
+void BringToFront(HWND window);
+// Presses the keys in order and releases them in reverse: {VK_CONTROL, VK_TAB} is Ctrl+Tab.
+void PressKeys(std::initializer_list<WORD> keys);
+// Types text on the keyboard, one character after the other.
+void TypeOnKeyboard(const std::string& text);
+// The window that has the keyboard focus, as the window system reports it.
+HWND Focus();
 // Types text into target one character at a time, as the keyboard does; afterEach sees the
 // text typed so far after every character has been handled.
 void TypeKeys(HWND target, const std::string& text,
