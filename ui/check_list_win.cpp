@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "system/wide_win.h"
+#include "ui/controls_win.h"
 
 namespace {
 
@@ -11,8 +12,17 @@ constexpr int kChecked = 2;
 
 }  // namespace
 
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+}  // namespace
+
 TCheckListView::TCheckListView(HWND list, TCheckListModel model)
     : FList(list), FModel(std::move(model)) {
+  // The list's own Space would select the focused row alone, so that a second Space could no
+  // longer untick what Ctrl+A and the first one ticked: the keys are handled before it.
+  ::SetWindowSubclass(FList, ListProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   ::SendMessageW(FList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   // The ticks live in the model; the control asks for them.
@@ -39,6 +49,56 @@ void TCheckListView::Reload() {
 
 void TCheckListView::RedrawTicks() { ::InvalidateRect(FList, nullptr, FALSE); }
 
+std::vector<int> TCheckListView::Rows(UINT state) const {
+  std::vector<int> rows;
+  for (int row = -1; (row = static_cast<int>(::SendMessageW(FList, LVM_GETNEXTITEM,
+                                                            static_cast<WPARAM>(row), state))) >= 0;)
+    rows.push_back(row);
+  return rows;
+}
+
+void TCheckListView::SetRowState(int row, UINT state) {
+  LVITEMW item{};
+  item.state = state;
+  item.stateMask = state;
+  ::SendMessageW(FList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+TCheckListView::~TCheckListView() {
+  if (::IsWindow(FList)) ::RemoveWindowSubclass(FList, ListProc, kSubclassId);
+}
+
+LRESULT CALLBACK TCheckListView::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR, DWORD_PTR self) {
+  auto* view = reinterpret_cast<TCheckListView*>(self);
+  switch (message) {
+    case WM_KEYDOWN:
+      if (wParam == VK_SPACE) {
+        // The selected rows, or the focused one when none is selected.
+        std::vector<int> rows = view->Rows(LVNI_SELECTED);
+        if (rows.empty()) rows = view->Rows(LVNI_FOCUSED);
+        view->Toggle(rows);
+        view->FModel.Changed();
+        return 0;
+      }
+      if (wParam == 'A' && IsKeyDown(VK_CONTROL) && !IsKeyDown(VK_MENU)) {
+        view->SetRowState(-1, LVIS_SELECTED);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      // Not a search for a row beginning with a blank.
+      if (wParam == L' ') return 0;
+      break;
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(window, ListProc, kSubclassId);
+      break;
+    default:
+      break;
+  }
+  return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
 void TCheckListView::Toggle(const std::vector<int>& rows) {
   if (rows.empty()) return;
   const bool tick = !FModel.IsTicked(static_cast<std::size_t>(rows.front()));
@@ -64,6 +124,7 @@ bool TCheckListView::OnNotify(NMHDR& header, LRESULT& result) {
         item.state = INDEXTOSTATEIMAGEMASK(FModel.IsTicked(row) ? kChecked : kUnchecked);
         item.stateMask |= LVIS_STATEIMAGEMASK;
       }
+      result = 0;
       return true;
     }
     case NM_CLICK: {
@@ -73,20 +134,14 @@ bool TCheckListView::OnNotify(NMHDR& header, LRESULT& result) {
       ::SendMessageW(FList, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
       if (hit.iItem >= 0 && (hit.flags & LVHT_ONITEMSTATEICON)) Toggle({hit.iItem});
       FModel.Changed();
-      return true;
-    }
-    case LVN_KEYDOWN: {
-      if (reinterpret_cast<NMLVKEYDOWN&>(header).wVKey != VK_SPACE) return false;
-      std::vector<int> rows;
-      for (int row = -1;
-           (row = static_cast<int>(::SendMessageW(FList, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
-                                                  LVNI_SELECTED))) >= 0;)
-        rows.push_back(row);
-      Toggle(rows);
-      FModel.Changed();
       result = 0;
       return true;
     }
+    case NM_SETFOCUS:
+      // Reached by Tab, the list shows where the focus is: on its first row unless a row has
+      // it already.
+      if (FModel.RowCount() > 0 && Rows(LVNI_FOCUSED).empty()) SetRowState(0, LVIS_FOCUSED);
+      return false;
     default:
       return false;
   }

@@ -21,8 +21,12 @@ struct TCheckListModel {
 class TCheckListView {
 public:
   // Makes list, a report list view created with LVS_OWNERDATA, show the model's rows with
-  // check boxes, whole rows selected.
+  // check boxes, whole rows selected. Space ticks or unticks the selected rows (or the focused
+  // one), Ctrl+A selects every row.
   TCheckListView(HWND list, TCheckListModel model);
+  ~TCheckListView();
+  TCheckListView(const TCheckListView&) = delete;
+  TCheckListView& operator=(const TCheckListView&) = delete;
 
   HWND Handle() const { return FList; }
   void AddColumn(const std::string& caption, int width);
@@ -35,6 +39,12 @@ public:
   bool OnNotify(NMHDR& header, LRESULT& result);
 
 private:
+  static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR id, DWORD_PTR self);
+  // The rows in state (LVNI_SELECTED, LVNI_FOCUSED), in order.
+  std::vector<int> Rows(UINT state) const;
+  // Puts state (LVIS_SELECTED, LVIS_FOCUSED) on row, or on every row when row is -1.
+  void SetRowState(int row, UINT state);
   void Toggle(const std::vector<int>& rows);
 
   HWND FList;
