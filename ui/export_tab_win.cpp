@@ -22,11 +22,11 @@ void TMainForm::TImpl::BuildExportTab() {
   ::SendMessageW(FSearch, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Suchen"));
   top.Add(Docked(TDock::Left, 240), FSearch);
   FCommands[kIdSearch] = [this] { FilterChanged(); };
-  FShowArchived = AddCheckBox(page, top, "Archivierte zeigen", 150, false, kIdShowArchived,
+  FShowArchived = AddCheckBox(page, top, std::string(kShowArchivedCaption), 150, false, kIdShowArchived,
                               [this] { FilterChanged(); });
-  AddButton(page, top, "Keine", TDock::Right, 70, kIdTickNone, [this] { TickNoneExport(); });
-  AddButton(page, top, "Alle", TDock::Right, 70, kIdTickAll, [this] { TickAllExport(); });
-  AddButton(page, top, "Neu einlesen", TDock::Right, 100, kIdReload, [this] { ReloadSessions(); });
+  AddButton(page, top, std::string(kTickNoneCaption), TDock::Right, 70, kIdTickNone, [this] { TickNoneExport(); });
+  AddButton(page, top, std::string(kTickAllCaption), TDock::Right, 70, kIdTickAll, [this] { TickAllExport(); });
+  AddButton(page, top, std::string(kReloadCaption), TDock::Right, 100, kIdReload, [this] { ReloadSessions(); });
 
   FExportList = CreateControl(page, WC_LISTVIEWW, "",
                               WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
@@ -51,12 +51,12 @@ void TMainForm::TImpl::BuildExportTab() {
   FExportStatus = AddLabel(page, FExportRoot, Docked(TDock::Bottom, 17, {9, 0, 9, 6}), "",
                            kIdExportStatus, SS_LEFTNOWORDWRAP);
   TLayoutNode& actions = AddBar(FExportRoot, TDock::Bottom);
-  FExpMemory = AddCheckBox(page, actions, "Projekt-Memory mitnehmen", 200, true, kIdExpMemory);
-  FExpHistory = AddCheckBox(page, actions, "Dateiversionen (Zurückspulen)", 220, true, kIdExpHistory);
+  FExpMemory = AddCheckBox(page, actions, std::string(kExpMemoryCaption), 200, true, kIdExpMemory);
+  FExpHistory = AddCheckBox(page, actions, std::string(kExpHistoryCaption), 220, true, kIdExpHistory);
   FExportSummary = AddLabel(page, actions, Docked(TDock::Right, 0, {6, 0, 6, 0}), "",
                             kIdExportSummary, SS_CENTERIMAGE | SS_LEFTNOWORDWRAP);
   FSummaryNode = actions.Children.back().get();
-  FExportButton = AddButton(page, actions, "Exportieren …", TDock::Right, 120, kIdExportButton,
+  FExportButton = AddButton(page, actions, std::string(kExportCaption), TDock::Right, 120, kIdExportButton,
                             [this] { DoExport(); }, true);
 }
 

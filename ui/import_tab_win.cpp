@@ -8,6 +8,7 @@
 #include "storage/running.h"
 #include "system/environment.h"
 #include "system/wide_win.h"
+#include "ui/controls_win.h"
 #include "ui/dialogs_win.h"
 #include "ui/export_rows.h"
 #include "ui/form_win.h"
@@ -19,7 +20,7 @@
 void TMainForm::TImpl::BuildImportTab() {
   HWND page = FImportPage;
   TLayoutNode& top = AddBar(FImportRoot, TDock::Top);
-  AddButton(page, top, "Export-Datei öffnen …", TDock::Left, 160, kIdOpenPackage,
+  AddButton(page, top, std::string(kOpenPackageCaption), TDock::Left, 160, kIdOpenPackage,
             [this] { OpenPackageDialog(); });
   FImpInfo = AddLabel(page, top, Docked(TDock::Client, 0, {8, 0, 0, 0}),
                       "Export-Datei (.zip) öffnen oder auf dieses Fenster ziehen. Auch Exporte "
@@ -37,8 +38,10 @@ void TMainForm::TImpl::BuildImportTab() {
   BuildRulesGroup(panel);
 
   TLayoutNode& accounts = AddBar(panel, TDock::Top);
-  FAccountLabel = AddLabel(FImportPanel, accounts, Docked(TDock::Left), std::string(kAccountLabel), kIdAccountLabel,
-                           SS_CENTERIMAGE);
+  // Not through AddLabel: its "&" marks the access key of the account box just after it.
+  FAccountLabel = CreateControl(FImportPanel, WC_STATICW, std::string(kAccountLabel),
+                                SS_CENTERIMAGE, kIdAccountLabel);
+  accounts.Add(Docked(TDock::Left), FAccountLabel);
   FAccountBox = CreateControl(FImportPanel, WC_COMBOBOXW, "",
                               WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kIdAccountBox);
   accounts.Add(Docked(TDock::Left, 460), FAccountBox).DropDownHeight = 200;
@@ -72,7 +75,7 @@ void TMainForm::TImpl::BuildImportTab() {
 
 void TMainForm::TImpl::BuildRulesGroup(TLayoutNode& panel) {
   HWND group = CreateControl(FImportPanel, WC_BUTTONW,
-                             " Pfade umschreiben (die längste passende Regel gilt) ", BS_GROUPBOX,
+                             std::string(kRulesGroupCaption), BS_GROUPBOX,
                              kIdRulesGroup);
   TLayoutNode& box = panel.Add(Docked(TDock::Top, 150, {6, 6, 6, 0}), group);
   box.Padding = {6, 18, 6, 8};
@@ -81,24 +84,24 @@ void TMainForm::TImpl::BuildRulesGroup(TLayoutNode& panel) {
   box.Add(Docked(TDock::Client), FRules->List());
   TLayoutNode& buttons = box.Add(Docked(TDock::Right, 130));
   buttons.Padding = {2, 0, 2, 0};
-  AddButton(FImportPanel, buttons, "Regel hinzufügen", TDock::Top, 26, kIdAddRule,
+  AddButton(FImportPanel, buttons, std::string(kAddRuleCaption), TDock::Top, 26, kIdAddRule,
             [this] { AddRule(); });
   buttons.Children.back()->Dock.Margins.Bottom = 6;
-  AddButton(FImportPanel, buttons, "Regel entfernen", TDock::Top, 26, kIdRemoveRule,
+  AddButton(FImportPanel, buttons, std::string(kRemoveRuleCaption), TDock::Top, 26, kIdRemoveRule,
             [this] { RemoveRule(); });
 }
 
 void TMainForm::TImpl::BuildImportActions(TLayoutNode& panel) {
   TLayoutNode& actions = AddBar(panel, TDock::Bottom);
-  FOverwrite = AddCheckBox(FImportPanel, actions, "Vorhandene überschreiben", 190, false,
+  FOverwrite = AddCheckBox(FImportPanel, actions, std::string(kOverwriteCaption), 190, false,
                            kIdOverwrite, [this] { FillPreview(); });
-  FImpMemory = AddCheckBox(FImportPanel, actions, "Projekt-Memory", 130, true, kIdImpMemory);
-  FImpHistory = AddCheckBox(FImportPanel, actions, "Dateiversionen", 130, true, kIdImpHistory);
-  AddButton(FImportPanel, actions, "Keine", TDock::Right, 70, kIdImpTickNone,
+  FImpMemory = AddCheckBox(FImportPanel, actions, std::string(kImpMemoryCaption), 130, true, kIdImpMemory);
+  FImpHistory = AddCheckBox(FImportPanel, actions, std::string(kImpHistoryCaption), 130, true, kIdImpHistory);
+  AddButton(FImportPanel, actions, std::string(kTickNoneCaption), TDock::Right, 70, kIdImpTickNone,
             [this] { TickNoneImport(); });
-  AddButton(FImportPanel, actions, "Alle", TDock::Right, 70, kIdImpTickAll,
+  AddButton(FImportPanel, actions, std::string(kTickAllCaption), TDock::Right, 70, kIdImpTickAll,
             [this] { TickAllImport(); });
-  FImportButton = AddButton(FImportPanel, actions, "Importieren", TDock::Right, 110,
+  FImportButton = AddButton(FImportPanel, actions, std::string(kImportCaption), TDock::Right, 110,
                             kIdImportButton, [this] { DoImport(); }, true);
 
   FOverwriteTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
@@ -168,7 +171,7 @@ void TMainForm::TImpl::FillAccounts() {
   // With a single account that one is the target, and there is nothing to choose.
   const bool shown = FAccounts.size() >= 2;
   TDockItem& label = FAccountBar->Children.front()->Dock;
-  const int width = DesignTextWidth(FAccountLabel, std::string(kAccountLabel));
+  const int width = DesignTextWidth(FAccountLabel, WithoutAccessMark(kAccountLabel));
   // Moving the controls repaints them: only when the bar comes, goes or changes its width.
   if (shown == FAccountBar->Dock.Visible && width == label.Size) return;
   label.Size = width;
@@ -214,6 +217,9 @@ void TMainForm::TImpl::AddRule() {
   FRuleRows.AddRule(FPackage ? FPackage->Manifest().SourceHome : "", FLoc.Home);
   FRules->Reload();
   FillPreview();
+  // The new rule is there to be edited: its first cell takes the focus, its text selected.
+  FRules->MoveTo(FRuleRows.Current(), 0);
+  FocusThroughDialogManager(FRules->Editor());
 }
 
 void TMainForm::TImpl::RemoveRule() {

@@ -29,3 +29,41 @@ std::string OpenPackageTargetText(std::string_view zipName) {
                       "werden. Bitte einen anderen Namen wählen.",
                       {zipName});
 }
+
+namespace {
+
+// The length of the UTF-8 sequence that begins with lead.
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::string AccessKey(std::string_view caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    std::string key(caption.substr(i + 1, SequenceLength(static_cast<unsigned char>(caption[i + 1]))));
+    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') key[0] = static_cast<char>(key[0] - 'A' + 'a');
+    // Ä, Ö, Ü: C3 84, C3 96, C3 9C; their small letters lie 0x20 above.
+    if (key.size() == 2 && key[0] == '\xC3' && (key[1] == '\x84' || key[1] == '\x96' || key[1] == '\x9C'))
+      key[1] = static_cast<char>(key[1] + 0x20);
+    return key;
+  }
+  return {};
+}
+
+std::string WithoutAccessMark(std::string_view caption) {
+  std::string plain;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    plain += caption[i];
+  }
+  return plain;
+}

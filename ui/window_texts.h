@@ -1,6 +1,7 @@
 #pragma once
 // The window's own texts and the rules that shape them; portable, so they are tested in both
 // trees.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,43 @@ inline constexpr std::string_view kClaudeRunningQuestion =
     "Claude läuft noch. Claude liest die Seitenleiste beim Start ein. Bitte Claude jetzt beenden "
     "(im Infobereich: Rechtsklick → Beenden) und dann „Wiederholen“ wählen.\r\n\r\n"
     "„Ignorieren“ importiert trotzdem.";
+// Captions of the buttons, check boxes and labels. "&" marks the access key: underlined, and
+// Alt with it (or the key alone where the focus takes no text) presses the button, ticks the
+// box or focuses the field a label names. Each key is used once on its tab.
+inline constexpr std::string_view kShowArchivedCaption = "A&rchivierte zeigen";
+inline constexpr std::string_view kReloadCaption = "&Neu einlesen";
+inline constexpr std::string_view kTickAllCaption = "&Alle";
+inline constexpr std::string_view kTickNoneCaption = "&Keine";
+inline constexpr std::string_view kExpMemoryCaption = "&Projekt-Memory mitnehmen";
+inline constexpr std::string_view kExpHistoryCaption = "&Dateiversionen (Zurückspulen)";
+inline constexpr std::string_view kExportCaption = "&Exportieren …";
+inline constexpr std::string_view kOpenPackageCaption = "Export-Datei ö&ffnen …";
+// The group box's key focuses the rule grid inside it.
+inline constexpr std::string_view kRulesGroupCaption =
+    " Pfade &umschreiben (die längste passende Regel gilt) ";
+inline constexpr std::string_view kAddRuleCaption = "Regel &hinzufügen";
+inline constexpr std::string_view kRemoveRuleCaption = "Regel &entfernen";
 // The account bar's label: the entries begin with "Konto …", so "Konto:" before them would say
 // it twice.
-inline constexpr std::string_view kAccountLabel = "Ziel:  ";
+inline constexpr std::string_view kAccountLabel = "&Ziel:  ";
+inline constexpr std::string_view kOverwriteCaption = "&Vorhandene überschreiben";
+inline constexpr std::string_view kImpMemoryCaption = "&Projekt-Memory";
+inline constexpr std::string_view kImpHistoryCaption = "&Dateiversionen";
+inline constexpr std::string_view kImportCaption = "&Importieren";
+
+inline constexpr std::array kExportTabCaptions{
+    kShowArchivedCaption, kReloadCaption,     kTickAllCaption,    kTickNoneCaption,
+    kExpMemoryCaption,    kExpHistoryCaption, kExportCaption};
+inline constexpr std::array kImportTabCaptions{
+    kOpenPackageCaption, kRulesGroupCaption, kAddRuleCaption,   kRemoveRuleCaption,
+    kAccountLabel,       kOverwriteCaption,  kImpMemoryCaption, kImpHistoryCaption,
+    kTickAllCaption,     kTickNoneCaption,   kImportCaption};
+
+// The access key of a caption: the character after its first "&" that is not doubled, in
+// lower case (ASCII letters and the German umlauts); empty when it has none.
+std::string AccessKey(std::string_view caption);
+// The caption as it reads: the access mark left out, "&&" read as "&".
+std::string WithoutAccessMark(std::string_view caption);
 
 // The export's answer when its target is the package that the import tab holds open.
 std::string OpenPackageTargetText(std::string_view zipName);

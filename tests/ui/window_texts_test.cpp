@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(WindowTexts, FullStopRule) {
@@ -23,6 +27,28 @@ TEST(WindowTexts, ProposedNameAndZipExtension) {
   EXPECT_FALSE(HasZipExtension("a.zip.bak"));
   EXPECT_FALSE(HasZipExtension("zip"));
   EXPECT_FALSE(HasZipExtension("a.7z"));
+}
+
+TEST(WindowTexts, AccessKeys) {
+  EXPECT_EQ(AccessKey("&Alle"), "a");
+  EXPECT_EQ(AccessKey("Export-Datei ö&ffnen …"), "f");
+  EXPECT_EQ(AccessKey("&Ölwechsel"), "ö");
+  EXPECT_EQ(AccessKey("A && B &c"), "c");
+  EXPECT_EQ(AccessKey("Ohne"), "");
+  EXPECT_EQ(WithoutAccessMark("A && B &c"), "A & B c");
+  EXPECT_EQ(WithoutAccessMark(kAccountLabel), "Ziel:  ");
+
+  // Every button, check box and label of a tab has its own key: a second one would only move
+  // between the two.
+  for (const auto& captions : {std::vector<std::string_view>(kExportTabCaptions.begin(), kExportTabCaptions.end()),
+                               std::vector<std::string_view>(kImportTabCaptions.begin(), kImportTabCaptions.end())}) {
+    std::set<std::string> keys;
+    for (std::string_view caption : captions) {
+      const std::string key = AccessKey(caption);
+      EXPECT_FALSE(key.empty()) << caption;
+      EXPECT_TRUE(keys.insert(key).second) << "key " << key << " twice, again in " << caption;
+    }
+  }
 }
 
 }  // namespace
