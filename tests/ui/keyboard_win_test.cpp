@@ -1,0 +1,232 @@
+// The window for a keyboard user, with real key presses (the window system's keyboard input):
+// where the focus is at the start, after a dialog and after a tab change; Enter on the focused
+// button; access keys; Ctrl+A and Space in the session list.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/cli_run_win.h"
+#include "tests/storage/win_util.h"
+#include "tests/ui/form_fixture_win.h"
+#include "tests/ui/window_driver_win.h"
+#include "ui/uHaupt.h"
+
+namespace {
+
+using windowtest::BringToFront;
+using windowtest::DropOf;
+using windowtest::Focus;
+using windowtest::ListChecks;
+using windowtest::ListRows;
+using windowtest::PressKeys;
+using windowtest::PumpUntil;
+using windowtest::TDialogAnswer;
+using windowtest::Text;
+using windowtest::TypeOnKeyboard;
+
+class KeyboardTest : public windowtest::TFormFixture {
+protected:
+  void SetUp() override {
+    TFormFixture::SetUp();
+    package = root + "\\Paket.zip";
+    const auto run = clitest::RunCli({"export", "-o", package, "--all", "--archived"});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    // A second account, so that the account bar shows.
+    wintest::MakeFolder(root + "\\app\\claude-code-sessions\\acc2\\org2");
+  }
+
+  // The window in front, as the user sees it after starting the program.
+  std::unique_ptr<TMainForm> Start() {
+    auto form = Open();
+    BringToFront(form->Handle());
+    return form;
+  }
+  std::unique_ptr<TMainForm> StartWithPackage() {
+    auto form = Start();
+    ::SendMessageW(form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({package})), 0);
+    windowtest::Pump();
+    return form;
+  }
+  static int ShownTab(const TMainForm& form) {
+    return static_cast<int>(::SendMessageW(form.Control(kIdTabs), TCM_GETCURSEL, 0, 0));
+  }
+  static std::size_t RuleRows(const TMainForm& form) {
+    return static_cast<std::size_t>(::SendMessageW(form.Control(kIdRules), LVM_GETITEMCOUNT, 0, 0));
+  }
+  static int CurrentRule(const TMainForm& form) {
+    return static_cast<int>(::SendMessageW(form.Control(kIdRules), LVM_GETNEXTITEM,
+                                           static_cast<WPARAM>(-1), LVNI_SELECTED));
+  }
+  static bool Ticked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+  std::string package;
+};
+
+TEST_F(KeyboardTest, FocusStartsInTheSearchBoxAndComesBackAfterEveryDialog) {
+  const auto form = Start();
+  const HWND search = form->Control(kIdSearch);
+  EXPECT_EQ(Focus(), search);
+  TypeOnKeyboard("Bericht");
+  EXPECT_EQ(Text(search), "Bericht");
+
+  // Enter with nothing ticked: the information, then the focus where it was.
+  auto info = TDialogAnswer::Press("Informationen", "OK");
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(info->Answered());
+  EXPECT_TRUE(PumpUntil([&] { return Focus() == search; }));
+  TypeOnKeyboard(" M");
+  EXPECT_EQ(Text(search), "Bericht M");
+
+  // An error box (a file that is no package), then the focus where it was.
+  const std::string notAPackage = root + "\\kaputt.zip";
+  wintest::PutFile(notAPackage, "kein Paket");
+  const auto error = TDialogAnswer::Press("Fehler", "OK");
+  form->OpenPackage(notAPackage);
+  ASSERT_TRUE(error->Answered());
+  EXPECT_TRUE(PumpUntil([&] { return Focus() == search; }));
+
+  // The save dialog and the export job: the focus stays in the search box, the list's row
+  // ticked by Space keeps its tick.
+  const HWND list = form->Control(kIdExportList);
+  ::SendMessageW(form->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+  PressKeys({VK_SPACE});
+  ASSERT_EQ(ListChecks(list), (std::vector<bool>{true}));
+  ::SendMessageW(form->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(search), TRUE);
+  const auto save = TDialogAnswer::SaveAs(root + "\\Export.zip");
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(save->Answered());
+  ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
+  EXPECT_TRUE(wintest::Exists(root + "\\Export.zip"));
+  EXPECT_TRUE(PumpUntil([&] { return Focus() == search; }));
+}
+
+TEST_F(KeyboardTest, ShowingAPageMovesTheFocusIntoIt) {
+  const auto form = StartWithPackage();
+  const HWND search = form->Control(kIdSearch);
+  ASSERT_EQ(Focus(), search);
+
+  // Ctrl+Tab: the import page and its first control; typing no longer reaches the search box.
+  PressKeys({VK_CONTROL, VK_TAB});
+  ASSERT_EQ(ShownTab(*form), 1);
+  EXPECT_EQ(Focus(), form->Control(kIdOpenPackage));
+  TypeOnKeyboard("x");
+  EXPECT_EQ(Text(search), "");
+
+  // Each page gets back the control it had last.
+  PressKeys({VK_MENU, 'U'});
+  ASSERT_EQ(Focus(), form->Control(kIdRuleEditor));
+  PressKeys({VK_CONTROL, VK_TAB});
+  EXPECT_EQ(ShownTab(*form), 0);
+  EXPECT_EQ(Focus(), search);
+  PressKeys({VK_CONTROL, VK_SHIFT, VK_TAB});
+  EXPECT_EQ(ShownTab(*form), 1);
+  EXPECT_EQ(Focus(), form->Control(kIdRuleEditor));
+
+  // A click on a tab does the same.
+  const HWND tabs = form->Control(kIdTabs);
+  RECT first{};
+  ::SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  const LPARAM at = MAKELPARAM((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+  ::PostMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::PostMessageW(tabs, WM_LBUTTONUP, 0, at);
+  windowtest::Pump();
+  EXPECT_EQ(ShownTab(*form), 0);
+  EXPECT_EQ(Focus(), search);
+}
+
+// Enter presses the focused button, also one reached by Tab out of the rule grid, and the tab's
+// action button only otherwise.
+TEST_F(KeyboardTest, EnterPressesTheButtonReachedByTabOutOfTheRuleGrid) {
+  const auto form = StartWithPackage();
+  PressKeys({VK_CONTROL, VK_TAB});
+  PressKeys({VK_MENU, 'U'});
+  const HWND editor = form->Control(kIdRuleEditor);
+  ASSERT_EQ(Focus(), editor);
+  const std::size_t rules = RuleRows(*form);
+  for (std::size_t cell = 0; cell + 1 < rules * 2; ++cell) PressKeys({VK_TAB});
+  ASSERT_EQ(Focus(), editor);
+  PressKeys({VK_TAB});
+  ASSERT_EQ(Focus(), form->Control(kIdAddRule));
+  {
+    // An import would end with its result.
+    const auto anyDialog = TDialogAnswer::Press("", "OK");
+    PressKeys({VK_RETURN});
+    EXPECT_FALSE(anyDialog->Answered(1000)) << anyDialog->Texts();
+  }
+  EXPECT_EQ(RuleRows(*form), rules + 1);
+  // The new rule is there to be typed into.
+  EXPECT_EQ(Focus(), editor);
+  EXPECT_EQ(CurrentRule(*form), static_cast<int>(rules));
+
+  for (std::size_t row = 0; row < rules; ++row) PressKeys({VK_UP});
+  ASSERT_EQ(CurrentRule(*form), 0);
+  PressKeys({VK_SHIFT, VK_TAB});
+  ASSERT_EQ(Focus(), form->Control(kIdOpenPackage));
+  const auto open = TDialogAnswer::SaveAs(package);
+  PressKeys({VK_RETURN});
+  EXPECT_TRUE(open->Answered());
+  EXPECT_FALSE(form->Busy());
+
+  // In the grid, Enter is the tab's action button again.
+  PressKeys({VK_MENU, 'U'});
+  ASSERT_EQ(Focus(), editor);
+  // Every session of the package is here already, so none is ticked.
+  const auto nothingTicked = TDialogAnswer::Press("Informationen", "OK");
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(nothingTicked->Answered());
+  EXPECT_NE(nothingTicked->Texts().find("Bitte zuerst Sitzungen anhaken."), std::string::npos)
+      << nothingTicked->Texts();
+}
+
+TEST_F(KeyboardTest, AccessKeysOnBothTabs) {
+  const auto form = StartWithPackage();
+  const HWND list = form->Control(kIdExportList);
+  PressKeys({VK_MENU, 'R'});
+  // With Alt the access keys show underlined.
+  EXPECT_EQ(::SendMessageW(form->Control(kIdTickAll), WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL, 0);
+  EXPECT_TRUE(Ticked(form->Control(kIdShowArchived)));
+  EXPECT_EQ(ListRows(list).size(), 4u);
+  PressKeys({VK_MENU, 'A'});
+  EXPECT_EQ(ListChecks(list), std::vector<bool>(4, true));
+  PressKeys({VK_MENU, 'K'});
+  EXPECT_EQ(ListChecks(list), std::vector<bool>(4, false));
+  PressKeys({VK_MENU, 'P'});
+  EXPECT_FALSE(Ticked(form->Control(kIdExpMemory)));
+  PressKeys({VK_MENU, 'D'});
+  EXPECT_FALSE(Ticked(form->Control(kIdExpHistory)));
+
+  PressKeys({VK_CONTROL, VK_TAB});
+  // The same letter on the other tab means that tab's control.
+  PressKeys({VK_MENU, 'P'});
+  EXPECT_FALSE(Ticked(form->Control(kIdImpMemory)));
+  PressKeys({VK_MENU, 'V'});
+  EXPECT_TRUE(Ticked(form->Control(kIdOverwrite)));
+  PressKeys({VK_MENU, 'Z'});
+  EXPECT_EQ(Focus(), form->Control(kIdAccountBox));
+  const std::size_t rules = RuleRows(*form);
+  PressKeys({VK_MENU, 'H'});
+  EXPECT_EQ(RuleRows(*form), rules + 1);
+  EXPECT_EQ(Focus(), form->Control(kIdRuleEditor));
+  PressKeys({VK_MENU, 'E'});
+  EXPECT_EQ(RuleRows(*form), rules);
+  PressKeys({VK_MENU, 'U'});
+  EXPECT_EQ(Focus(), form->Control(kIdRuleEditor));
+}
+
+TEST_F(KeyboardTest, TabIntoTheListFocusesItsFirstRowAndCtrlASpaceTicksEveryRow) {
+  const auto form = Start();
+  const HWND list = form->Control(kIdExportList);
+  for (int presses = 0; presses < 10 && Focus() != list; ++presses) PressKeys({VK_TAB});
+  ASSERT_EQ(Focus(), list);
+  EXPECT_EQ(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 0);
+
+  PressKeys({VK_CONTROL, 'A'});
+  EXPECT_EQ(::SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 3);
+  PressKeys({VK_SPACE});
+  EXPECT_EQ(ListChecks(list), std::vector<bool>(3, true));
+  PressKeys({VK_SPACE});
+  EXPECT_EQ(ListChecks(list), std::vector<bool>(3, false));
+}
+
+}  // namespace
