@@ -179,13 +179,23 @@ stop_wineserver() {
   stop_display
 }
 
+# show_home_as USER FOLDER: Wine shows FOLDER as C:\Users\USER (a link in the prefix), and the
+# program takes it as its home, with the configuration folder in it.
+show_home_as() {
+  mkdir -p "$WINEPREFIX/drive_c/users"
+  ln -sfn "$2" "$WINEPREFIX/drive_c/users/$1"
+  export MAPPENZUG_HOME="C:\\Users\\$1"
+  export MAPPENZUG_CONFIGDIR="C:\\Users\\$1\\.claude"
+}
+
 # Writes the demo tree (scripts/make-demo-tree) to build/demo and points the program at it.
+# Its sessions work below C:\Users\demo, which is where the tree's home is shown, so that the
+# home and the working folders agree and no folder of this machine shows in the window.
 use_demo_tree() {
   local demo="$ROOT/build/demo"
   quietly "writing the demo tree" python3 "$ROOT/scripts/make-demo-tree" "$demo"
   # Wine shows the Linux root as drive Z:.
   local win_demo="Z:${demo//\//\\}"
   export MAPPENZUG_APPDIR="$win_demo\\appdata\\Claude"
-  export MAPPENZUG_HOME="$win_demo\\home"
-  export MAPPENZUG_CONFIGDIR="$win_demo\\home\\.claude"
+  show_home_as demo "$demo/home"
 }
