@@ -167,6 +167,8 @@ TEST_F(KeyboardTest, EnterPressesTheButtonReachedByTabOutOfTheRuleGrid) {
   PressKeys({VK_RETURN});
   EXPECT_TRUE(open->Answered());
   EXPECT_FALSE(form->Busy());
+  // After the open dialog the focus is back on the button.
+  EXPECT_TRUE(PumpUntil([&] { return Focus() == form->Control(kIdOpenPackage); }));
 
   // In the grid, Enter is the tab's action button again.
   PressKeys({VK_MENU, 'U'});
