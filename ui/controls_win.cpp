@@ -26,3 +26,9 @@ void FocusThroughDialogManager(HWND control) {
 void FocusNextThroughDialogManager(HWND control, bool backwards) {
   ::SendMessageW(::GetAncestor(control, GA_ROOT), WM_NEXTDLGCTL, backwards ? 1 : 0, FALSE);
 }
+
+TGdiHandle MakeWindowFont(int points, int dpi) {
+  return TGdiHandle(::CreateFontW(-::MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                                  FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                  CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Segoe UI"));
+}

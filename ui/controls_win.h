@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "system/handle_win.h"
+
 std::string WindowText(HWND window);
 void SetWindowTextUtf8(HWND window, const std::string& text);
 bool IsTicked(HWND checkBox);
@@ -18,3 +20,6 @@ void FocusThroughDialogManager(HWND control);
 // Moves the focus from the focused control to the next one in the tab order (the previous one
 // when backwards), as Tab and Shift+Tab do.
 void FocusNextThroughDialogManager(HWND control, bool backwards);
+
+// The window's typeface (Segoe UI) at points for dpi.
+TGdiHandle MakeWindowFont(int points, int dpi);

@@ -1,36 +1,54 @@
 // The export tab: search, archived switch, the session list with check boxes, summary, status,
 // options and the export job. A keystroke in the search box rebuilds nothing but the model's
 // list of listed sessions; the list control asks for the rows it shows.
-#include <windows.h>
+#include "ui/export_tab_win.h"
+
 #include <commctrl.h>
 
 #include "system/clock.h"
 #include "system/environment.h"
 #include "system/path_case.h"
 #include "system/wide_win.h"
-#include "ui/check_list_win.h"
+#include "ui/controls_win.h"
 #include "ui/dialogs_win.h"
-#include "ui/form_win.h"
+#include "ui/export_rows.h"
+#include "ui/format.h"
 #include "ui/jobs.h"
+#include "ui/uHaupt.h"
 #include "ui/window_texts.h"
 
-void TMainForm::TImpl::BuildExportTab() {
-  HWND page = FExportPage;
-  TLayoutNode& top = AddBar(FExportRoot, TDock::Top);
-  FSearch = CreateControl(page, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, kIdSearch,
-                          WS_EX_CLIENTEDGE);
+TExportTab::TExportTab(TFormHost& host, HWND page, TExportTabLinks links)
+    : FHost(host), FPage(page), FLinks(std::move(links)) {
+  BuildTopBar();
+  BuildList();
+  BuildActions();
+}
+
+void TExportTab::BuildTopBar() {
+  TControlBuilder& build = FHost.Builder();
+  TLayoutNode& top = build.AddBar(FRoot, TDock::Top);
+  FSearch = build.CreateControl(FPage, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, kIdSearch,
+                                WS_EX_CLIENTEDGE);
   ::SendMessageW(FSearch, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Suchen"));
   top.Add(Docked(TDock::Left, 240), FSearch);
-  FCommands[kIdSearch] = [this] { FilterChanged(); };
-  FShowArchived = AddCheckBox(page, top, std::string(kShowArchivedCaption), 150, false, kIdShowArchived,
-                              [this] { FilterChanged(); });
-  AddButton(page, top, std::string(kTickNoneCaption), TDock::Right, 70, kIdTickNone, [this] { TickNoneExport(); });
-  AddButton(page, top, std::string(kTickAllCaption), TDock::Right, 70, kIdTickAll, [this] { TickAllExport(); });
-  AddButton(page, top, std::string(kReloadCaption), TDock::Right, 100, kIdReload, [this] { ReloadSessions(); });
+  build.OnCommand(kIdSearch, [this] { FilterChanged(); });
+  FShowArchived = build.AddCheckBox(FPage, top, {.Caption = std::string(kShowArchivedCaption),
+                                                 .Width = 150,
+                                                 .Id = kIdShowArchived,
+                                                 .OnClick = [this] { FilterChanged(); }});
+  build.AddButton(FPage, top, {.Caption = std::string(kTickNoneCaption), .Side = TDock::Right,
+                               .Size = 70, .Id = kIdTickNone, .OnClick = [this] { TickNoneExport(); }});
+  build.AddButton(FPage, top, {.Caption = std::string(kTickAllCaption), .Side = TDock::Right,
+                               .Size = 70, .Id = kIdTickAll, .OnClick = [this] { TickAllExport(); }});
+  build.AddButton(FPage, top, {.Caption = std::string(kReloadCaption), .Side = TDock::Right,
+                               .Size = 100, .Id = kIdReload,
+                               .OnClick = [this] { ReloadSessions(); }});
+}
 
-  FExportList = CreateControl(page, WC_LISTVIEWW, "",
-                              WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
-                              kIdExportList, WS_EX_CLIENTEDGE);
+void TExportTab::BuildList() {
+  FExportList = FHost.Builder().CreateControl(
+      FPage, WC_LISTVIEWW, "", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+      kIdExportList, WS_EX_CLIENTEDGE);
   FExportView = std::make_unique<TCheckListView>(
       FExportList,
       TCheckListModel{
@@ -44,92 +62,115 @@ void TMainForm::TImpl::BuildExportTab() {
       });
   for (std::size_t i = 0; i < kExportColumns.size(); ++i) {
     static constexpr int kWidths[] = {380, 170, 130, 90, 80};
-    FExportView->AddColumn(std::string(kExportColumns[i]), Scale(kWidths[i], FDpi));
+    FExportView->AddColumn(std::string(kExportColumns[i]), Scale(kWidths[i], FHost.Dpi()));
   }
-  FExportRoot.Add(PixelMargins(Docked(TDock::Client, 0, {3, 3, 3, 3})), FExportList);
-
-  FExportStatus = AddLabel(page, FExportRoot, Docked(TDock::Bottom, 17, {9, 0, 9, 6}), "",
-                           kIdExportStatus, SS_LEFTNOWORDWRAP);
-  TLayoutNode& actions = AddBar(FExportRoot, TDock::Bottom);
-  FExpMemory = AddCheckBox(page, actions, std::string(kExpMemoryCaption), 200, true, kIdExpMemory);
-  FExpHistory = AddCheckBox(page, actions, std::string(kExpHistoryCaption), 220, true, kIdExpHistory);
-  FExportSummary = AddLabel(page, actions, Docked(TDock::Right, 0, {6, 0, 6, 0}), "",
-                            kIdExportSummary, SS_CENTERIMAGE | SS_LEFTNOWORDWRAP);
-  FSummaryNode = actions.Children.back().get();
-  FExportButton = AddButton(page, actions, std::string(kExportCaption), TDock::Right, 120, kIdExportButton,
-                            [this] { DoExport(); }, true);
+  FRoot.Add(PixelMargins(Docked(TDock::Client, 0, {3, 3, 3, 3})), FExportList);
 }
 
-void TMainForm::TImpl::ReloadSessions() {
-  if (FBusy) return;
-  FExport.Reload(ScanSessions(FLoc));
-  SetWindowTextUtf8(FExportStatus, FExport.Sessions().empty() ? NoSessionsText(FLoc) : "");
+void TExportTab::BuildActions() {
+  TControlBuilder& build = FHost.Builder();
+  FExportStatus = build.AddLabel(FPage, FRoot, {.Dock = Docked(TDock::Bottom, 17, {9, 0, 9, 6}),
+                                                .Id = kIdExportStatus,
+                                                .Style = SS_LEFTNOWORDWRAP});
+  TLayoutNode& actions = build.AddBar(FRoot, TDock::Bottom);
+  FExpMemory = build.AddCheckBox(FPage, actions, {.Caption = std::string(kExpMemoryCaption),
+                                                  .Width = 200,
+                                                  .Ticked = true,
+                                                  .Id = kIdExpMemory});
+  FExpHistory = build.AddCheckBox(FPage, actions, {.Caption = std::string(kExpHistoryCaption),
+                                                   .Width = 220,
+                                                   .Ticked = true,
+                                                   .Id = kIdExpHistory});
+  FExportSummary = build.AddLabel(FPage, actions, {.Dock = Docked(TDock::Right, 0, {6, 0, 6, 0}),
+                                                   .Id = kIdExportSummary,
+                                                   .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP});
+  FSummaryNode = actions.Children.back().get();
+  FExportButton = build.AddButton(FPage, actions, {.Caption = std::string(kExportCaption),
+                                                   .Side = TDock::Right,
+                                                   .Size = 120,
+                                                   .Id = kIdExportButton,
+                                                   .OnClick = [this] { DoExport(); },
+                                                   .IsDefault = true});
+}
+
+bool TExportTab::OnNotify(NMHDR& header, LRESULT& result) {
+  return header.hwndFrom == FExportList && FExportView->OnNotify(header, result);
+}
+
+void TExportTab::SetBusy(bool busy) { ::EnableWindow(FExportButton, !busy); }
+
+void TExportTab::ReloadSessions() {
+  if (FHost.Busy()) return;
+  FExport.Reload(ScanSessions(FHost.Locations()));
+  SetWindowTextUtf8(FExportStatus, FExport.Sessions().empty() ? NoSessionsText(FHost.Locations()) : "");
   FillExportList();
 }
 
-void TMainForm::TImpl::FillExportList() {
+void TExportTab::FillExportList() {
   FExport.SetFilter(WindowText(FSearch), IsTicked(FShowArchived));
   FExportView->Reload();
   UpdateExportSummary();
 }
 
-void TMainForm::TImpl::UpdateExportSummary() {
+void TExportTab::UpdateExportSummary() {
   const TSelectionTotals totals = FExport.Totals();
   const std::string summary = SummaryText(totals.Count, FormatSize(totals.Bytes));
   SetWindowTextUtf8(FExportSummary, summary);
   // The label is as wide as its text.
-  const int width = DesignTextWidth(FExportSummary, summary);
+  const int width = FHost.DesignTextWidth(FExportSummary, summary);
   // Moving the controls repaints them: only when the text's width changed.
   if (width == FSummaryNode->Dock.Size) return;
   FSummaryNode->Dock.Size = width;
-  Layout();
+  FHost.Layout();
 }
 
-void TMainForm::TImpl::FilterChanged() { FillExportList(); }
+void TExportTab::FilterChanged() { FillExportList(); }
 
-void TMainForm::TImpl::TickAllExport() {
+void TExportTab::TickAllExport() {
   FExport.TickAllListed();
   FExportView->RedrawTicks();
   UpdateExportSummary();
 }
 
-void TMainForm::TImpl::TickNoneExport() {
+void TExportTab::TickNoneExport() {
   FExport.TickNone();
   FExportView->RedrawTicks();
   UpdateExportSummary();
 }
 
-void TMainForm::TImpl::DoExport() {
-  if (FBusy) return;
+void TExportTab::DoExport() {
+  if (FHost.Busy()) return;
   UpdateExportSummary();
   TExportJob job;
   job.Chosen = FExport.Chosen();
   if (job.Chosen.empty()) {
-    ShowMessageDialog(FWindow, TDialogKind::Information, std::string(kNothingTickedText));
+    ShowMessageDialog(FHost.Window(), TDialogKind::Information, std::string(kNothingTickedText));
     return;
   }
   const std::optional<std::string> target = AskPackageToSave(
-      FWindow, ProposedPackageName(LocalNow()), GetEnv("USERPROFILE") + "\\Downloads");
+      FHost.Window(), ProposedPackageName(LocalNow()), GetEnv("USERPROFILE") + "\\Downloads");
   if (!target) return;
   job.ZipName = FullPath(*target);
   // The open package is locked against writing: the export would fail at its very end with the
   // system's "used by another process", which points nowhere.
-  if (FPackage && PathCaseKey(FullPath(FPackage->ZipFile())) == PathCaseKey(job.ZipName)) {
-    ShowMessageDialog(FWindow, TDialogKind::Warning, OpenPackageTargetText(job.ZipName));
+  const std::string openPackage = FLinks.OpenPackage();
+  if (!openPackage.empty() && PathCaseKey(FullPath(openPackage)) == PathCaseKey(job.ZipName)) {
+    ShowMessageDialog(FHost.Window(), TDialogKind::Warning, OpenPackageTargetText(job.ZipName));
     return;
   }
   job.Options = {.Memory = IsTicked(FExpMemory), .History = IsTicked(FExpHistory)};
-  job.Loc = FLoc;
+  job.Loc = FHost.Locations();
   auto result = std::make_shared<std::string>();
-  StartJob([job, result](const TProgressProc& progress) { *result = RunExportJob(job, progress); },
-           FExportStatus, [this, zipName = job.ZipName, result](const std::string& error) {
-             if (!error.empty()) {
-               SetWindowTextUtf8(FExportStatus, "");
-               ShowMessageDialog(FWindow, TDialogKind::Error,
-                                 std::string(kExportFailedPrefix) + error);
-               return;
-             }
-             SetWindowTextUtf8(FExportStatus, *result);
-             Seams.ShowInExplorer(zipName);
-           });
+  FHost.StartJob(
+      [job, result](const TProgressProc& progress) { *result = RunExportJob(job, progress); },
+      FExportStatus, [this, zipName = job.ZipName, result](const std::string& error) {
+        if (!error.empty()) {
+          SetWindowTextUtf8(FExportStatus, "");
+          ShowMessageDialog(FHost.Window(), TDialogKind::Error,
+                            std::string(kExportFailedPrefix) + error);
+          return;
+        }
+        SetWindowTextUtf8(FExportStatus, *result);
+        FLinks.ShowInExplorer(zipName);
+      });
 }

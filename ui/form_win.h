@@ -1,47 +1,27 @@
 #pragma once
-// The main window's inner parts, shared by its files: the layout tree of each tab, the fields,
-// and the routines the tabs call. Only ui/ includes this.
+// The main window's inner state, shared by its files (main_form_win.cpp, form_focus_win.cpp):
+// the window, the tab strip, fonts, the background job, the keyboard focus, and the two tabs,
+// which own everything on their pages. Only those files include this.
 #include <windows.h>
 #include <shellapi.h>
 
-#include <functional>
-#include <map>
+#include <array>
 #include <memory>
-#include <optional>
 #include <thread>
 #include <vector>
 
 #include "storage/uAblage.h"
 #include "system/handle_win.h"
-#include "ui/check_list_win.h"
-#include "ui/export_list.h"
-#include "ui/import_list.h"
-#include "ui/layout.h"
-#include "ui/rule_grid_win.h"
+#include "ui/control_builder_win.h"
+#include "ui/export_tab_win.h"
+#include "ui/import_tab_win.h"
+#include "ui/tab_win.h"
 #include "ui/uHaupt.h"
-#include "ui/controls_win.h"
-
-// One control, or a bar that only groups controls, with its place in its container.
-struct TLayoutNode {
-  HWND Window = nullptr;  // none for a bar
-  TDockItem Dock;
-  TSpacing Padding;  // between a bar's edge and its children
-  // The children are child windows of Window (a panel) rather than its siblings (a group box).
-  bool OwnsChildren = false;
-  // A drop-down list's window also holds its opened list, below the place the layout gives it.
-  int DropDownHeight = 0;
-  std::vector<std::unique_ptr<TLayoutNode>> Children;
-
-  TLayoutNode& Add(const TDockItem& dock, HWND window = nullptr);
-};
-
-// Shows or hides the node with every window in it; the next layout gives it room or none.
-void ShowNode(TLayoutNode& node, bool visible);
 
 // A step posted by the worker to the window's thread, which takes ownership of it.
 using TStep = std::function<void()>;
 
-struct TMainForm::TImpl {
+struct TMainForm::TImpl final : TFormHost {
   TFormSeams Seams;
   TLocations FLoc;
   bool FBusy = false;
@@ -50,72 +30,56 @@ struct TMainForm::TImpl {
   int FDpi = 96;
   HWND FWindow = nullptr;
   HWND FTabs = nullptr;
-  HWND FExportPage = nullptr;
-  HWND FImportPage = nullptr;
   TGdiHandle FFont;
-  TGdiHandle FHintFont;
-  TLayoutNode FExportRoot;
-  TLayoutNode FImportRoot;
-  // Clicks of buttons and check boxes and changes of edits, by control id.
-  std::map<int, std::function<void()>> FCommands;
+  TCommandTable FCommands;
+  std::unique_ptr<TControlBuilder> FBuilder;
+  std::unique_ptr<TExportTab> FExportTab;
+  std::unique_ptr<TImportTab> FImportTab;
   std::thread FWorker;
-  // Keyboard focus: the push buttons, of which the focused one or else the shown tab's action
-  // button is marked as the one Enter presses; the control each page had focused last; the one
-  // focused when the window lost activation (or, before it first became active, the search
-  // box); the action button that had focus when a job disabled it.
-  std::vector<HWND> FPushButtons;
-  HWND FPageFocus[2] = {nullptr, nullptr};
+  // Keyboard focus: the control each page had focused last; the one focused when the window
+  // lost activation (or, before it first became active, the search box); the action button
+  // that had focus when a job disabled it.
+  std::array<HWND, 2> FPageFocus = {nullptr, nullptr};
   HWND FSavedFocus = nullptr;
   HWND FFocusBeforeJob = nullptr;
   bool FTabsKeyDown = false;  // the key being handled was pressed on the tab strip
 
-  // Export tab.
-  TExportList FExport;
-  HWND FSearch = nullptr;
-  HWND FShowArchived = nullptr;
-  HWND FExportList = nullptr;
-  HWND FExportStatus = nullptr;
-  HWND FExpMemory = nullptr;
-  HWND FExpHistory = nullptr;
-  HWND FExportSummary = nullptr;
-  HWND FExportButton = nullptr;
-  TLayoutNode* FSummaryNode = nullptr;
-  std::unique_ptr<TCheckListView> FExportView;
-
-  // Import tab.
-  std::unique_ptr<TImportPackage> FPackage;
-  std::vector<TAccountDir> FAccounts;  // in the order of FAccountBox's entries
-  TImportList FImport;                 // the preview rows and the ticks
-  TRuleGrid FRuleRows;
-  std::unique_ptr<TRuleGridView> FRules;
-  std::unique_ptr<TCheckListView> FImportView;
-  HWND FImpInfo = nullptr;
-  HWND FDropHint = nullptr;
-  HWND FImportPanel = nullptr;
-  HWND FAccountLabel = nullptr;
-  HWND FAccountBox = nullptr;
-  HWND FImportList = nullptr;
-  HWND FImpStatus = nullptr;
-  HWND FOverwrite = nullptr;
-  HWND FImpMemory = nullptr;
-  HWND FImpHistory = nullptr;
-  HWND FImportButton = nullptr;
-  HWND FOverwriteTip = nullptr;  // owned by the window, which destroys it with itself
-  TLayoutNode* FPanelNode = nullptr;
-  TLayoutNode* FAccountBar = nullptr;
+  // TFormHost
+  HWND Window() const override { return FWindow; }
+  int Dpi() const override { return FDpi; }
+  const TLocations& Locations() const override { return FLoc; }
+  bool Busy() const override { return FBusy; }
+  TControlBuilder& Builder() override { return *FBuilder; }
+  void Layout() override;
+  int DesignTextWidth(HWND control, const std::string& text) const override;
+  void StartJob(TJobWork work, HWND status, TJobDone done) override;
+  void Guarded(const std::function<void()>& handler) override;
 
   // main_form_win.cpp
+  // The state of window when it is a main window, else none.
+  static TImpl* Of(HWND window);
   void Create();
-  void Layout();
   void ApplyFonts();
-  // Shows a page; the keyboard focus moves into it (to the control it had last, else its
-  // first) unless it is on the tab strip, where arrow keys change the tab.
-  void ShowPage(int index);
+  std::array<TTab*, 2> Tabs() const { return {FExportTab.get(), FImportTab.get()}; }
   int ShownPage() const;
+  TTab& ShownTab() const { return *Tabs()[static_cast<std::size_t>(ShownPage())]; }
+  void SetBusy(bool value);
+  static void Post(HWND window, std::unique_ptr<TStep> step);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  bool OnNotify(NMHDR& header, LRESULT& result);
+  bool OnClose();
+  void OnDrop(HDROP drop);
+
+  // form_focus_win.cpp
+  // Shows a page; the keyboard focus moves into it (to the control it had last, else its
+  // first) unless an arrow key on the tab strip changed the tab.
+  void ShowPage(int index);
   // What the dialog manager's WM_NEXTDLGCTL does in a dialog: focus to control and the default
   // button marked anew; an edit's text selected when asked (a focus that comes back to where it
   // was keeps the caret).
   void FocusControl(HWND control, bool selectText = false);
+  // Answers WM_NEXTDLGCTL: to control, or from the focus to the next (previous) control.
+  void NextDialogControl(WPARAM wParam, LPARAM lParam);
   // Marks the focused push button, or else the shown tab's action button, as the one Enter
   // presses, as dialogs do.
   void MarkDefaultButton();
@@ -123,66 +87,8 @@ struct TMainForm::TImpl {
   HWND PageFocusTarget(int index) const;
   void SaveFocus();
   void RestoreFocus();
+  // A job disabled the focused action button, or has ended and gives the focus back to it.
+  void KeepFocusOverJob(bool busy);
   // The form's share of the message loop: the dialog keys and Ctrl+Tab.
   bool TranslateKeys(MSG& message);
-  void SetBusy(bool value);
-  // Runs work on the worker thread; its progress texts go to status, then done runs on the
-  // window's thread with the error message (empty on success).
-  void StartJob(std::function<void(const TProgressProc&)> work, HWND status,
-                std::function<void(const std::string& error)> done);
-  static void Post(HWND window, std::unique_ptr<TStep> step);
-  // Runs a handler; an exception is shown in the general error box.
-  void Guarded(const std::function<void()>& handler);
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  bool OnClose();
-  void OnDrop(HDROP drop);
-
-  // Control construction (main_form_win.cpp).
-  HWND CreateControl(HWND page, const wchar_t* windowClass, const std::string& text, DWORD style,
-                     int id, DWORD exStyle = 0);
-  // A borderless panel whose controls report to the main window like a page's.
-  HWND CreatePanel(HWND parent, int id);
-  TLayoutNode& AddBar(TLayoutNode& parent, TDock side);
-  HWND AddButton(HWND page, TLayoutNode& bar, const std::string& caption, TDock side, int width,
-                 int id, std::function<void()> onClick, bool isDefault = false);
-  HWND AddCheckBox(HWND page, TLayoutNode& bar, const std::string& caption, int width,
-                   bool ticked, int id, std::function<void()> onClick = {});
-  HWND AddLabel(HWND page, TLayoutNode& parent, const TDockItem& dock, const std::string& text,
-                int id, DWORD style = 0);
-  // The width of text in the window's font, as a design value at 96 DPI.
-  int DesignTextWidth(HWND control, const std::string& text) const;
-
-  // export_tab_win.cpp
-  void BuildExportTab();
-  void ReloadSessions();
-  void FillExportList();
-  void UpdateExportSummary();
-  void FilterChanged();
-  void TickAllExport();
-  void TickNoneExport();
-  void DoExport();
-
-  // import_tab_win.cpp
-  void BuildImportTab();
-  void BuildRulesGroup(TLayoutNode& panel);
-  void BuildImportActions(TLayoutNode& panel);
-  void OpenPackageDialog();
-  void OpenPackage(const std::string& fileName);
-  void FillAccounts();
-  // Reads the account folders again (they may have appeared since), keeping the choice, and
-  // brings the preview and the status line up to date.
-  void RefreshAccounts();
-  std::optional<TAccountDir> SelectedAccount() const;
-  std::vector<TPathRule> RulesFromGrid() const;
-  TPathMapper BuildMapper() const;
-  // The preview of the open package with the grid's rules and the selected account.
-  std::vector<TImportPreview> Preview() const;
-  void FillPreview();
-  void AddRule();
-  void RemoveRule();
-  void TickAllImport();
-  void TickNoneImport();
-  void DoImport();
-  // Asks while Claude runs; false when the user cancels.
-  bool ClaudeHasEnded();
 };

@@ -2,7 +2,8 @@
 // grid, the account choice, the preview list with its ticks and statuses, the options and the
 // import job. Every rule edit builds a new mapper and a whole new preview at once; the list
 // control only asks for the rows it shows, so that stays quick for large packages.
-#include <windows.h>
+#include "ui/import_tab_win.h"
+
 #include <commctrl.h>
 
 #include "storage/running.h"
@@ -11,47 +12,95 @@
 #include "ui/controls_win.h"
 #include "ui/dialogs_win.h"
 #include "ui/export_rows.h"
-#include "ui/form_win.h"
 #include "ui/format.h"
 #include "ui/import_rows.h"
 #include "ui/jobs.h"
+#include "ui/uHaupt.h"
 #include "ui/window_texts.h"
 
-void TMainForm::TImpl::BuildImportTab() {
-  HWND page = FImportPage;
-  TLayoutNode& top = AddBar(FImportRoot, TDock::Top);
-  AddButton(page, top, std::string(kOpenPackageCaption), TDock::Left, 160, kIdOpenPackage,
-            [this] { OpenPackageDialog(); });
-  FImpInfo = AddLabel(page, top, Docked(TDock::Client, 0, {8, 0, 0, 0}),
-                      "Export-Datei (.zip) öffnen oder auf dieses Fenster ziehen. Auch Exporte "
-                      "der Mac-Fassung.",
-                      kIdImpInfo, SS_CENTERIMAGE | SS_LEFTNOWORDWRAP);
-  FDropHint = AddLabel(page, FImportRoot, Docked(TDock::Client), "Export-Datei hierher ziehen",
-                       kIdDropHint, SS_CENTER | SS_CENTERIMAGE);
-
+TImportTab::TImportTab(TFormHost& host, HWND page) : FHost(host), FPage(page) {
+  BuildTopBar();
   // Hidden until a package is open.
-  FImportPanel = CreatePanel(page, kIdImportPanel);
-  TLayoutNode& panel = FImportRoot.Add(Docked(TDock::Client), FImportPanel);
+  FImportPanel = FHost.Builder().CreatePage(FPage, kIdImportPanel);
+  TLayoutNode& panel = FRoot.Add(Docked(TDock::Client), FImportPanel);
   panel.OwnsChildren = true;
   panel.Dock.Visible = false;
   FPanelNode = &panel;
   BuildRulesGroup(panel);
+  BuildAccountBar(panel);
+  BuildList(panel);
+  FImpStatus = FHost.Builder().AddLabel(FImportPanel, panel,
+                                        {.Dock = Docked(TDock::Bottom, 17, {9, 0, 9, 6}),
+                                         .Id = kIdImpStatus,
+                                         .Style = SS_LEFTNOWORDWRAP});
+  BuildImportActions(panel);
+  BuildOverwriteTip();
+}
 
-  TLayoutNode& accounts = AddBar(panel, TDock::Top);
-  // Not through AddLabel: its "&" marks the access key of the account box just after it.
-  FAccountLabel = CreateControl(FImportPanel, WC_STATICW, std::string(kAccountLabel),
-                                SS_CENTERIMAGE, kIdAccountLabel);
-  accounts.Add(Docked(TDock::Left), FAccountLabel);
-  FAccountBox = CreateControl(FImportPanel, WC_COMBOBOXW, "",
-                              WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kIdAccountBox);
+void TImportTab::BuildTopBar() {
+  TControlBuilder& build = FHost.Builder();
+  TLayoutNode& top = build.AddBar(FRoot, TDock::Top);
+  build.AddButton(FPage, top, {.Caption = std::string(kOpenPackageCaption),
+                               .Side = TDock::Left,
+                               .Size = 160,
+                               .Id = kIdOpenPackage,
+                               .OnClick = [this] { OpenPackageDialog(); }});
+  FImpInfo = build.AddLabel(FPage, top, {.Text = std::string(kOpenPackageHint),
+                                         .Dock = Docked(TDock::Client, 0, {8, 0, 0, 0}),
+                                         .Id = kIdImpInfo,
+                                         .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP});
+  FDropHint = build.AddLabel(FPage, FRoot, {.Text = std::string(kDropHint),
+                                            .Dock = Docked(TDock::Client),
+                                            .Id = kIdDropHint,
+                                            .Style = SS_CENTER | SS_CENTERIMAGE});
+}
+
+void TImportTab::BuildRulesGroup(TLayoutNode& panel) {
+  TControlBuilder& build = FHost.Builder();
+  HWND group = build.CreateControl(FImportPanel, WC_BUTTONW, std::string(kRulesGroupCaption),
+                                   BS_GROUPBOX, kIdRulesGroup);
+  TLayoutNode& box = panel.Add(Docked(TDock::Top, 150, {6, 6, 6, 0}), group);
+  box.Padding = {6, 18, 6, 8};
+  FRules = std::make_unique<TRuleGridView>(FImportPanel, kIdRules, kIdRuleEditor, FRuleRows,
+                                           FHost.Dpi(),
+                                           [this] { FHost.Guarded([this] { FillPreview(); }); });
+  box.Add(Docked(TDock::Client), FRules->List());
+  TLayoutNode& buttons = box.Add(Docked(TDock::Right, 130));
+  buttons.Padding = {2, 0, 2, 0};
+  build.AddButton(FImportPanel, buttons, {.Caption = std::string(kAddRuleCaption),
+                                          .Side = TDock::Top,
+                                          .Size = 26,
+                                          .Id = kIdAddRule,
+                                          .OnClick = [this] { AddRule(); }});
+  buttons.Children.back()->Dock.Margins.Bottom = 6;
+  build.AddButton(FImportPanel, buttons, {.Caption = std::string(kRemoveRuleCaption),
+                                          .Side = TDock::Top,
+                                          .Size = 26,
+                                          .Id = kIdRemoveRule,
+                                          .OnClick = [this] { RemoveRule(); }});
+}
+
+void TImportTab::BuildAccountBar(TLayoutNode& panel) {
+  TControlBuilder& build = FHost.Builder();
+  TLayoutNode& accounts = build.AddBar(panel, TDock::Top);
+  // Its "&" is the access key of the account box just after it.
+  FAccountLabel = build.AddLabel(FImportPanel, accounts, {.Text = std::string(kAccountLabel),
+                                                          .Dock = Docked(TDock::Left),
+                                                          .Id = kIdAccountLabel,
+                                                          .Style = SS_CENTERIMAGE,
+                                                          .HasAccessKey = true});
+  FAccountBox = build.CreateControl(FImportPanel, WC_COMBOBOXW, "",
+                                    WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kIdAccountBox);
   accounts.Add(Docked(TDock::Left, 460), FAccountBox).DropDownHeight = 200;
-  FCommands[kIdAccountBox] = [this] { FillPreview(); };
+  build.OnCommand(kIdAccountBox, [this] { FillPreview(); });
   ShowNode(accounts, false);
   FAccountBar = &accounts;
+}
 
-  FImportList = CreateControl(FImportPanel, WC_LISTVIEWW, "",
-                              WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
-                              kIdImportList, WS_EX_CLIENTEDGE);
+void TImportTab::BuildList(TLayoutNode& panel) {
+  FImportList = FHost.Builder().CreateControl(
+      FImportPanel, WC_LISTVIEWW, "", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+      kIdImportList, WS_EX_CLIENTEDGE);
   FImportView = std::make_unique<TCheckListView>(
       FImportList,
       TCheckListModel{
@@ -65,50 +114,50 @@ void TMainForm::TImpl::BuildImportTab() {
       });
   static constexpr int kWidths[] = {300, 380, 200};
   for (std::size_t i = 0; i < kImportColumns.size(); ++i)
-    FImportView->AddColumn(std::string(kImportColumns[i]), Scale(kWidths[i], FDpi));
+    FImportView->AddColumn(std::string(kImportColumns[i]), Scale(kWidths[i], FHost.Dpi()));
   panel.Add(PixelMargins(Docked(TDock::Client, 0, {3, 3, 3, 3})), FImportList);
-
-  FImpStatus = AddLabel(FImportPanel, panel, Docked(TDock::Bottom, 17, {9, 0, 9, 6}), "",
-                        kIdImpStatus, SS_LEFTNOWORDWRAP);
-  BuildImportActions(panel);
 }
 
-void TMainForm::TImpl::BuildRulesGroup(TLayoutNode& panel) {
-  HWND group = CreateControl(FImportPanel, WC_BUTTONW,
-                             std::string(kRulesGroupCaption), BS_GROUPBOX,
-                             kIdRulesGroup);
-  TLayoutNode& box = panel.Add(Docked(TDock::Top, 150, {6, 6, 6, 0}), group);
-  box.Padding = {6, 18, 6, 8};
-  FRules = std::make_unique<TRuleGridView>(FImportPanel, kIdRules, kIdRuleEditor, FRuleRows, FDpi,
-                                           [this] { Guarded([this] { FillPreview(); }); });
-  box.Add(Docked(TDock::Client), FRules->List());
-  TLayoutNode& buttons = box.Add(Docked(TDock::Right, 130));
-  buttons.Padding = {2, 0, 2, 0};
-  AddButton(FImportPanel, buttons, std::string(kAddRuleCaption), TDock::Top, 26, kIdAddRule,
-            [this] { AddRule(); });
-  buttons.Children.back()->Dock.Margins.Bottom = 6;
-  AddButton(FImportPanel, buttons, std::string(kRemoveRuleCaption), TDock::Top, 26, kIdRemoveRule,
-            [this] { RemoveRule(); });
+void TImportTab::BuildImportActions(TLayoutNode& panel) {
+  TControlBuilder& build = FHost.Builder();
+  TLayoutNode& actions = build.AddBar(panel, TDock::Bottom);
+  FOverwrite = build.AddCheckBox(FImportPanel, actions, {.Caption = std::string(kOverwriteCaption),
+                                                         .Width = 190,
+                                                         .Id = kIdOverwrite,
+                                                         .OnClick = [this] { FillPreview(); }});
+  FImpMemory = build.AddCheckBox(FImportPanel, actions, {.Caption = std::string(kImpMemoryCaption),
+                                                         .Width = 130,
+                                                         .Ticked = true,
+                                                         .Id = kIdImpMemory});
+  FImpHistory = build.AddCheckBox(FImportPanel, actions,
+                                  {.Caption = std::string(kImpHistoryCaption),
+                                   .Width = 130,
+                                   .Ticked = true,
+                                   .Id = kIdImpHistory});
+  build.AddButton(FImportPanel, actions, {.Caption = std::string(kTickNoneCaption),
+                                          .Side = TDock::Right,
+                                          .Size = 70,
+                                          .Id = kIdImpTickNone,
+                                          .OnClick = [this] { TickNoneImport(); }});
+  build.AddButton(FImportPanel, actions, {.Caption = std::string(kTickAllCaption),
+                                          .Side = TDock::Right,
+                                          .Size = 70,
+                                          .Id = kIdImpTickAll,
+                                          .OnClick = [this] { TickAllImport(); }});
+  FImportButton = build.AddButton(FImportPanel, actions, {.Caption = std::string(kImportCaption),
+                                                          .Side = TDock::Right,
+                                                          .Size = 110,
+                                                          .Id = kIdImportButton,
+                                                          .OnClick = [this] { DoImport(); },
+                                                          .IsDefault = true});
 }
 
-void TMainForm::TImpl::BuildImportActions(TLayoutNode& panel) {
-  TLayoutNode& actions = AddBar(panel, TDock::Bottom);
-  FOverwrite = AddCheckBox(FImportPanel, actions, std::string(kOverwriteCaption), 190, false,
-                           kIdOverwrite, [this] { FillPreview(); });
-  FImpMemory = AddCheckBox(FImportPanel, actions, std::string(kImpMemoryCaption), 130, true, kIdImpMemory);
-  FImpHistory = AddCheckBox(FImportPanel, actions, std::string(kImpHistoryCaption), 130, true, kIdImpHistory);
-  AddButton(FImportPanel, actions, std::string(kTickNoneCaption), TDock::Right, 70, kIdImpTickNone,
-            [this] { TickNoneImport(); });
-  AddButton(FImportPanel, actions, std::string(kTickAllCaption), TDock::Right, 70, kIdImpTickAll,
-            [this] { TickAllImport(); });
-  FImportButton = AddButton(FImportPanel, actions, std::string(kImportCaption), TDock::Right, 110,
-                            kIdImportButton, [this] { DoImport(); }, true);
-
+void TImportTab::BuildOverwriteTip() {
   FOverwriteTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                     WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FWindow, nullptr,
-                                    ::GetModuleHandleW(nullptr), nullptr);
-  std::wstring tip = ToWide(OverwriteTipText(FLoc.BackupsDir()));
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FHost.Window(),
+                                    nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  std::wstring tip = ToWide(OverwriteTipText(FHost.Locations().BackupsDir()));
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -118,23 +167,45 @@ void TMainForm::TImpl::BuildImportActions(TLayoutNode& panel) {
   ::SendMessageW(FOverwriteTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+bool TImportTab::OnNotify(NMHDR& header, LRESULT& result) {
+  return header.hwndFrom == FImportList && FImportView->OnNotify(header, result);
+}
+
+void TImportTab::SetBusy(bool busy) { ::EnableWindow(FImportButton, !busy); }
+
+void TImportTab::ApplyDpi(int dpi) {
+  FHintFont = MakeWindowFont(14, dpi);
+  ::SendMessageW(FDropHint, WM_SETFONT, reinterpret_cast<WPARAM>(FHintFont.Get()), TRUE);
+  FRules->ApplyDpi(dpi);
+}
+
+bool TImportTab::OnStaticColor(HDC dc, HWND control, LRESULT& result) {
+  if (control != FDropHint) return false;
+  ::SetTextColor(dc, RGB(128, 128, 128));
+  ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+  result = reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+  return true;
+}
+
+std::string TImportTab::PackageFile() const { return FPackage ? FPackage->ZipFile() : std::string(); }
+
 // --- Opening --------------------------------------------------------------------------------
 
-void TMainForm::TImpl::OpenPackageDialog() {
-  if (FBusy) return;
+void TImportTab::OpenPackageDialog() {
+  if (FHost.Busy()) return;
   const std::optional<std::string> chosen =
-      AskPackageToOpen(FWindow, GetEnv("USERPROFILE") + "\\Downloads");
+      AskPackageToOpen(FHost.Window(), GetEnv("USERPROFILE") + "\\Downloads");
   if (chosen) OpenPackage(FullPath(*chosen));
 }
 
-void TMainForm::TImpl::OpenPackage(const std::string& fileName) {
-  if (FBusy) return;
+void TImportTab::OpenPackage(const std::string& fileName) {
+  if (FHost.Busy()) return;
   std::unique_ptr<TImportPackage> package;
   try {
     package = TImportPackage::Open(fileName);
   } catch (const std::exception& e) {
     // The package that was open stays open, with everything the tab shows of it.
-    ShowMessageDialog(FWindow, TDialogKind::Error, e.what());
+    ShowMessageDialog(FHost.Window(), TDialogKind::Error, e.what());
     return;
   }
   // The rows point into the manifest of the package about to be freed: they go first.
@@ -143,7 +214,7 @@ void TMainForm::TImpl::OpenPackage(const std::string& fileName) {
   FPackage = std::move(package);
   SetWindowTextUtf8(FImpInfo, PackageDescription(*FPackage, CreatedAtShown(FPackage->Manifest().CreatedAt)));
   // The rules typed for an earlier package do not fit this one.
-  FRuleRows.SetRules(DefaultPathRules(FPackage->Manifest(), FLoc));
+  FRuleRows.SetRules(DefaultPathRules(FPackage->Manifest(), FHost.Locations()));
   FRules->Reload();
   ::SendMessageW(FAccountBox, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   FillAccounts();
@@ -151,15 +222,15 @@ void TMainForm::TImpl::OpenPackage(const std::string& fileName) {
   FImportView->Reload();
   ::ShowWindow(FDropHint, SW_HIDE);
   ShowNode(*FPanelNode, true);
-  Layout();
-  SetWindowTextUtf8(FImpStatus, FAccounts.empty() ? NoAccountFolderText(FLoc) : "");
+  FHost.Layout();
+  SetWindowTextUtf8(FImpStatus, FAccounts.empty() ? NoAccountFolderText(FHost.Locations()) : "");
 }
 
 // --- Accounts, rules, preview ---------------------------------------------------------------
 
-void TMainForm::TImpl::FillAccounts() {
+void TImportTab::FillAccounts() {
   const std::optional<TAccountDir> selected = SelectedAccount();
-  FAccounts = FLoc.AccountDirs();
+  FAccounts = FHost.Locations().AccountDirs();
   ::SendMessageW(FAccountBox, CB_RESETCONTENT, 0, 0);
   for (const TAccountDir& account : FAccounts) {
     const std::wstring caption = ToWide(account.Caption());
@@ -171,50 +242,50 @@ void TMainForm::TImpl::FillAccounts() {
   // With a single account that one is the target, and there is nothing to choose.
   const bool shown = FAccounts.size() >= 2;
   TDockItem& label = FAccountBar->Children.front()->Dock;
-  const int width = DesignTextWidth(FAccountLabel, WithoutAccessMark(kAccountLabel));
+  const int width = FHost.DesignTextWidth(FAccountLabel, WithoutAccessMark(kAccountLabel));
   // Moving the controls repaints them: only when the bar comes, goes or changes its width.
   if (shown == FAccountBar->Dock.Visible && width == label.Size) return;
   label.Size = width;
   ShowNode(*FAccountBar, shown);
-  Layout();
+  FHost.Layout();
 }
 
-void TMainForm::TImpl::RefreshAccounts() {
+void TImportTab::RefreshAccounts() {
   if (!FPackage) return;
   const std::optional<TAccountDir> before = SelectedAccount();
   FillAccounts();
   const std::optional<TAccountDir> after = SelectedAccount();
   // The statuses depend on the target account; the ticks are kept across a new preview.
   if (before.has_value() != after.has_value() || (before && before->Id() != after->Id())) FillPreview();
-  SetWindowTextUtf8(FImpStatus, FAccounts.empty() ? NoAccountFolderText(FLoc) : "");
+  SetWindowTextUtf8(FImpStatus, FAccounts.empty() ? NoAccountFolderText(FHost.Locations()) : "");
 }
 
-std::optional<TAccountDir> TMainForm::TImpl::SelectedAccount() const {
+std::optional<TAccountDir> TImportTab::SelectedAccount() const {
   const auto index = ::SendMessageW(FAccountBox, CB_GETCURSEL, 0, 0);
   if (index < 0 || static_cast<std::size_t>(index) >= FAccounts.size()) return std::nullopt;
   return FAccounts[static_cast<std::size_t>(index)];
 }
 
-std::vector<TPathRule> TMainForm::TImpl::RulesFromGrid() const { return FRuleRows.Rules(); }
+std::vector<TPathRule> TImportTab::RulesFromGrid() const { return FRuleRows.Rules(); }
 
-TPathMapper TMainForm::TImpl::BuildMapper() const {
+TPathMapper TImportTab::BuildMapper() const {
   return TPathMapper(RulesFromGrid(), FPackage && FPackage->Manifest().SourceWindows(), true);
 }
 
-std::vector<TImportPreview> TMainForm::TImpl::Preview() const {
+std::vector<TImportPreview> TImportTab::Preview() const {
   const std::optional<TAccountDir> account = SelectedAccount();
   return BuildImportPreview(*FPackage, BuildMapper(), account.value_or(TAccountDir{}),
                             account.has_value());
 }
 
-void TMainForm::TImpl::FillPreview() {
+void TImportTab::FillPreview() {
   if (!FPackage) return;
   FImport.Refresh(Preview());
   FImportView->Reload();
 }
 
-void TMainForm::TImpl::AddRule() {
-  FRuleRows.AddRule(FPackage ? FPackage->Manifest().SourceHome : "", FLoc.Home);
+void TImportTab::AddRule() {
+  FRuleRows.AddRule(FPackage ? FPackage->Manifest().SourceHome : "", FHost.Locations().Home);
   FRules->Reload();
   FillPreview();
   // The new rule is there to be edited: its first cell takes the focus, its text selected.
@@ -222,28 +293,28 @@ void TMainForm::TImpl::AddRule() {
   FocusThroughDialogManager(FRules->Editor());
 }
 
-void TMainForm::TImpl::RemoveRule() {
+void TImportTab::RemoveRule() {
   FRuleRows.RemoveRule();
   FRules->Reload();
   FillPreview();
 }
 
-void TMainForm::TImpl::TickAllImport() {
+void TImportTab::TickAllImport() {
   FImport.TickAll();
   FImportView->RedrawTicks();
 }
 
-void TMainForm::TImpl::TickNoneImport() {
+void TImportTab::TickNoneImport() {
   FImport.TickNone();
   FImportView->RedrawTicks();
 }
 
 // --- The import -----------------------------------------------------------------------------
 
-bool TMainForm::TImpl::ClaudeHasEnded() {
+bool TImportTab::ClaudeHasEnded() {
   while (IsClaudeRunning()) {
     const int choice = ShowMessageDialog(
-        FWindow, TDialogKind::Warning, std::string(kClaudeRunningQuestion),
+        FHost.Window(), TDialogKind::Warning, std::string(kClaudeRunningQuestion),
         {{IDRETRY, "&Wiederholen"}, {IDIGNORE, "&Ignorieren"}, {IDCANCEL, "Abbrechen"}});
     if (choice == IDIGNORE) return true;
     if (choice != IDRETRY) return false;
@@ -251,20 +322,20 @@ bool TMainForm::TImpl::ClaudeHasEnded() {
   return true;
 }
 
-void TMainForm::TImpl::DoImport() {
-  if (FBusy || !FPackage) return;
+void TImportTab::DoImport() {
+  if (FHost.Busy() || !FPackage) return;
   // The no-account text tells the user to start a session in Claude and try again: trying
   // again must see the folder that Claude has made meanwhile.
   RefreshAccounts();
   const std::optional<TAccountDir> account = SelectedAccount();
   if (!account) {
-    ShowMessageDialog(FWindow, TDialogKind::Warning, std::string(kNoAccountText));
+    ShowMessageDialog(FHost.Window(), TDialogKind::Warning, std::string(kNoAccountText));
     return;
   }
   TImportJob job;
   job.Ids = FImport.TickedIds();
   if (job.Ids.empty()) {
-    ShowMessageDialog(FWindow, TDialogKind::Information, std::string(kNothingTickedText));
+    ShowMessageDialog(FHost.Window(), TDialogKind::Information, std::string(kNothingTickedText));
     return;
   }
   if (!ClaudeHasEnded()) return;
@@ -275,19 +346,20 @@ void TMainForm::TImpl::DoImport() {
   job.Options = {.Overwrite = IsTicked(FOverwrite),
                  .Memory = IsTicked(FImpMemory),
                  .History = IsTicked(FImpHistory)};
-  job.Loc = FLoc;
+  job.Loc = FHost.Locations();
   auto result = std::make_shared<TImportResult>();
-  StartJob([job, result](const TProgressProc& progress) { *result = RunImportJob(job, progress); },
-           FImpStatus, [this, result](const std::string& error) {
-             SetWindowTextUtf8(FImpStatus, "");
-             if (error.empty()) {
-               ShowMessageDialog(FWindow, TDialogKind::Information, ImportResultText(*result));
-             } else {
-               ShowMessageDialog(FWindow, TDialogKind::Error,
-                                 std::string(kImportFailedPrefix) + error);
-             }
-             // Whatever was written, the statuses show the new state.
-             FillAccounts();
-             FillPreview();
-           });
+  FHost.StartJob(
+      [job, result](const TProgressProc& progress) { *result = RunImportJob(job, progress); },
+      FImpStatus, [this, result](const std::string& error) {
+        SetWindowTextUtf8(FImpStatus, "");
+        if (error.empty()) {
+          ShowMessageDialog(FHost.Window(), TDialogKind::Information, ImportResultText(*result));
+        } else {
+          ShowMessageDialog(FHost.Window(), TDialogKind::Error,
+                            std::string(kImportFailedPrefix) + error);
+        }
+        // Whatever was written, the statuses show the new state.
+        FillAccounts();
+        FillPreview();
+      });
 }

@@ -1,5 +1,6 @@
-// The main window: creation, fonts and DPI, layout, tabs, the busy state, the background job,
-// dropped files, the command line and closing.
+// The main window: creation, fonts and DPI, layout, the tab strip, the busy state, the
+// background job, dropped files, the command line and closing. What is on the pages belongs to
+// the tabs (export_tab_win.cpp, import_tab_win.cpp); the focus to form_focus_win.cpp.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -17,33 +18,10 @@
 namespace {
 
 constexpr wchar_t kFormClass[] = L"MappenzugMainForm";
-constexpr wchar_t kPageClass[] = L"MappenzugTabPage";
 constexpr UINT kStepMessage = WM_APP + 1;
 // Posted when a push button gains or loses the focus, once the focus has settled.
 constexpr UINT kMarkDefaultMessage = WM_APP + 2;
 constexpr int kDropPathBuffer = 1041;  // so a path of at most 1,040 characters is taken
-
-TMainForm::TImpl* ImplOf(HWND window) {
-  return reinterpret_cast<TMainForm::TImpl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-bool IsMainForm(HWND window) {
-  wchar_t name[64] = {};
-  return ::GetClassNameW(window, name, 64) > 0 && std::wstring_view(name) == kFormClass;
-}
-
-bool IsPushButton(HWND window) {
-  return (::SendMessageW(window, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
-}
-
-// A control that can take the focus now: it exists, is shown and enabled, with every window
-// around it.
-bool CanFocus(HWND control, HWND page) {
-  if (!control || !::IsWindow(control) || !::IsChild(page, control)) return false;
-  for (HWND window = control; window && window != page; window = ::GetParent(window))
-    if (!::IsWindowVisible(window) || !::IsWindowEnabled(window)) return false;
-  return true;
-}
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -51,23 +29,11 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     impl->FWindow = window;
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl));
   }
-  if (TMainForm::TImpl* impl = ImplOf(window)) return impl->OnMessage(message, wParam, lParam);
+  if (TMainForm::TImpl* impl = TMainForm::TImpl::Of(window)) return impl->OnMessage(message, wParam, lParam);
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-// A tab's page: its controls report to the main window, which handles them all.
-LRESULT CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_CTLCOLORSTATIC:
-      return ::SendMessageW(::GetParent(page), message, wParam, lParam);
-    default:
-      return ::DefWindowProcW(page, message, wParam, lParam);
-  }
-}
-
-void RegisterClasses(HINSTANCE instance) {
+void RegisterFormClass(HINSTANCE instance) {
   WNDCLASSEXW form{};
   form.cbSize = sizeof form;
   form.lpfnWndProc = FormProc;
@@ -77,37 +43,6 @@ void RegisterClasses(HINSTANCE instance) {
   form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   form.lpszClassName = kFormClass;
   ::RegisterClassExW(&form);  // a second window of the same class finds it registered
-  WNDCLASSEXW page = form;
-  page.lpfnWndProc = PageProc;
-  page.hIcon = nullptr;
-  page.lpszClassName = kPageClass;
-  ::RegisterClassExW(&page);
-}
-
-void MoveTo(HWND window, const TRect& r, int extraHeight = 0) {
-  ::SetWindowPos(window, nullptr, r.Left, r.Top, r.Width(), r.Height() + extraHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void LayoutChildren(const TLayoutNode& node, const TRect& area, int dpi) {
-  std::vector<TDockItem> items;
-  for (const auto& child : node.Children) items.push_back(child->Dock);
-  const std::vector<TRect> rects = DockLayout(area, node.Padding, items, dpi);
-  for (std::size_t i = 0; i < rects.size(); ++i) {
-    const TLayoutNode& child = *node.Children[i];
-    if (child.Window) MoveTo(child.Window, rects[i], Scale(child.DropDownHeight, dpi));
-    if (child.Children.empty()) continue;
-    const TRect& r = rects[i];
-    LayoutChildren(child, child.OwnsChildren ? TRect{0, 0, r.Width(), r.Height()} : r, dpi);
-  }
-}
-
-void ShowWindows(const TLayoutNode& node, bool visible) {
-  if (node.Window) ::ShowWindow(node.Window, visible ? SW_SHOW : SW_HIDE);
-  // A panel's children come and go with it.
-  if (node.Window && node.OwnsChildren) return;
-  for (const auto& child : node.Children)
-    if (!visible || child->Dock.Visible) ShowWindows(*child, visible);
 }
 
 std::vector<HWND> Descendants(HWND window) {
@@ -128,19 +63,6 @@ void ShowInExplorer(const std::string& file) {
 }
 
 }  // namespace
-
-void ShowNode(TLayoutNode& node, bool visible) {
-  node.Dock.Visible = visible;
-  ShowWindows(node, visible);
-}
-
-TLayoutNode& TLayoutNode::Add(const TDockItem& dock, HWND window) {
-  auto child = std::make_unique<TLayoutNode>();
-  child->Dock = dock;
-  child->Window = window;
-  Children.push_back(std::move(child));
-  return *Children.back();
-}
 
 // --- Construction ---------------------------------------------------------------------------
 
@@ -179,25 +101,31 @@ void TMainForm::OpenFromCommandLine(const std::vector<std::string>& args) {
 
 void TMainForm::OpenPackage(const std::string& fileName) {
   // A failure after the package opened (accounts, preview) is shown, and the window stays.
-  FImpl->Guarded([&] { FImpl->OpenPackage(fileName); });
+  FImpl->Guarded([&] { FImpl->FImportTab->OpenPackage(fileName); });
 }
 
-std::string TMainForm::PackageFile() const {
-  return FImpl->FPackage ? FImpl->FPackage->ZipFile() : std::string();
+std::string TMainForm::PackageFile() const { return FImpl->FImportTab->PackageFile(); }
+
+TMainForm::TImpl* TMainForm::TImpl::Of(HWND window) {
+  wchar_t name[64] = {};
+  if (::GetClassNameW(window, name, 64) <= 0 || std::wstring_view(name) != kFormClass)
+    return nullptr;
+  return reinterpret_cast<TImpl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 void TMainForm::TImpl::Create() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  RegisterClasses(instance);
+  RegisterFormClass(instance);
   FLoc = TLocations::Current();
   // The window is created at its design size for 96 DPI and then sized for its monitor.
   FWindow = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, ToWide(std::string(kMainCaption)).c_str(),
                               WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                               1000, 660, nullptr, nullptr, instance, this);
-  if (!FWindow) throw TError("Das Fenster kann nicht angelegt werden.");
+  if (!FWindow) throw TError(std::string(kWindowNotCreatedText));
   FDpi = static_cast<int>(::GetDpiForWindow(FWindow));
   if (FDpi <= 0) FDpi = 96;
-  FTabs = CreateControl(FWindow, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS, kIdTabs);
+  FBuilder = std::make_unique<TControlBuilder>(FWindow, FCommands);
+  FTabs = FBuilder->CreateControl(FWindow, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS, kIdTabs);
   for (const char* caption : {"Exportieren", "Importieren"}) {
     const std::wstring text = ToWide(caption);
     TCITEMW item{};
@@ -206,14 +134,17 @@ void TMainForm::TImpl::Create() {
     ::SendMessageW(FTabs, TCM_INSERTITEMW, ::SendMessageW(FTabs, TCM_GETITEMCOUNT, 0, 0),
                    reinterpret_cast<LPARAM>(&item));
   }
-  for (HWND* page : {&FExportPage, &FImportPage}) {
-    *page = ::CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0,
-                              0, 0, FWindow, nullptr, instance, nullptr);
+  const auto newPage = [this] {
+    HWND page = FBuilder->CreatePage(FWindow);
     // Above the tab control, whose body it covers.
-    ::SetWindowPos(*page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  }
-  BuildExportTab();
-  BuildImportTab();
+    ::SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return page;
+  };
+  FExportTab = std::make_unique<TExportTab>(
+      *this, newPage(),
+      TExportTabLinks{.OpenPackage = [this] { return FImportTab->PackageFile(); },
+                      .ShowInExplorer = Seams.ShowInExplorer});
+  FImportTab = std::make_unique<TImportTab>(*this, newPage());
   ApplyFonts();
 
   // Centred on the screen, at the design size for this DPI.
@@ -226,79 +157,18 @@ void TMainForm::TImpl::Create() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
   ShowPage(0);
   Layout();
-  ReloadSessions();
+  FExportTab->ReloadSessions();
   // Focused once the window becomes active, as a dialog focuses its first control.
-  FSavedFocus = FSearch;
+  FSavedFocus = PageFocusTarget(0);
   // Access keys are underlined as the user's settings say: at once, or once Alt is pressed.
   ::SendMessageW(FWindow, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
 }
 
-HWND TMainForm::TImpl::CreateControl(HWND page, const wchar_t* windowClass, const std::string& text,
-                                     DWORD style, int id, DWORD exStyle) {
-  HWND control = ::CreateWindowExW(exStyle, windowClass, ToWide(text).c_str(),
-                                   WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, page,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   ::GetModuleHandleW(nullptr), nullptr);
-  if (!control) throw TError("Das Fenster kann nicht angelegt werden.");
-  return control;
-}
-
-HWND TMainForm::TImpl::CreatePanel(HWND parent, int id) {
-  HWND panel = ::CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS,
-                                 0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 ::GetModuleHandleW(nullptr), nullptr);
-  if (!panel) throw TError("Das Fenster kann nicht angelegt werden.");
-  return panel;
-}
-
-TLayoutNode& TMainForm::TImpl::AddBar(TLayoutNode& parent, TDock side) {
-  TLayoutNode& bar = parent.Add(Docked(side, 34));
-  bar.Padding = {6, 4, 6, 4};
-  return bar;
-}
-
-HWND TMainForm::TImpl::AddButton(HWND page, TLayoutNode& bar, const std::string& caption,
-                                 TDock side, int width, int id, std::function<void()> onClick,
-                                 bool isDefault) {
-  // BS_NOTIFY: the window learns when the button gains or loses the focus, by the mouse too.
-  HWND button = CreateControl(
-      page, WC_BUTTONW, caption,
-      WS_TABSTOP | BS_NOTIFY | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), id);
-  bar.Add(Docked(side, width, {3, 0, 3, 0}), button);
-  FCommands[id] = std::move(onClick);
-  FPushButtons.push_back(button);
-  return button;
-}
-
-HWND TMainForm::TImpl::AddCheckBox(HWND page, TLayoutNode& bar, const std::string& caption,
-                                   int width, bool ticked, int id, std::function<void()> onClick) {
-  HWND box = CreateControl(page, WC_BUTTONW, caption, WS_TABSTOP | BS_AUTOCHECKBOX, id);
-  ::SendMessageW(box, BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
-  bar.Add(Docked(TDock::Left, width, {3, 0, 6, 0}), box);
-  if (onClick) FCommands[id] = std::move(onClick);
-  return box;
-}
-
-HWND TMainForm::TImpl::AddLabel(HWND page, TLayoutNode& parent, const TDockItem& dock,
-                                const std::string& text, int id, DWORD style) {
-  HWND label = CreateControl(page, WC_STATICW, text, SS_NOPREFIX | style, id);
-  parent.Add(dock, label);
-  return label;
-}
-
 void TMainForm::TImpl::ApplyFonts() {
-  const auto make = [&](int points) {
-    return TGdiHandle(::CreateFontW(-::MulDiv(points, FDpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                                    FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Segoe UI"));
-  };
-  FFont = make(9);
-  FHintFont = make(14);
-  for (HWND child : Descendants(FWindow)) {
-    const HGDIOBJ font = child == FDropHint ? FHintFont.Get() : FFont.Get();
-    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  }
-  if (FRules) FRules->ApplyDpi(FDpi);
+  FFont = MakeWindowFont(9, FDpi);
+  for (HWND child : Descendants(FWindow))
+    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), TRUE);
+  for (TTab* tab : Tabs()) tab->ApplyDpi(FDpi);
 }
 
 int TMainForm::TImpl::DesignTextWidth(HWND control, const std::string& text) const {
@@ -325,32 +195,9 @@ void TMainForm::TImpl::Layout() {
   RECT body = tabs;
   ::SendMessageW(FTabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&body));
   const TRect page{body.left, body.top, std::max(body.right, body.left), std::max(body.bottom, body.top)};
-  for (auto [window, root] : {std::pair{FExportPage, &FExportRoot}, std::pair{FImportPage, &FImportRoot}}) {
-    MoveTo(window, page);
-    LayoutChildren(*root, {0, 0, page.Width(), page.Height()}, FDpi);
-  }
-}
-
-void TMainForm::TImpl::ShowPage(int index) {
-  const HWND focus = ::GetFocus();
-  for (int i = 0; i < 2; ++i)
-    if (focus && ::IsChild(i == 0 ? FExportPage : FImportPage, focus)) FPageFocus[i] = focus;
-  ::SendMessageW(FTabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
-  ::ShowWindow(FExportPage, index == 0 ? SW_SHOW : SW_HIDE);
-  ::ShowWindow(FImportPage, index == 1 ? SW_SHOW : SW_HIDE);
-  // Arrow keys on the tab strip change the tab and keep the focus there for the next one; a
-  // click on a tab, Ctrl+Tab and the program move it into the page.
-  const bool byArrowKey = FTabsKeyDown;
-  FTabsKeyDown = false;
-  if (focus == FTabs && byArrowKey) {
-    MarkDefaultButton();
-    return;
-  }
-  // Typing must not go on into a control of the page just hidden.
-  if (::GetActiveWindow() == FWindow) {
-    if (const HWND target = PageFocusTarget(index)) FocusControl(target);
-  } else {
-    FSavedFocus = PageFocusTarget(index);
+  for (TTab* tab : Tabs()) {
+    MoveTo(tab->Page(), page);
+    LayoutChildren(tab->Root(), {0, 0, page.Width(), page.Height()}, FDpi);
   }
 }
 
@@ -358,57 +205,11 @@ int TMainForm::TImpl::ShownPage() const {
   return static_cast<int>(::SendMessageW(FTabs, TCM_GETCURSEL, 0, 0));
 }
 
-HWND TMainForm::TImpl::PageFocusTarget(int index) const {
-  const HWND page = index == 0 ? FExportPage : FImportPage;
-  if (CanFocus(FPageFocus[index], page)) return FPageFocus[index];
-  return ::GetNextDlgTabItem(page, nullptr, FALSE);
-}
-
-void TMainForm::TImpl::FocusControl(HWND control, bool selectText) {
-  if (selectText && (::SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
-    ::SendMessageW(control, EM_SETSEL, 0, -1);
-  ::SetFocus(control);
-  MarkDefaultButton();
-}
-
-void TMainForm::TImpl::MarkDefaultButton() {
-  const HWND focus = ::GetFocus();
-  const bool onButton = focus && ::IsChild(FWindow, focus) && IsPushButton(focus);
-  const HWND marked = onButton ? focus : ShownPage() == 0 ? FExportButton : FImportButton;
-  for (HWND button : FPushButtons) {
-    const bool isDefault = (::SendMessageW(button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
-    // Setting the style repaints the button: only when it changes.
-    if (isDefault != (button == marked))
-      ::SendMessageW(button, BM_SETSTYLE, button == marked ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-  }
-}
-
-void TMainForm::TImpl::SaveFocus() {
-  const HWND focus = ::GetFocus();
-  if (focus && ::IsChild(FWindow, focus)) FSavedFocus = focus;
-}
-
-void TMainForm::TImpl::RestoreFocus() {
-  const int index = ShownPage();
-  const HWND page = index == 0 ? FExportPage : FImportPage;
-  if (FSavedFocus == FTabs || CanFocus(FSavedFocus, page)) {
-    FocusControl(FSavedFocus);
-  } else if (const HWND target = PageFocusTarget(index)) {
-    FocusControl(target);
-  }
-}
-
 void TMainForm::TImpl::SetBusy(bool value) {
   FBusy = value;
-  // A disabled button loses the focus, which would then be nowhere until the user clicks: it
-  // goes back to that button when the job has ended.
-  const HWND focus = ::GetFocus();
-  if (value) FFocusBeforeJob = (focus == FExportButton || focus == FImportButton) ? focus : nullptr;
-  for (HWND button : {FExportButton, FImportButton})
-    if (button) ::EnableWindow(button, !value);
-  if (!value && FFocusBeforeJob && (!::GetFocus() || ::GetFocus() == FWindow) &&
-      ::GetActiveWindow() == FWindow)
-    FocusControl(FFocusBeforeJob);
+  if (value) KeepFocusOverJob(true);
+  for (TTab* tab : Tabs()) tab->SetBusy(value);
+  if (!value) KeepFocusOverJob(false);
   // The cursor follows at once, not only at the next mouse move.
   ::SetCursor(::LoadCursorW(nullptr, value ? IDC_APPSTARTING : IDC_ARROW));
 }
@@ -428,8 +229,7 @@ void TMainForm::TImpl::Post(HWND window, std::unique_ptr<TStep> step) {
   if (::PostMessageW(window, kStepMessage, 0, reinterpret_cast<LPARAM>(step.get()))) step.release();
 }
 
-void TMainForm::TImpl::StartJob(std::function<void(const TProgressProc&)> work, HWND status,
-                                std::function<void(const std::string& error)> done) {
+void TMainForm::TImpl::StartJob(TJobWork work, HWND status, TJobDone done) {
   if (FWorker.joinable()) FWorker.join();
   SetBusy(true);
   // The worker reads nothing of the window but its handle, taken now.
@@ -457,6 +257,18 @@ void TMainForm::TImpl::StartJob(std::function<void(const TProgressProc&)> work, 
 
 // --- Messages -------------------------------------------------------------------------------
 
+bool TMainForm::TImpl::OnNotify(NMHDR& header, LRESULT& result) {
+  if (header.hwndFrom == FTabs && header.code == TCN_SELCHANGE) {
+    ShowPage(ShownPage());
+    if (!FBusy) Guarded([this] { ShownTab().Shown(); });
+    return true;
+  }
+  // Controls notify while they are made, before their tab is there.
+  for (TTab* tab : Tabs())
+    if (tab && tab->OnNotify(header, result)) return true;
+  return false;
+}
+
 bool TMainForm::TImpl::OnClose() {
   if (!FBusy) return true;
   // Ending now would leave a package or an import half done: the job finishes first.
@@ -481,7 +293,7 @@ void TMainForm::TImpl::OnDrop(HDROP drop) {
   wchar_t path[kDropPathBuffer] = {};
   const UINT length = ::DragQueryFileW(drop, 0, path, kDropPathBuffer);
   if (length == 0 || FBusy) return;
-  OpenPackage(FullPath(FromWide(std::wstring_view(path, length))));
+  FImportTab->OpenPackage(FullPath(FromWide(std::wstring_view(path, length))));
 }
 
 LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -491,7 +303,8 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       ::DragAcceptFiles(FWindow, TRUE);
       return 0;
     case WM_SIZE:
-      if (FTabs) Layout();
+      // Sizes come during creation too, before the tabs are there.
+      if (FImportTab) Layout();
       return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -512,7 +325,7 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       const int id = LOWORD(wParam);
       const int code = HIWORD(wParam);
       const auto handler = FCommands.find(id);
-      if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
+      if ((code == BN_SETFOCUS || code == BN_KILLFOCUS) && FImportTab) {
         ::PostMessageW(FWindow, kMarkDefaultMessage, 0, 0);
         return 0;
       }
@@ -524,34 +337,22 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_NOTIFY: {
-      auto* header = reinterpret_cast<NMHDR*>(lParam);
-      if (header->hwndFrom == FTabs && header->code == TCN_SELCHANGE) {
-        const int page = ShownPage();
-        ShowPage(page);
-        if (page == 1 && !FBusy) Guarded([this] { RefreshAccounts(); });
-        return 0;
-      }
       LRESULT result = 0;
-      if (header->hwndFrom == FExportList && FExportView->OnNotify(*header, result)) return result;
-      if (header->hwndFrom == FImportList && FImportView->OnNotify(*header, result)) return result;
+      if (OnNotify(*reinterpret_cast<NMHDR*>(lParam), result)) return result;
       break;
     }
     case DM_GETDEFID:
       // Enter presses the shown tab's action button unless a button has the focus.
-      return MAKELRESULT(ShownPage() == 0 ? kIdExportButton : kIdImportButton, DC_HASDEFID);
-    case WM_NEXTDLGCTL: {
+      return MAKELRESULT(::GetDlgCtrlID(ShownTab().DefaultButton()), DC_HASDEFID);
+    case WM_NEXTDLGCTL:
       // What a dialog does with it; this window is no dialog, so it does it itself.
-      const HWND focus = ::GetFocus();
-      const HWND from = focus && ::IsChild(FWindow, focus) ? focus : nullptr;
-      const HWND target = lParam ? reinterpret_cast<HWND>(wParam)
-                                 : ::GetNextDlgTabItem(FWindow, from, wParam != 0);
-      if (target) FocusControl(target, true);
+      NextDialogControl(wParam, lParam);
       return 0;
-    }
     case kMarkDefaultMessage:
       MarkDefaultButton();
       return 0;
     case WM_ACTIVATE:
+      if (!FImportTab) break;
       // As a dialog does: the focus comes back to where it was before a message, a file dialog
       // or another program took it.
       if (LOWORD(wParam) == WA_INACTIVE) {
@@ -566,14 +367,13 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         return TRUE;
       }
       break;
-    case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lParam) == FDropHint) {
-        const HDC dc = reinterpret_cast<HDC>(wParam);
-        ::SetTextColor(dc, RGB(128, 128, 128));
-        ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
-      }
+    case WM_CTLCOLORSTATIC: {
+      LRESULT brush = 0;
+      for (TTab* tab : Tabs())
+        if (tab && tab->OnStaticColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), brush))
+          return brush;
       break;
+    }
     case WM_DROPFILES:
       Guarded([&] { OnDrop(reinterpret_cast<HDROP>(wParam)); });
       return 0;
@@ -601,45 +401,4 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
   }
   return ::DefWindowProcW(FWindow, message, wParam, lParam);
-}
-
-bool TMainForm::TImpl::TranslateKeys(MSG& message) {
-  if (message.message == WM_KEYDOWN) FTabsKeyDown = message.hwnd == FTabs;
-  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && !IsKeyDown(VK_MENU)) {
-    if (IsKeyDown(VK_CONTROL)) {
-      // Ctrl+Tab and Ctrl+Shift+Tab switch tabs, as in every tabbed Windows dialog.
-      const int next = (ShownPage() + 1) % 2;
-      ::SendMessageW(FTabs, TCM_SETCURFOCUS, static_cast<WPARAM>(next), 0);
-      return true;
-    }
-    // Tab goes through WM_NEXTDLGCTL like every other focus move, so that the button Enter
-    // presses follows the focus; a control that wants Tab keeps it.
-    const HWND focus = ::GetFocus();
-    const bool wantsTab =
-        focus && (::SendMessageW(focus, WM_GETDLGCODE, message.wParam,
-                                 reinterpret_cast<LPARAM>(&message)) & DLGC_WANTTAB);
-    if (!wantsTab) {
-      ::SendMessageW(FWindow, WM_NEXTDLGCTL, IsKeyDown(VK_SHIFT) ? 1 : 0, FALSE);
-      return true;
-    }
-  }
-  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) MarkDefaultButton();
-  return ::IsDialogMessageW(FWindow, &message) != FALSE;
-}
-
-bool TranslateFormKeys(HWND window, MSG& message) {
-  if (!window) return false;
-  if (IsMainForm(window))
-    if (TMainForm::TImpl* impl = ImplOf(window)) return impl->TranslateKeys(message);
-  return ::IsDialogMessageW(window, &message) != FALSE;
-}
-
-int RunMessageLoop(TMainForm& form) {
-  MSG message;
-  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (TranslateFormKeys(form.Handle(), message)) continue;
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
-  }
-  return static_cast<int>(message.wParam);
 }

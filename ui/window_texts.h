@@ -10,12 +10,19 @@
 inline constexpr std::string_view kAppTitle = "Mappenzug";
 inline constexpr std::string_view kMainCaption =
     "Mappenzug – Claude-Sitzungen exportieren und importieren";
+inline constexpr std::string_view kWindowNotCreatedText = "Das Fenster kann nicht angelegt werden.";
 inline constexpr std::string_view kExportFailedPrefix = "Export fehlgeschlagen: ";
 inline constexpr std::string_view kImportFailedPrefix = "Import fehlgeschlagen: ";
 inline constexpr std::string_view kClaudeRunningQuestion =
     "Claude läuft noch. Claude liest die Seitenleiste beim Start ein. Bitte Claude jetzt beenden "
     "(im Infobereich: Rechtsklick → Beenden) und dann „Wiederholen“ wählen.\r\n\r\n"
     "„Ignorieren“ importiert trotzdem.";
+// The import tab before a package is open: the line beside "Export-Datei öffnen …" and the big
+// grey hint below it.
+inline constexpr std::string_view kOpenPackageHint =
+    "Export-Datei (.zip) öffnen oder auf dieses Fenster ziehen. Auch Exporte der Mac-Fassung.";
+inline constexpr std::string_view kDropHint = "Export-Datei hierher ziehen";
+
 // Captions of the buttons, check boxes and labels. "&" marks the access key: underlined, and
 // Alt with it (or the key alone where the focus takes no text) presses the button, ticks the
 // box or focuses the field a label names. Each key is used once on its tab.

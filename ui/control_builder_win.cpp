@@ -1,0 +1,97 @@
+#include "ui/control_builder_win.h"
+
+#include <commctrl.h>
+
+#include "base/error.h"
+#include "system/wide_win.h"
+#include "ui/window_texts.h"
+
+namespace {
+
+constexpr wchar_t kPageClass[] = L"MappenzugTabPage";
+
+// A page's controls report to the window above it, and so on up to the main window, which
+// handles them all.
+LRESULT CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+      return ::SendMessageW(::GetParent(page), message, wParam, lParam);
+    default:
+      return ::DefWindowProcW(page, message, wParam, lParam);
+  }
+}
+
+void RegisterPageClass(HINSTANCE instance) {
+  WNDCLASSEXW page{};
+  page.cbSize = sizeof page;
+  page.lpfnWndProc = PageProc;
+  page.hInstance = instance;
+  page.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  page.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  page.lpszClassName = kPageClass;
+  ::RegisterClassExW(&page);  // a second window finds it registered
+}
+
+}  // namespace
+
+TControlBuilder::TControlBuilder(HWND window, TCommandTable& commands)
+    : FWindow(window), FCommands(commands) {
+  RegisterPageClass(::GetModuleHandleW(nullptr));
+}
+
+HWND TControlBuilder::CreatePage(HWND parent, int id) const {
+  HWND page = ::CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS,
+                                0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                ::GetModuleHandleW(nullptr), nullptr);
+  if (!page) throw TError(std::string(kWindowNotCreatedText));
+  return page;
+}
+
+HWND TControlBuilder::CreateControl(HWND parent, const wchar_t* windowClass,
+                                    const std::string& text, DWORD style, int id,
+                                    DWORD exStyle) const {
+  HWND control = ::CreateWindowExW(exStyle, windowClass, ToWide(text).c_str(),
+                                   WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   ::GetModuleHandleW(nullptr), nullptr);
+  if (!control) throw TError(std::string(kWindowNotCreatedText));
+  return control;
+}
+
+TLayoutNode& TControlBuilder::AddBar(TLayoutNode& parent, TDock side) const {
+  TLayoutNode& bar = parent.Add(Docked(side, 34));
+  bar.Padding = {6, 4, 6, 4};
+  return bar;
+}
+
+HWND TControlBuilder::AddButton(HWND parent, TLayoutNode& bar, TButtonArgs args) {
+  // BS_NOTIFY: the window learns when the button gains or loses the focus, by the mouse too.
+  HWND button = CreateControl(
+      parent, WC_BUTTONW, args.Caption,
+      WS_TABSTOP | BS_NOTIFY | (args.IsDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), args.Id);
+  bar.Add(Docked(args.Side, args.Size, {3, 0, 3, 0}), button);
+  FCommands[args.Id] = std::move(args.OnClick);
+  FPushButtons.push_back(button);
+  return button;
+}
+
+HWND TControlBuilder::AddCheckBox(HWND parent, TLayoutNode& bar, TCheckBoxArgs args) {
+  HWND box = CreateControl(parent, WC_BUTTONW, args.Caption, WS_TABSTOP | BS_AUTOCHECKBOX, args.Id);
+  ::SendMessageW(box, BM_SETCHECK, args.Ticked ? BST_CHECKED : BST_UNCHECKED, 0);
+  bar.Add(Docked(TDock::Left, args.Width, {3, 0, 6, 0}), box);
+  if (args.OnClick) FCommands[args.Id] = std::move(args.OnClick);
+  return box;
+}
+
+HWND TControlBuilder::AddLabel(HWND parent, TLayoutNode& node, const TLabelArgs& args) const {
+  HWND label = CreateControl(parent, WC_STATICW, args.Text,
+                             (args.HasAccessKey ? 0 : SS_NOPREFIX) | args.Style, args.Id);
+  node.Add(args.Dock, label);
+  return label;
+}
+
+void TControlBuilder::OnCommand(int id, std::function<void()> handler) {
+  FCommands[id] = std::move(handler);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The export tab: search, archived switch, the session list with check boxes, summary, status,
+// options and the export job.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/check_list_win.h"
+#include "ui/export_list.h"
+#include "ui/tab_win.h"
+
+// What the export needs from outside the tab.
+struct TExportTabLinks {
+  // The package the import tab holds open (empty when none), which an export must not replace.
+  std::function<std::string()> OpenPackage;
+  // Shows the new package in Explorer.
+  std::function<void(const std::string& file)> ShowInExplorer;
+};
+
+class TExportTab final : public TTab {
+public:
+  // Builds the controls on page, a page window made for it; scans nothing yet.
+  TExportTab(TFormHost& host, HWND page, TExportTabLinks links);
+
+  HWND Page() const override { return FPage; }
+  TLayoutNode& Root() override { return FRoot; }
+  HWND DefaultButton() const override { return FExportButton; }
+  bool OnNotify(NMHDR& header, LRESULT& result) override;
+  void SetBusy(bool busy) override;
+  void ApplyDpi(int) override {}
+  void Shown() override {}
+  bool OnStaticColor(HDC, HWND, LRESULT&) override { return false; }
+
+  // "Neu einlesen": scans the local sessions again, keeping the ticks. Raises TError.
+  void ReloadSessions();
+
+private:
+  void BuildTopBar();
+  void BuildList();
+  void BuildActions();
+  void FillExportList();
+  void UpdateExportSummary();
+  void FilterChanged();
+  void TickAllExport();
+  void TickNoneExport();
+  void DoExport();
+
+  TFormHost& FHost;
+  HWND FPage;
+  TExportTabLinks FLinks;
+  TLayoutNode FRoot;
+  TExportList FExport;
+  std::unique_ptr<TCheckListView> FExportView;
+  HWND FSearch = nullptr;
+  HWND FShowArchived = nullptr;
+  HWND FExportList = nullptr;
+  HWND FExportStatus = nullptr;
+  HWND FExpMemory = nullptr;
+  HWND FExpHistory = nullptr;
+  HWND FExportSummary = nullptr;
+  HWND FExportButton = nullptr;
+  TLayoutNode* FSummaryNode = nullptr;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// The import tab: opening a package (dialog, drop, command line) and its description, the rule
+// grid, the account choice, the preview list with its ticks and statuses, the options and the
+// import job.
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "system/handle_win.h"
+#include "ui/check_list_win.h"
+#include "ui/import_list.h"
+#include "ui/rule_grid_win.h"
+#include "ui/tab_win.h"
+
+class TImportTab final : public TTab {
+public:
+  // Builds the controls on page, a page window made for it; no package is open.
+  TImportTab(TFormHost& host, HWND page);
+
+  HWND Page() const override { return FPage; }
+  TLayoutNode& Root() override { return FRoot; }
+  HWND DefaultButton() const override { return FImportButton; }
+  bool OnNotify(NMHDR& header, LRESULT& result) override;
+  void SetBusy(bool busy) override;
+  void ApplyDpi(int dpi) override;
+  // Reads the account folders again: they may have appeared since.
+  void Shown() override { RefreshAccounts(); }
+  bool OnStaticColor(HDC dc, HWND control, LRESULT& result) override;
+
+  // Opens a package (a full path) and fills the tab; a failure shows its message and keeps
+  // what was open. Nothing during a job.
+  void OpenPackage(const std::string& fileName);
+  // The open package's file, or empty.
+  std::string PackageFile() const;
+
+private:
+  void BuildTopBar();
+  void BuildRulesGroup(TLayoutNode& panel);
+  void BuildAccountBar(TLayoutNode& panel);
+  void BuildList(TLayoutNode& panel);
+  void BuildImportActions(TLayoutNode& panel);
+  void BuildOverwriteTip();
+  void OpenPackageDialog();
+  void FillAccounts();
+  // Reads the account folders again, keeping the choice, and brings the preview and the status
+  // line up to date.
+  void RefreshAccounts();
+  std::optional<TAccountDir> SelectedAccount() const;
+  std::vector<TPathRule> RulesFromGrid() const;
+  TPathMapper BuildMapper() const;
+  // The preview of the open package with the grid's rules and the selected account.
+  std::vector<TImportPreview> Preview() const;
+  void FillPreview();
+  void AddRule();
+  void RemoveRule();
+  void TickAllImport();
+  void TickNoneImport();
+  void DoImport();
+  // Asks while Claude runs; false when the user cancels.
+  bool ClaudeHasEnded();
+
+  TFormHost& FHost;
+  HWND FPage;
+  TLayoutNode FRoot;
+  std::unique_ptr<TImportPackage> FPackage;
+  std::vector<TAccountDir> FAccounts;  // in the order of FAccountBox's entries
+  TImportList FImport;                 // the preview rows and the ticks
+  TRuleGrid FRuleRows;
+  std::unique_ptr<TRuleGridView> FRules;
+  std::unique_ptr<TCheckListView> FImportView;
+  TGdiHandle FHintFont;
+  HWND FImpInfo = nullptr;
+  HWND FDropHint = nullptr;
+  HWND FImportPanel = nullptr;
+  HWND FAccountLabel = nullptr;
+  HWND FAccountBox = nullptr;
+  HWND FImportList = nullptr;
+  HWND FImpStatus = nullptr;
+  HWND FOverwrite = nullptr;
+  HWND FImpMemory = nullptr;
+  HWND FImpHistory = nullptr;
+  HWND FImportButton = nullptr;
+  HWND FOverwriteTip = nullptr;  // owned by the main window, which destroys it with itself
+  TLayoutNode* FPanelNode = nullptr;
+  TLayoutNode* FAccountBar = nullptr;
+};
