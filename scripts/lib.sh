@@ -179,6 +179,19 @@ stop_wineserver() {
   stop_display
 }
 
+# win PATH: the Linux path as Wine shows it (the Linux root is drive Z:).
+win() { local p="$1"; echo "Z:${p//\//\\}"; }
+
+# use_tree ROOT: points the program at the Claude folders of a tree made by make-demo-tree.
+use_tree() {
+  export MAPPENZUG_APPDIR; MAPPENZUG_APPDIR="$(win "$1/appdata/Claude")"
+  export MAPPENZUG_CONFIGDIR; MAPPENZUG_CONFIGDIR="$(win "$1/home/.claude")"
+  export MAPPENZUG_HOME; MAPPENZUG_HOME="$(win "$1/home")"
+}
+
+# run_cli ARG...: runs the command line, the program file named by $cli, under Wine.
+run_cli() { "$ROOT/cmake/wine-exec" "$cli" "$@"; }
+
 # show_home_as USER FOLDER: Wine shows FOLDER as C:\Users\USER (a link in the prefix), and the
 # program takes it as its home, with the configuration folder in it.
 show_home_as() {
@@ -194,8 +207,6 @@ show_home_as() {
 use_demo_tree() {
   local demo="$ROOT/build/demo"
   quietly "writing the demo tree" python3 "$ROOT/scripts/make-demo-tree" "$demo"
-  # Wine shows the Linux root as drive Z:.
-  local win_demo="Z:${demo//\//\\}"
-  export MAPPENZUG_APPDIR="$win_demo\\appdata\\Claude"
+  export MAPPENZUG_APPDIR; MAPPENZUG_APPDIR="$(win "$demo/appdata/Claude")"
   show_home_as demo "$demo/home"
 }

@@ -14,13 +14,13 @@ sleeper="$3"
 work="$(mktemp -d)"
 sleeper_pid=""
 trap '[ -n "$sleeper_pid" ] && kill "$sleeper_pid" 2>/dev/null; rm -rf "$work"' EXIT
-win() { local p="$1"; echo "Z:${p//\//\\}"; }
-use_tree() {
-  export MAPPENZUG_APPDIR; MAPPENZUG_APPDIR="$(win "$1/appdata/Claude")"
-  export MAPPENZUG_CONFIGDIR; MAPPENZUG_CONFIGDIR="$(win "$1/home/.claude")"
-  export MAPPENZUG_HOME; MAPPENZUG_HOME="$(win "$1/home")"
-}
-run_cli() { "$root/cmake/wine-exec" "$cli" "$@"; }
+# The shared helpers (win, use_tree, run_cli); the prefix stays the one ctest gave, and the
+# refusals below are checked by their exit codes, not ended by the scripts' failure trap.
+prefix="$WINEPREFIX"
+# shellcheck source=../../scripts/lib.sh
+. "$root/scripts/lib.sh"
+export WINEPREFIX="$prefix"
+trap - ERR
 fail() { echo "FEHLER: $*" >&2; exit 1; }
 from='C:\Users\demo\Dokumente'
 to='D:\Archiv\Dokumente'
