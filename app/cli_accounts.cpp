@@ -3,6 +3,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_output.h"
 #include "storage/uAblage.h"
+#include "ui/import_rows.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ int RunAccounts(std::span<const std::string> args) {
   const std::vector<TAccountDir> accounts = loc.AccountDirs();
   if (accounts.empty()) {
     // The import tab's words for the same situation.
-    WriteErr("Kein Konto-Ordner in " + loc.SessionsRoot() +
-             " gefunden. Claude öffnen, im Code-Tab eine Sitzung starten, dann erneut "
-             "versuchen.\r\n");
+    WriteErr(NoAccountFolderText(loc) + "\r\n");
   }
   if (parsed.Has("--json")) {
     json::Value document = json::Value::Array();

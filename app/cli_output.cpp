@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "system/wide_win.h"
+#include "ui/window_texts.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ void WriteErr(std::string_view utf8) { WriteTo(STD_ERROR_HANDLE, utf8); }
 void WriteJson(const json::Value& document) { WriteOut(json::WriteIndented(document) + "\r\n"); }
 
 std::string ClaudeRunningLine(std::string_view doAnyway) {
-  return "Claude läuft noch. Claude liest die Seitenleiste beim Start ein. Bitte Claude beenden "
-         "(im Infobereich: Rechtsklick → Beenden) und erneut versuchen, oder mit "
-         "--ignore-running trotzdem " +
+  return std::string(kClaudeRunningReason) +
+         " Bitte Claude beenden (im Infobereich: Rechtsklick → Beenden) und erneut versuchen, "
+         "oder mit --ignore-running trotzdem " +
          std::string(doAnyway) + ".";
 }
 

@@ -13,10 +13,14 @@ inline constexpr std::string_view kMainCaption =
 inline constexpr std::string_view kWindowNotCreatedText = "Das Fenster kann nicht angelegt werden.";
 inline constexpr std::string_view kExportFailedPrefix = "Export fehlgeschlagen: ";
 inline constexpr std::string_view kImportFailedPrefix = "Import fehlgeschlagen: ";
-inline constexpr std::string_view kClaudeRunningQuestion =
-    "Claude läuft noch. Claude liest die Seitenleiste beim Start ein. Bitte Claude jetzt beenden "
-    "(im Infobereich: Rechtsklick → Beenden) und dann „Wiederholen“ wählen.\r\n\r\n"
-    "„Ignorieren“ importiert trotzdem.";
+// Why an import or a relink waits while Claude runs; the window and the command line each add
+// what the user can do.
+inline constexpr std::string_view kClaudeRunningReason =
+    "Claude läuft noch. Claude liest die Seitenleiste beim Start ein.";
+inline const std::string kClaudeRunningQuestion =
+    std::string(kClaudeRunningReason) +
+    " Bitte Claude jetzt beenden (im Infobereich: Rechtsklick → Beenden) und dann „Wiederholen“ "
+    "wählen.\r\n\r\n„Ignorieren“ importiert trotzdem.";
 // The import tab before a package is open: the line beside "Export-Datei öffnen …" and the big
 // grey hint below it.
 inline constexpr std::string_view kOpenPackageHint =
