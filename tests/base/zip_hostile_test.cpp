@@ -8,6 +8,7 @@
 #include "base/stream.h"
 #include "base/zip_read.h"
 #include "tests/base/zip_test_support.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -214,12 +215,7 @@ TEST(ZipHostile, CompressionBombStopsAtTheRecordedSize) {
   const zip::TZipReader reader(source);
   const auto stream = reader.OpenEntry(0);
   std::string buffer(64 * 1024, '\0');
-  try {
-    stream->Read(buffer.data(), buffer.size());
-    FAIL() << "no error";
-  } catch (const TError& e) {
-    EXPECT_STREQ(e.what(), kReadError);
-  }
+  EXPECT_THROW_MSG(stream->Read(buffer.data(), buffer.size()), TError, kReadError);
   EXPECT_EQ(stream->Position(), 1000u);
   EXPECT_EQ(ErrorOf(archive, TStep::ReadWhole), kReadError);
 }

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "base/zip_inflate64.h"
 #include "tests/base/zip_test_support.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -46,12 +47,7 @@ std::string Inflate(const std::string& compressed, bool deflate64, std::size_t c
 }
 
 std::string ErrorOf(const std::string& compressed, bool deflate64) {
-  try {
-    Inflate(compressed, deflate64);
-    return "";
-  } catch (const TError& e) {
-    return e.what();
-  }
+  return testsupport::MessageOf([&] { Inflate(compressed, deflate64); }, "");
 }
 
 TEST(ZipInflate64, DecodesPlainDeflateLikeZlib) {

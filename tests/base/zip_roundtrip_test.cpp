@@ -10,6 +10,7 @@
 #include "base/zip_read.h"
 #include "base/zip_write.h"
 #include "tests/base/zip_test_support.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -219,12 +220,7 @@ TEST(ZipRoundTrip, FailedEntryIsLeftOutAndTheArchiveStaysValid) {
       zip::TZipWriter writer(out, ziptest::FixedTime);
       writer.AddEntry("a.txt", "first");
       TFailingStream failing(row.goodBytes);
-      EXPECT_THROW(
-          try { writer.AddEntry("b.bin", failing); } catch (const TError& e) {
-            EXPECT_STREQ(e.what(), "Lesefehler der Quelle");
-            throw;
-          },
-          TError)
+      EXPECT_THROW_MSG(writer.AddEntry("b.bin", failing), TError, "Lesefehler der Quelle")
           << row.name;
       writer.AddEntry("c.txt", "third");
       // No Close: the destructor closes, as when the export is abandoned by an exception.
@@ -238,12 +234,8 @@ TEST(ZipRoundTrip, FailedEntryIsLeftOutAndTheArchiveStaysValid) {
 TEST(ZipRoundTrip, TooLongNameIsRefused) {
   TBufferOutputStream out;
   zip::TZipWriter writer(out, ziptest::FixedTime);
-  try {
-    writer.AddEntry(std::string(70000, 'a'), "x");
-    FAIL() << "no error";
-  } catch (const TError& e) {
-    EXPECT_EQ(std::string(e.what()), "Der Name des ZIP-Eintrags ist zu lang: " + std::string(260, 'a'));
-  }
+  EXPECT_THROW_MSG(writer.AddEntry(std::string(70000, 'a'), "x"), TError,
+                   "Der Name des ZIP-Eintrags ist zu lang: " + std::string(260, 'a'));
   writer.Close();
   EXPECT_EQ(ziptest::ReadArchive(out.Bytes()), TFiles{});
 }

@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "tests/paths/rewrite_check.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -163,13 +164,8 @@ TEST(RewriteJsonPaths, HandsBackTheSameBufferWhenNothingChanges) {
 
 TEST(RewriteJsonPaths, RefusesTextsOfTwoGibibytes) {
   EXPECT_NO_THROW(RequireRewritableSize(kMaxRewriteSize));
-  try {
-    RequireRewritableSize(kMaxRewriteSize + 1);
-    ADD_FAILURE() << "no error";
-  } catch (const TError& e) {
-    EXPECT_STREQ(e.what(),
-                 "Der Text ist zu groß für die Pfadumschreibung (2 GiB oder mehr): 2147483648 Bytes");
-  }
+  EXPECT_THROW_MSG(RequireRewritableSize(kMaxRewriteSize + 1), TError,
+                   "Der Text ist zu groß für die Pfadumschreibung (2 GiB oder mehr): 2147483648 Bytes");
 }
 
 // Text from pieces that matter to the lexer and the mapper, so that random joins hit quotes,

@@ -13,15 +13,6 @@ namespace testsupport {
 
 std::filesystem::path SharedDir() { return std::filesystem::path(MZ_SHARED_DIR); }
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const TError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + file.string());

@@ -4,13 +4,25 @@
 #include <functional>
 #include <string>
 
+#include "base/error.h"
+
 namespace testsupport {
 
 // The folder ../shared beside the project, in the form the test program's platform opens.
 std::filesystem::path SharedDir();
 
-// The message of the TError that action raises, or "(no error)".
-std::string MessageOf(const std::function<void()>& action);
+// The message of the exception of type E that action raises, or noError when it raises none;
+// any other exception passes through. Every test asserts messages through this (or through
+// EXPECT_THROW_MSG, which uses it).
+template <class E = TError>
+std::string MessageOf(const std::function<void()>& action, std::string noError = "(no error)") {
+  try {
+    action();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return noError;
+}
 
 // Reads a whole file as bytes.
 std::string ReadAll(const std::filesystem::path& file);
@@ -32,3 +44,7 @@ private:
 };
 
 }  // namespace testsupport
+
+// Expects that statement raises an exception of type exception whose message is expected.
+#define EXPECT_THROW_MSG(statement, exception, expected) \
+  EXPECT_EQ(::testsupport::MessageOf<exception>([&] { statement; }), std::string(expected))
