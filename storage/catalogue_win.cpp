@@ -1,5 +1,5 @@
-// Scanning Claude's folders: the account folders with their metadata files, the transcript
-// index of the projects folder, and the sessions that join them. Each folder is listed once and
+// Scanning Claude's folders: the transcript index of the projects folder, and the sessions that
+// join it with the metadata files of the account folders. Each folder is listed once and
 // each metadata file read once, so a scan costs in proportion to the number of files.
 #include <algorithm>
 #include <optional>
@@ -8,20 +8,17 @@
 
 #include "base/text.h"
 #include "paths/project_key.h"
+#include "storage/account_listing.h"
 #include "storage/catalogue.h"
 #include "storage/file_stream.h"
 #include "storage/fs.h"
+#include "storage/locations.h"
+#include "storage/project_folder.h"
 #include "system/path_case.h"
 
 namespace {
 
-constexpr std::string_view kMetaPattern = "local_*.json";
 constexpr std::string_view kTranscriptPattern = "*.jsonl";
-
-struct TAccountListing {
-  TAccountDir Dir;
-  std::vector<TFolderEntry> MetaFiles;  // in listing order, with their listed sizes
-};
 
 struct TIndexedTranscript {
   std::string ProjectKey;
@@ -37,32 +34,6 @@ struct TProjectsListing {
   std::vector<std::string> Folders;  // the project folders' names, in listing order
   TTranscriptIndex Transcripts;
 };
-
-std::vector<TAccountListing> ListAccounts(const TLocations& loc) {
-  std::vector<TAccountListing> accounts;
-  const std::string root = loc.SessionsRoot();
-  if (!IsFolder(root)) return accounts;
-  for (const auto& account : ListEntries(root, true)) {
-    if (!account.IsFolder) continue;
-    const std::string accountDir = CombinePath(root, account.Name);
-    for (const auto& org : ListEntries(accountDir, true)) {
-      if (!org.IsFolder) continue;
-      TAccountListing listing;
-      listing.Dir.AccountId = account.Name;
-      listing.Dir.OrgId = org.Name;
-      listing.Dir.Dir = CombinePath(accountDir, org.Name);
-      for (auto& entry : ListEntries(listing.Dir.Dir, true))
-        if (!entry.IsFolder && MatchesPattern(entry.Name, kMetaPattern))
-          listing.MetaFiles.push_back(std::move(entry));
-      listing.Dir.SessionCount = static_cast<std::int32_t>(listing.MetaFiles.size());
-      accounts.push_back(std::move(listing));
-    }
-  }
-  std::stable_sort(accounts.begin(), accounts.end(), [](const auto& a, const auto& b) {
-    return a.Dir.SessionCount > b.Dir.SessionCount;
-  });
-  return accounts;
-}
 
 TProjectsListing IndexTranscripts(const std::string& projectsDir) {
   TProjectsListing index;
@@ -118,12 +89,6 @@ void AddTranscripts(const std::vector<std::string>& ids, const std::string& proj
 }
 
 }  // namespace
-
-std::vector<TAccountDir> TLocations::AccountDirs() const {
-  std::vector<TAccountDir> dirs;
-  for (auto& listing : ListAccounts(*this)) dirs.push_back(std::move(listing.Dir));
-  return dirs;
-}
 
 TSessionList ScanSessions(const TLocations& loc) {
   const std::string projectsDir = loc.ProjectsDir();

@@ -3,7 +3,8 @@
 #include <stdexcept>
 
 #include "paths/json_rewrite.h"
-#include "storage/import.h"
+#include "storage/package_reader.h"
+#include "storage/session_rewrite.h"
 
 TEntryFeed::TEntryFeed(TImportPackage& package, const TPathMapper& mapper,
                        std::vector<TPlannedEntry> plan)

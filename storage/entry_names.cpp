@@ -19,6 +19,23 @@ std::string NormalisedEntryName(std::string name) {
   return name;
 }
 
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '/' || c == '\\' || c == ':') return false;
+  }
+  return true;
+}
+
+bool IsPlainRelativeName(std::string_view name) {
+  for (;;) {
+    const std::size_t slash = name.find('/');
+    if (!IsPlainName(name.substr(0, slash))) return false;
+    if (slash == std::string_view::npos) return true;
+    name.remove_prefix(slash + 1);
+  }
+}
+
 std::string SessionEntryName(std::string_view sessionId) {
   return "sessions/" + std::string(sessionId) + ".json";
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Which entry names a transfer package may hold. The reader refuses a package with any other
-// name, and the export checks every name with the same rule before it writes anything, so it
-// never writes a package that cannot be opened.
+// Which entry names a transfer package may hold, and which of its ids and names may become
+// local names. The reader refuses a package with any other entry name and the import one with
+// any other id; the export checks every name and id with the same rules before it writes
+// anything, so it never writes a package that cannot be opened or imported.
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@ std::string InvalidEntryText(std::string_view name);
 
 // The name with every "\" made "/", as the reader indexes and checks names.
 std::string NormalisedEntryName(std::string name);
+
+// Whether an id from the manifest may name one file or folder: not empty, not "." or "..",
+// without "/", "\", ":" and control characters.
+bool IsPlainName(std::string_view name);
+// Whether a "/"-separated name below an entry prefix consists of plain names only.
+bool IsPlainRelativeName(std::string_view name);
 
 // Where a package keeps what belongs to a session: its metadata, a transcript and the
 // transcript's companion folder, a file-history folder, and a project's memory folder.

@@ -6,12 +6,14 @@
 #include <set>
 
 #include "base/error.h"
+#include "storage/catalogue.h"
 #include "storage/entry_names.h"
 #include "storage/export.h"
 #include "storage/file_stream.h"
 #include "storage/fs.h"
-#include "storage/import.h"
+#include "storage/locations.h"
 #include "storage/manifest.h"
+#include "storage/progress.h"
 #include "system/clock.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "storage/file_stream.h"
 #include "storage/fs.h"
 #include "system/handle_win.h"
-#include "storage/locations.h"
 #include "system/os_error.h"
 #include "system/regional.h"
 #include "system/wide_win.h"

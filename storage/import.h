@@ -4,7 +4,6 @@
 // run, and merging project memory without replacing anything.
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,19 +55,14 @@ struct TImportOptions {
 //
 // Each run backs up into a folder of its own, named by its start time (with "-2", "-3", ...
 // when an earlier run of the same second has one), created when the first item is backed up.
-// It first removes the temporary packages that relinks no longer running left behind
-// (RemoveLeftoverRelinkPackages). Raises TError.
+// Raises TError. Callers first remove what relinks no longer running left behind
+// (RemoveLeftoverRelinkPackages).
 TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
                              const TPathMapper& mapper, const TAccountDir& account,
                              const TImportOptions& options, const TLocations& loc,
                              const TProgressProc& progress);
 
 // --- Rules without file access --------------------------------------------------------------
-
-// The metadata as the import writes it: the members that tie a session to the source
-// computer's running application removed, compact JSON, paths rewritten. Raises
-// "Sitzungseintrag ist kein gültiges JSON." for text that is no JSON object.
-std::string RewriteSessionJson(std::string_view data, const TPathMapper& mapper);
 
 // ".json" or ".jsonl", ASCII case ignored.
 bool IsJsonFile(std::string_view fileName);
@@ -78,33 +72,3 @@ std::string BackupFolderName(const TDateTime& localTime);
 
 // "deleted_" + the session id without a leading "local_".
 std::string DeletionMarkerName(std::string_view sessionId);
-
-// Whether an id from the manifest may name one file or folder: not empty, not "." or "..",
-// without "/", "\", ":" and control characters.
-bool IsPlainName(std::string_view name);
-// Whether a "/"-separated name below an entry prefix consists of plain names only.
-bool IsPlainRelativeName(std::string_view name);
-
-// --- What an import would refuse, found without writing -------------------------------------
-
-// A name that an import of the sessions would turn into part of a local path and that is not
-// plain: an id in manifest.json (session, transcript, file-history), or an entry name below a
-// session's prefixes.
-struct TRefusedName {
-  std::string Name;
-  bool IsEntry = false;
-};
-// In the order in which the import checks them; the memory of the sessions' projects with
-// memory on, the file history with history on.
-std::vector<TRefusedName> FindRefusedNames(const TImportPackage& pkg,
-                                           const std::vector<const TManifestSession*>& sessions,
-                                           bool history, bool memory);
-// "Ungültiger Name in manifest.json: „ID“." or "Ungültiger Eintrag in der ZIP-Datei: NAME".
-std::string RefusedNameText(const TRefusedName& refused);
-// Everything an import of the sessions would refuse, one German text each: refused names, and
-// metadata entries that are damaged or no JSON object (the import stops at such a session).
-// Entries in knownDamaged are not read again.
-std::vector<std::string> FindImportProblems(TImportPackage& pkg,
-                                            const std::vector<const TManifestSession*>& sessions,
-                                            bool history, bool memory,
-                                            const std::set<std::string>& knownDamaged = {});

@@ -1,11 +1,12 @@
-// What an import would refuse, found without writing anything, so that checking a package and
-// a dry run say what the import itself would say.
-#include <set>
+#include "storage/import_check.h"
 
 #include "base/error.h"
 #include "base/text.h"
+#include "paths/path_mapper.h"
 #include "storage/entry_names.h"
-#include "storage/import.h"
+#include "storage/manifest.h"
+#include "storage/package_reader.h"
+#include "storage/session_rewrite.h"
 
 namespace {
 

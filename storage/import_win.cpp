@@ -9,9 +9,13 @@
 #include "storage/entry_names.h"
 #include "storage/fs.h"
 #include "storage/import.h"
+#include "storage/import_check.h"
 #include "storage/import_preview.h"
+#include "storage/locations.h"
+#include "storage/manifest.h"
+#include "storage/package_reader.h"
+#include "storage/progress.h"
 #include "storage/project_folder.h"
-#include "storage/relink.h"
 #include "storage/tree_writer.h"
 #include "system/clock.h"
 #include "system/path_case.h"
@@ -279,7 +283,6 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
                              const TPathMapper& mapper, const TAccountDir& account,
                              const TImportOptions& options, const TLocations& loc,
                              const TProgressProc& progress) {
-  RemoveLeftoverRelinkPackages();
   TImportRun run(pkg, mapper, account, loc, options);
   const std::set<std::string> wanted(ids.begin(), ids.end());
   std::vector<const TManifestSession*> selected;

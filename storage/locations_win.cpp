@@ -1,4 +1,6 @@
-// Resolving Claude's folders from the environment of the running process.
+// Resolving Claude's folders from the environment of the running process, and the account
+// folders found there.
+#include "storage/account_listing.h"
 #include "storage/fs.h"
 #include "storage/locations.h"
 #include "system/environment.h"
@@ -42,4 +44,10 @@ TLocations TLocations::Current() {
   if (loc.ConfigDir.empty()) loc.ConfigDir = GetEnv("CLAUDE_CONFIG_DIR");
   if (loc.ConfigDir.empty()) loc.ConfigDir = CombinePath(loc.Home, ".claude");
   return loc;
+}
+
+std::vector<TAccountDir> TLocations::AccountDirs() const {
+  std::vector<TAccountDir> dirs;
+  for (auto& listing : ListAccounts(*this)) dirs.push_back(std::move(listing.Dir));
+  return dirs;
 }

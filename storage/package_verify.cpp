@@ -8,7 +8,9 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "storage/entry_names.h"
-#include "storage/import.h"
+#include "storage/import_check.h"
+#include "storage/manifest.h"
+#include "storage/package_reader.h"
 #include "storage/package_state.h"
 
 namespace {

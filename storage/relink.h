@@ -67,5 +67,5 @@ inline constexpr std::string_view kRelinkIncompleteText =
 // in the user's folder for temporary files, beside a lock file of the same name + ".lock" that
 // the run holds open, unshared, while it lives. Removes the packages (and their unfinished
 // ".mz-tmp" files) whose lock can be removed or is gone: those of runs that no longer live.
-// Failures are ignored. The import calls it first.
+// Failures are ignored. Every import and relink calls it first.
 void RemoveLeftoverRelinkPackages();

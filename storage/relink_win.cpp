@@ -9,10 +9,14 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "paths/path_mapper.h"
+#include "storage/catalogue.h"
 #include "storage/export.h"
 #include "storage/fs.h"
 #include "storage/import.h"
+#include "storage/locations.h"
+#include "storage/manifest.h"
 #include "storage/package_reader.h"
+#include "storage/progress.h"
 #include "storage/project_folder.h"
 #include "system/clock.h"
 #include "system/environment.h"
@@ -176,6 +180,7 @@ TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProg
     ids.push_back(item.Session->SessionId);
     accounts.emplace(item.Session->SessionId, item.Session->Account);
   }
+  RemoveLeftoverRelinkPackages();
   const TTemporaryPackage temporary;
   // The file history stays as it is: its folders are named by transcript ids, which do not
   // change, and its content is not rewritten.

@@ -7,6 +7,7 @@
 #include "storage/file_stream.h"
 #include "storage/fs.h"
 #include "storage/import.h"
+#include "storage/import_check.h"
 #include "storage/import_preview.h"
 #include "storage/locations.h"
 #include "storage/manifest.h"

@@ -9,6 +9,7 @@
 #include "paths/json_rewrite.h"
 #include "storage/entry_feed.h"
 #include "storage/import.h"
+#include "storage/session_rewrite.h"
 #include "tests/storage/package_fixture.h"
 
 namespace {

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "base/error.h"
+#include "storage/entry_names.h"
 #include "storage/import.h"
 #include "storage/import_preview.h"
+#include "storage/locations.h"
+#include "storage/manifest.h"
+#include "storage/session_rewrite.h"
 
 namespace {
 

@@ -8,7 +8,13 @@
 #include "base/error.h"
 #include "base/json.h"
 #include "paths/uPfade.h"
-#include "storage/uAblage.h"
+#include "storage/catalogue.h"
+#include "storage/fs.h"
+#include "storage/import.h"
+#include "storage/import_preview.h"
+#include "storage/locations.h"
+#include "storage/manifest.h"
+#include "storage/package_reader.h"
 #include "system/clock.h"
 #include "tests/storage/import_tree.h"
 #include "tests/support/testdata.h"
@@ -381,20 +387,6 @@ TEST_F(ImportTest, OptionsLeaveMemoryAndHistoryAlone) {
   EXPECT_FALSE(Exists(target.ProjectsDir() + "\\" + webshopKey + "\\memory"));
   EXPECT_FALSE(Exists(target.ProjectsDir() + "\\" + berichteKey));
   EXPECT_TRUE(Exists(target.ProjectsDir() + "\\" + webshopKey + "\\tA.jsonl"));
-}
-
-// Regression: a relink killed while its temporary package existed left it for good.
-TEST_F(ImportTest, RemovesTheRelinkPackagesOfRunsNoLongerAlive) {
-  const std::string tmp = root + "\\tmp";
-  wintest::TEnvGuard env;
-  wintest::UseTemporaryFolder(env, tmp);
-  const std::string dead = tmp + "\\mappenzug-umhaengen-mappenzug-20250101-000000-7";
-  PutFile(dead + ".zip", "killed");
-  PutFile(dead + ".lock", "");
-  pkg.Write(packageFile);
-  Import({"local_aaa"}, false);
-  EXPECT_FALSE(Exists(dead + ".zip"));
-  EXPECT_FALSE(Exists(dead + ".lock"));
 }
 
 TEST_F(ImportTest, BrokenMetadataStopsBeforeTheSessionsFiles) {
