@@ -11,7 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "storage/uAblage.h"
+#include "storage/import/import_preview.h"
+#include "storage/local/locations.h"
+#include "storage/package/package_reader.h"
+#include "storage/package/progress.h"
 #include "system/handle_win.h"
 #include "ui/check_list_win.h"
 #include "ui/export_list.h"

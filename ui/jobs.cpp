@@ -1,9 +1,9 @@
 #include "ui/jobs.h"
 
-#include "storage/export.h"
-#include "storage/import.h"
-#include "storage/progress.h"
-#include "storage/relink.h"
+#include "storage/import/import.h"
+#include "storage/package/export.h"
+#include "storage/package/progress.h"
+#include "storage/relink/relink.h"
 #include "ui/export_rows.h"
 
 std::string RunExportJob(const TExportJob& job, const TProgressProc& progress) {

@@ -5,6 +5,9 @@
 #include <shellapi.h>
 
 #include "base/error.h"
+#include "storage/files/fs.h"
+#include "storage/local/locations.h"
+#include "storage/package/progress.h"
 #include "system/environment.h"
 #include "system/wide_win.h"
 #include "ui/dialogs_win.h"

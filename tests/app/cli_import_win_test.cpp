@@ -7,7 +7,7 @@
 
 #include "base/json.h"
 #include "paths/uPfade.h"
-#include "storage/manifest.h"
+#include "storage/package/manifest.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/child_process_win.h"
 #include "tests/storage/import_tree.h"
