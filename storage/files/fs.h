@@ -3,6 +3,9 @@
 // import reach the disk. Paths are UTF-8 text in Windows form; every path is put into its
 // extended-length form before the system sees it, so the 260-character limit never applies.
 // Messages name the path as the caller gave it and end in the system's own error text.
+//
+// The chief header of storage/files, the lowest storage library (with file_stream.h and
+// tree_writer.h): it includes base/ and system/ only, no other storage library.
 #include <cstdint>
 #include <functional>
 #include <optional>

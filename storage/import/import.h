@@ -2,6 +2,9 @@
 // The import: writes chosen sessions of an opened package into this computer's Claude folders,
 // rewriting the source computer's paths, backing up every item it replaces into one folder per
 // run, and merging project memory without replacing anything.
+//
+// The chief header of storage/import (with import_preview.h and entry_feed.h): it includes
+// base/, paths/, system/ and the storage libraries files, local and package, never relink.
 #include <cstdint>
 #include <map>
 #include <string>

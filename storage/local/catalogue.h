@@ -1,6 +1,9 @@
 #pragma once
 // The catalogue of local sessions: every readable metadata file of the desktop application,
 // joined with the Claude Code transcripts it names, newest first. It only reads.
+//
+// The chief header of storage/local, Claude's data on this computer (with locations.h,
+// project_folder.h and running.h): it includes base/, paths/, system/ and storage/files.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,6 +1,10 @@
 #pragma once
 // An opened, checked transfer package: the ZIP file held open (and locked against writing)
 // for the object's lifetime, an index of its entry names and the parsed manifest.
+//
+// The chief header of storage/package, the transfer package (with manifest.h, entry_names.h,
+// import_check.h, session_rewrite.h and the writer export.h): it includes base/, paths/,
+// system/, storage/files and storage/local.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -5,6 +5,8 @@
 // transcripts under the new project keys, memory merged), and the copies under the old keys
 // are backed up and removed. It is an export of those sessions into a temporary package and an
 // import of it with that rule, so every rule, backup and safeguard of the two applies.
+//
+// storage/relink is the top storage library: it may include every other one.
 #include <cstdint>
 #include <string>
 #include <string_view>
