@@ -2,7 +2,7 @@
 #include "app/cli_args.h"
 #include "app/cli_commands.h"
 #include "app/cli_output.h"
-#include "storage/uAblage.h"
+#include "storage/local/locations.h"
 #include "ui/import_rows.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include "app/cli_output.h"
 #include "app/cli_table.h"
 #include "base/text.h"
+#include "storage/package/manifest.h"
+#include "storage/package/package_reader.h"
 #include "system/environment.h"
 #include "ui/format.h"
 #include "ui/import_rows.h"

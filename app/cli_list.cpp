@@ -4,6 +4,8 @@
 #include "app/cli_output.h"
 #include "app/cli_table.h"
 #include "base/text.h"
+#include "storage/local/catalogue.h"
+#include "storage/local/locations.h"
 #include "ui/export_rows.h"
 
 namespace {

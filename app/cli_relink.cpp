@@ -8,8 +8,10 @@
 #include "app/cli_table.h"
 #include "base/error.h"
 #include "base/text.h"
-#include "storage/relink.h"
-#include "storage/running.h"
+#include "storage/local/catalogue.h"
+#include "storage/local/locations.h"
+#include "storage/local/running.h"
+#include "storage/relink/relink.h"
 #include "system/environment.h"
 #include "ui/import_rows.h"
 

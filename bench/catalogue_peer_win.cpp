@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "storage/files/fs.h"
 #include "system/handle_win.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "storage/manifest.h"
+#include "storage/package/manifest.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include "base/stream.h"
 #include "base/text.h"
 #include "base/zip_read.h"
-#include "storage/package_reader.h"
+#include "storage/package/manifest.h"
+#include "storage/package/package_reader.h"
 
 namespace {
 

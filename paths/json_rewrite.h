@@ -52,20 +52,5 @@ private:
   std::unique_ptr<paths_detail::TRewriter> FRewriter;
 };
 
-// Decodes the content bytes first..last (inclusive; last < first is the empty content) of one
-// string token of data into UTF-8. Without escapes the bytes are taken as they are (invalid
-// UTF-8 stays as it was); with escapes the short escapes and \uXXXX are accepted, an escaped
-// surrogate pair giving one character and a lone escaped surrogate its three-byte form.
-// False, for any other escape or one cut off by the end of the content.
-// Requires 0 <= first and last < data.size().
-bool DecodeJsonString(std::string_view data, std::ptrdiff_t first, std::ptrdiff_t last,
-                      bool hasEscapes, std::string& decoded);
-
-// The escaped content of a JSON string for value, without the quotes: " and \ and the control
-// characters escaped (short forms where JSON has them, otherwise a lowercase \u00xx), every
-// other character as raw UTF-8. A lone surrogate, which has no UTF-8 form, is written as a
-// lowercase \u escape so the text stays valid UTF-8 and decodes to the same code unit.
-std::string EncodeJsonString(std::string_view value);
-
 // Throws the TError that RewriteJsonPaths raises for a text of size bytes, if it is too large.
 void RequireRewritableSize(std::size_t size);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "paths/json_rewrite.h"
 
 namespace paths_detail {
 namespace {

@@ -1,3 +1,4 @@
+#include "storage/local/catalogue.h"
 #include "ui/export_list.h"
 
 void TExportList::Reload(TSessionList sessions) {

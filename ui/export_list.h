@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/uAblage.h"
+#include "storage/local/catalogue.h"
 #include "ui/export_rows.h"
 
 class TExportList {

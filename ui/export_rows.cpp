@@ -1,6 +1,8 @@
 #include "ui/export_rows.h"
 
 #include "base/text.h"
+#include "storage/local/catalogue.h"
+#include "storage/local/locations.h"
 
 std::string SearchTerm(std::string_view searchText) {
   return text::AsciiLower(text::Trim(searchText));

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/uAblage.h"
+#include "storage/local/catalogue.h"
+#include "storage/local/locations.h"
 
 inline constexpr std::array<std::string_view, 5> kExportColumns = {
     "Titel", "Projekt", "Zuletzt aktiv", "Größe", ""};

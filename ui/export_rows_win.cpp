@@ -1,4 +1,6 @@
 // The column texts use the user's regional settings and time zone.
+#include "storage/files/fs.h"
+#include "storage/local/catalogue.h"
 #include "ui/export_rows.h"
 #include "ui/format.h"
 

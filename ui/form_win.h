@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "storage/uAblage.h"
+#include "storage/local/locations.h"
 #include "system/handle_win.h"
 #include "ui/control_builder_win.h"
 #include "ui/export_tab_win.h"

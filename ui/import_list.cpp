@@ -1,5 +1,6 @@
 #include "ui/import_list.h"
 
+#include "storage/import/import_preview.h"
 #include "ui/import_rows.h"
 
 void TImportList::Open(std::vector<TImportPreview> rows) {

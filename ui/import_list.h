@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/uAblage.h"
+#include "storage/import/import_preview.h"
 
 class TImportList {
 public:

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "storage/import/import.h"
+#include "storage/import/import_preview.h"
+#include "storage/local/locations.h"
+#include "storage/package/manifest.h"
+#include "storage/package/package_reader.h"
 
 namespace {
 

@@ -9,7 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/uAblage.h"
+#include "storage/import/import.h"
+#include "storage/import/import_preview.h"
+#include "storage/local/locations.h"
+#include "storage/package/manifest.h"
+#include "storage/package/package_reader.h"
 
 inline constexpr std::array<std::string_view, 3> kImportColumns = {
     "Titel", "Ordner auf diesem PC", "Status"};

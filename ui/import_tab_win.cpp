@@ -6,7 +6,12 @@
 
 #include <commctrl.h>
 
-#include "storage/running.h"
+#include "storage/import/import.h"
+#include "storage/import/import_preview.h"
+#include "storage/local/locations.h"
+#include "storage/local/running.h"
+#include "storage/package/package_reader.h"
+#include "storage/package/progress.h"
 #include "system/environment.h"
 #include "system/wide_win.h"
 #include "ui/controls_win.h"

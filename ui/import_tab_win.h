@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "paths/path_mapper.h"
+#include "storage/import/import_preview.h"
+#include "storage/local/locations.h"
+#include "storage/package/package_reader.h"
 #include "system/handle_win.h"
 #include "ui/check_list_win.h"
 #include "ui/import_list.h"

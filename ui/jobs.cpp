@@ -1,5 +1,9 @@
 #include "ui/jobs.h"
 
+#include "storage/import/import.h"
+#include "storage/package/export.h"
+#include "storage/package/progress.h"
+#include "storage/relink/relink.h"
 #include "ui/export_rows.h"
 
 std::string RunExportJob(const TExportJob& job, const TProgressProc& progress) {
@@ -8,6 +12,7 @@ std::string RunExportJob(const TExportJob& job, const TProgressProc& progress) {
 }
 
 TImportResult RunImportJob(const TImportJob& job, const TProgressProc& progress) {
+  RemoveLeftoverRelinkPackages();
   const TPathMapper mapper(job.Rules, job.Package->Manifest().SourceWindows(), true);
   return ImportSessions(*job.Package, job.Ids, mapper, job.Account, job.Options, job.Loc,
                         progress);

@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "storage/files/fs.h"
+#include "storage/local/locations.h"
+#include "storage/package/progress.h"
 #include "system/environment.h"
 #include "system/wide_win.h"
 #include "ui/controls_win.h"

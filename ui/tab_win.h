@@ -7,7 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "storage/uAblage.h"
+#include "storage/local/locations.h"
+#include "storage/package/progress.h"
 #include "ui/control_builder_win.h"
 
 // Runs on the worker thread with the progress callback; its exception is the job's failure.

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/zip_read.h"
-#include "storage/file_stream.h"
+#include "storage/files/file_stream.h"
 #include "system/handle_win.h"
 #include "system/wide_win.h"
 #include "tests/app/cli_run_win.h"

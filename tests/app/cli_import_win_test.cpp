@@ -1,11 +1,13 @@
 // mappenzug-cli import as its own process: the preview of --dry-run, the import's result text,
-// the choice of account and sessions, the refusal while Claude runs, and its exit codes.
+// the choice of account and sessions, the refusal while Claude runs, the removal of what killed
+// relinks left behind, and its exit codes.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "base/json.h"
 #include "paths/uPfade.h"
+#include "storage/package/manifest.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/child_process_win.h"
 #include "tests/storage/import_tree.h"
@@ -258,6 +260,22 @@ TEST_F(CliImport, ImportsNewSessionsThenSkipsThem) {
   const std::string backupLine = "\r\nSicherung der alten Dateien: " + home + "\\.claude\\backups\\mappenzug-";
   EXPECT_TRUE(replaced.out.starts_with("1 Sitzung importiert." + backupLine)) << replaced.out;
   EXPECT_TRUE(replaced.out.ends_with(kClosing)) << replaced.out;
+}
+
+// Regression: a relink killed while its temporary package existed left it for good. Every
+// import removes such packages first.
+TEST_F(CliImport, RemovesTheRelinkPackagesOfRunsNoLongerAlive) {
+  Accounts();
+  // RunCli writes its output files below the temporary folder, too: a path without umlauts.
+  const std::string tmp = temp.Str() + "\\tmp";
+  wintest::UseTemporaryFolder(env, tmp);
+  const std::string dead = tmp + "\\mappenzug-umhaengen-mappenzug-20250101-000000-7";
+  PutFile(dead + ".zip", "killed");
+  PutFile(dead + ".lock", "");
+  const TRun run = RunCli({"import", file, "--id", "local_a", "--ignore-running"});
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_FALSE(Exists(dead + ".zip"));
+  EXPECT_FALSE(Exists(dead + ".lock"));
 }
 
 TEST_F(CliImport, Failures) {

@@ -10,7 +10,7 @@
 
 #include "base/stream.h"
 #include "base/zip_write.h"
-#include "storage/manifest.h"
+#include "storage/package/manifest.h"
 #include "tests/storage/win_util.h"
 
 namespace importtest {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/stream.h"
-#include "storage/package_reader.h"
+#include "storage/package/package_reader.h"
 #include "tests/base/zip_test_support.h"
 
 namespace packagetest {

@@ -1,4 +1,5 @@
 // The export tab's list without a window: filter, hidden ticks, "Alle" and "Keine", rescans.
+#include "storage/local/catalogue.h"
 #include "ui/export_list.h"
 
 #include <gtest/gtest.h>

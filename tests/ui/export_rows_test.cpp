@@ -1,6 +1,8 @@
 // The export list's filter and state column: which sessions are listed and what they show.
 #include <gtest/gtest.h>
 
+#include "storage/local/catalogue.h"
+#include "storage/local/locations.h"
 #include "ui/export_rows.h"
 #include "ui/format.h"
 

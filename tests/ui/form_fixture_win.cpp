@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/zip_read.h"
-#include "storage/file_stream.h"
+#include "storage/files/file_stream.h"
 #include "tests/ui/window_driver_win.h"
 
 namespace windowtest {

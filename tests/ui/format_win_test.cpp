@@ -2,6 +2,7 @@
 // as a German user in Berlin.
 #include <gtest/gtest.h>
 
+#include "storage/local/catalogue.h"
 #include "ui/export_rows.h"
 #include "ui/format.h"
 

@@ -1,5 +1,7 @@
 // The import tab's list without a window: first ticks, ticks kept over a new preview, "Alle"
 // and "Keine".
+#include "storage/import/import_preview.h"
+#include "storage/package/manifest.h"
 #include "ui/import_list.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // The import list's folder and status columns and the text shown after an import.
 #include <gtest/gtest.h>
 
+#include "storage/import/import.h"
+#include "storage/import/import_preview.h"
 #include "ui/import_rows.h"
 
 namespace {

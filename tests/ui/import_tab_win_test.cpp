@@ -9,8 +9,9 @@
 #include <regex>
 
 #include "paths/path_mapper.h"
-#include "storage/project_folder.h"
-#include "storage/uAblage.h"
+#include "storage/local/project_folder.h"
+#include "storage/local/locations.h"
+#include "storage/package/package_reader.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/child_process_win.h"
 #include "tests/storage/import_tree.h"

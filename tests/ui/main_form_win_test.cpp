@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "base/zip_read.h"
-#include "storage/file_stream.h"
-#include "storage/uAblage.h"
+#include "storage/files/file_stream.h"
+#include "storage/package/package_reader.h"
 #include "system/handle_win.h"
 #include "system/wide_win.h"
 #include "tests/app/cli_run_win.h"

@@ -1,0 +1,126 @@
+// TFileOutputStream: one buffer in front of the file. Writes land in the buffer while they stay
+// inside it or extend it; a write elsewhere (the ZIP writer going back to a header that was
+// already flushed) writes the buffer out first. So a small entry, its header completed in
+// place, reaches the disk in one call.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "storage/files/file_stream.h"
+#include "storage/files/fs.h"
+#include "system/handle_win.h"
+#include "system/os_error.h"
+#include "system/wide_win.h"
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1024 * 1024;
+constexpr const char* kWriteFailed = "%s kann nicht geschrieben werden: %s";
+
+}  // namespace
+
+struct TFileOutputStream::TImpl {
+  std::string path;
+  TFileHandle file;
+  std::vector<char> buffer;
+  std::uint64_t bufferStart = 0;  // file offset of buffer[0]
+  std::size_t bufferUsed = 0;     // bytes of the buffer that hold data
+  std::uint64_t position = 0;
+  std::uint64_t end = 0;  // the file's length, the buffer included
+
+  [[noreturn]] void Fail(DWORD code) const { ThrowOsError(kWriteFailed, path, code); }
+
+  void WriteAt(std::uint64_t offset, const char* data, std::size_t count) {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!::SetFilePointerEx(file.Get(), to, nullptr, FILE_BEGIN)) Fail(::GetLastError());
+    while (count > 0) {
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, kBufferSize));
+      DWORD written = 0;
+      if (!::WriteFile(file.Get(), data, want, &written, nullptr)) Fail(::GetLastError());
+      if (written == 0) Fail(ERROR_WRITE_FAULT);
+      data += written;
+      count -= written;
+    }
+  }
+
+  void Flush() {
+    if (bufferUsed > 0) WriteAt(bufferStart, buffer.data(), bufferUsed);
+    bufferUsed = 0;
+    bufferStart = position;
+  }
+
+  bool InsideBuffer(std::uint64_t at, std::size_t count) const {
+    return at >= bufferStart && at <= bufferStart + bufferUsed &&
+           at - bufferStart + count <= buffer.size();
+  }
+};
+
+TFileOutputStream::TFileOutputStream(std::string_view path, std::string_view shownName)
+    : impl_(std::make_unique<TImpl>()) {
+  impl_->path = std::string(shownName.empty() ? path : shownName);
+  impl_->file.Reset(::CreateFileW(ToWide(ToLongPath(path)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!impl_->file) ThrowOsError("Datei %s kann nicht angelegt werden: %s", impl_->path, ::GetLastError());
+  impl_->buffer.resize(kBufferSize);
+}
+
+TFileOutputStream::~TFileOutputStream() {
+  if (!impl_->file) return;
+  try {
+    impl_->Flush();
+  } catch (const TError&) {
+    // Whoever skipped Close has already given up on this file.
+  }
+}
+
+void TFileOutputStream::Write(const void* data, std::size_t count) {
+  TImpl& s = *impl_;
+  if (!s.file) throw std::logic_error("file stream already closed");
+  const char* bytes = static_cast<const char*>(data);
+  if (!s.InsideBuffer(s.position, count)) {
+    s.Flush();
+    if (count >= s.buffer.size()) {
+      s.WriteAt(s.position, bytes, count);
+      s.position += count;
+      s.bufferStart = s.position;
+      s.end = std::max(s.end, s.position);
+      return;
+    }
+  }
+  const std::size_t offset = static_cast<std::size_t>(s.position - s.bufferStart);
+  std::memcpy(s.buffer.data() + offset, bytes, count);
+  s.bufferUsed = std::max(s.bufferUsed, offset + count);
+  s.position += count;
+  s.end = std::max(s.end, s.position);
+}
+
+void TFileOutputStream::Seek(std::uint64_t position) {
+  // Written lazily: the next Write decides whether the buffer must go out first.
+  impl_->position = std::min(position, impl_->end);
+}
+
+std::uint64_t TFileOutputStream::Position() const { return impl_->position; }
+
+void TFileOutputStream::Truncate() {
+  TImpl& s = *impl_;
+  s.Flush();
+  LARGE_INTEGER to{};
+  to.QuadPart = static_cast<LONGLONG>(s.position);
+  if (!::SetFilePointerEx(s.file.Get(), to, nullptr, FILE_BEGIN) || !::SetEndOfFile(s.file.Get()))
+    s.Fail(::GetLastError());
+  s.end = s.position;
+}
+
+void TFileOutputStream::Close(bool toDisk) {
+  TImpl& s = *impl_;
+  if (!s.file) return;
+  s.Flush();
+  if (toDisk && !::FlushFileBuffers(s.file.Get())) s.Fail(::GetLastError());
+  // Closing can report a write that the system had deferred.
+  if (!::CloseHandle(s.file.Release())) s.Fail(::GetLastError());
+}

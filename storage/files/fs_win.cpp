@@ -1,0 +1,294 @@
+// The thin layer between the system's file-system helpers and Win32: every call that touches
+// the disk, the environment or the user's regional settings goes through this file.
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "storage/files/file_stream.h"
+#include "storage/files/fs.h"
+#include "system/handle_win.h"
+#include "system/os_error.h"
+#include "system/regional.h"
+#include "system/wide_win.h"
+
+namespace {
+
+constexpr DWORD kCopyChunk = 1048576;
+
+std::wstring LongWide(std::string_view path) { return ToWide(ToLongPath(path)); }
+
+void EnsureParentOf(std::string_view path) {
+  const std::string parent = ParentFolder(path);
+  if (!parent.empty()) EnsureFolder(parent);
+}
+
+}  // namespace
+
+std::uint32_t PathAttributes(std::string_view path) {
+  return ::GetFileAttributesW(LongWide(path).c_str());
+}
+
+bool IsFile(std::string_view path) {
+  const std::uint32_t a = PathAttributes(path);
+  return a != kInvalidAttributes && (a & kFolderAttribute) == 0;
+}
+
+bool IsFolder(std::string_view path) {
+  const std::uint32_t a = PathAttributes(path);
+  return a != kInvalidAttributes && (a & kFolderAttribute) != 0;
+}
+
+void EnsureFolder(std::string_view folder) {
+  std::string_view q = folder;
+  if (q.ends_with('\\')) q.remove_suffix(1);
+  if (q.size() <= 3 || IsFolder(q)) return;
+  const std::string parent = ParentFolder(q);
+  if (!parent.empty() && parent != q) EnsureFolder(parent);
+  if (!::CreateDirectoryW(LongWide(q).c_str(), nullptr)) {
+    const DWORD code = ::GetLastError();
+    // Another program may have created it meanwhile; that is what we wanted.
+    if (code != ERROR_ALREADY_EXISTS)
+      ThrowOsError("Ordner %s kann nicht angelegt werden: %s", q, code);
+  }
+}
+
+bool CreateFolderIfNew(std::string_view folder) {
+  if (::CreateDirectoryW(LongWide(folder).c_str(), nullptr)) return true;
+  const DWORD code = ::GetLastError();
+  if (code == ERROR_ALREADY_EXISTS) return false;
+  ThrowOsError("Ordner %s kann nicht angelegt werden: %s", folder, code);
+}
+
+void RemoveFile(std::string_view path) { ::DeleteFileW(LongWide(path).c_str()); }
+
+void DeleteTree(std::string_view path) {
+  const std::uint32_t attributes = PathAttributes(path);
+  if (attributes == kInvalidAttributes) return;
+  if ((attributes & kFolderAttribute) != 0) {
+    for (const TFolderEntry& entry : ListEntries(path, true)) DeleteTree(JoinPath(path, entry.Name));
+    if (!::RemoveDirectoryW(LongWide(path).c_str()))
+      ThrowOsError("%s kann nicht entfernt werden: %s", path, ::GetLastError());
+  } else if (!::DeleteFileW(LongWide(path).c_str())) {
+    ThrowOsError("%s kann nicht entfernt werden: %s", path, ::GetLastError());
+  }
+}
+
+void CopyFileTo(std::string_view source, std::string_view target) {
+  EnsureParentOf(target);
+  if (!::CopyFileW(LongWide(source).c_str(), LongWide(target).c_str(), FALSE))
+    ThrowOsError("%s kann nicht kopiert werden: %s", source, ::GetLastError());
+}
+
+void CopyFileAtomic(std::string_view source, std::string_view target) {
+  WriteAtomically(target, [&](const std::string& temporary) {
+    CopyFileTo(source, temporary);
+    const TFileHandle copy(::CreateFileW(LongWide(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!copy || !::FlushFileBuffers(copy.Get()))
+      ThrowOsError("%s kann nicht kopiert werden: %s", source, ::GetLastError());
+  });
+}
+
+std::vector<TFolderEntry> ListEntries(std::string_view folder, bool mustExist) {
+  std::vector<TFolderEntry> entries;
+  WIN32_FIND_DATAW data;
+  TFindHandle find(::FindFirstFileExW(LongWide(JoinPath(folder, "*")).c_str(), FindExInfoBasic,
+                                      &data, FindExSearchNameMatch, nullptr,
+                                      FIND_FIRST_EX_LARGE_FETCH));
+  if (!find) {
+    const DWORD code = ::GetLastError();
+    // An empty drive root has not even "." and lists as "no file found".
+    if (mustExist && code != ERROR_FILE_NOT_FOUND)
+      ThrowOsError("Ordner %s kann nicht gelesen werden: %s", folder, code);
+    return entries;
+  }
+  do {
+    const std::wstring_view name(data.cFileName);
+    if (name == L"." || name == L"..") continue;
+    TFolderEntry entry;
+    entry.Name = FromWide(name);
+    entry.IsFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.Size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                           data.nFileSizeLow);
+    entries.push_back(std::move(entry));
+  } while (::FindNextFileW(find.Get(), &data));
+  return entries;
+}
+
+void ListFolder(std::string_view folder, std::vector<std::string>* fileNames,
+                std::vector<std::string>* folderNames) {
+  for (auto& entry : ListEntries(folder)) {
+    auto* names = entry.IsFolder ? folderNames : fileNames;
+    if (names) names->push_back(std::move(entry.Name));
+  }
+}
+
+namespace {
+
+std::int64_t FolderSize(std::string_view folder) {
+  std::int64_t total = 0;
+  for (const auto& entry : ListEntries(folder))
+    total += entry.IsFolder ? FolderSize(JoinPath(folder, entry.Name)) : entry.Size;
+  return total;
+}
+
+}  // namespace
+
+std::int64_t PathSize(std::string_view path) {
+  const std::uint32_t attributes = PathAttributes(path);
+  if (attributes == kInvalidAttributes) return 0;
+  if (attributes & kFolderAttribute) return FolderSize(path);
+  WIN32_FIND_DATAW data;
+  TFindHandle find(::FindFirstFileExW(LongWide(path).c_str(), FindExInfoBasic, &data,
+                                      FindExSearchNameMatch, nullptr, 0));
+  if (!find) return 0;  // gone since its attributes were read
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                   data.nFileSizeLow);
+}
+
+// --- Reading --------------------------------------------------------------------------------------
+
+struct TFileInputStream::TImpl {
+  std::string path;
+  TFileHandle file;
+};
+
+TFileInputStream::TFileInputStream(std::string_view path, TSharing sharing)
+    : impl_(std::make_unique<TImpl>()) {
+  impl_->path = std::string(path);
+  const bool everything = sharing == TSharing::Everything;
+  // A locked file is the package, read by position (directory at the end, entries on demand).
+  impl_->file.Reset(::CreateFileW(
+      LongWide(path).c_str(), GENERIC_READ,
+      everything ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ,
+      nullptr, OPEN_EXISTING, everything ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_FLAG_RANDOM_ACCESS,
+      nullptr));
+  if (!impl_->file)
+    ThrowOsError("Datei %s kann nicht geöffnet werden: %s", path, ::GetLastError());
+}
+
+TFileInputStream::~TFileInputStream() = default;
+
+std::size_t TFileInputStream::Read(void* buffer, std::size_t size) {
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, kCopyChunk));
+  DWORD got = 0;
+  if (!::ReadFile(impl_->file.Get(), buffer, want, &got, nullptr))
+    ThrowOsError("Datei %s kann nicht gelesen werden: %s", impl_->path, ::GetLastError());
+  return got;
+}
+
+std::uint64_t TFileInputStream::Size() const {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(impl_->file.Get(), &size))
+    ThrowOsError("Datei %s kann nicht gelesen werden: %s", impl_->path, ::GetLastError());
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void TFileInputStream::Seek(std::uint64_t position) {
+  LARGE_INTEGER to{};
+  to.QuadPart = static_cast<LONGLONG>(position);
+  if (!::SetFilePointerEx(impl_->file.Get(), to, nullptr, FILE_BEGIN))
+    ThrowOsError("Datei %s kann nicht gelesen werden: %s", impl_->path, ::GetLastError());
+}
+
+std::uint64_t TFileInputStream::Position() const {
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER at{};
+  if (!::SetFilePointerEx(impl_->file.Get(), zero, &at, FILE_CURRENT))
+    ThrowOsError("Datei %s kann nicht gelesen werden: %s", impl_->path, ::GetLastError());
+  return static_cast<std::uint64_t>(at.QuadPart);
+}
+
+std::string ReadFileBytes(std::string_view path) {
+  // Most files read whole are small metadata files: a scan reads thousands of them, so each
+  // costs one open and one read. A disk file gives fewer bytes than asked only at its end.
+  TFileInputStream in(path);
+  std::string bytes;
+  std::size_t chunk = 65536;
+  for (;;) {
+    const std::size_t used = bytes.size();
+    bytes.resize(used + chunk);
+    const std::size_t n = in.Read(bytes.data() + used, chunk);
+    bytes.resize(used + n);
+    if (n < chunk) return bytes;
+    chunk = std::min<std::size_t>(chunk * 2, kCopyChunk);
+  }
+}
+
+// --- Writing ------------------------------------------------------------------------------------
+
+std::string TemporaryName(std::string_view target) { return std::string(target) + ".mz-tmp"; }
+
+void WriteAtomically(std::string_view target,
+                     const std::function<void(const std::string& temporary)>& write) {
+  const std::string temporary = TemporaryName(target);
+  const std::wstring temporaryWide = LongWide(temporary);
+  try {
+    write(temporary);
+  } catch (...) {
+    ::DeleteFileW(temporaryWide.c_str());
+    throw;
+  }
+  if (!::MoveFileExW(temporaryWide.c_str(), LongWide(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const DWORD code = ::GetLastError();
+    ::DeleteFileW(temporaryWide.c_str());
+    ThrowOsError("%s kann nicht geschrieben werden: %s", target, code);
+  }
+}
+
+namespace {
+
+void CopyStreamToFile(HANDLE file, std::string_view shownName, TReadStream& source,
+                      std::int64_t count) {
+  std::vector<char> buffer(static_cast<std::size_t>(
+      std::min<std::int64_t>(std::max<std::int64_t>(count, 0), kCopyChunk)));
+  for (std::int64_t left = count; left > 0;) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyChunk));
+    std::size_t got = 0;
+    while (got < want) {
+      const std::size_t n = source.Read(buffer.data() + got, want - got);
+      if (n == 0) throw TError("Lesefehler im Datenstrom");
+      got += n;
+    }
+    DWORD written = 0;
+    if (!::WriteFile(file, buffer.data(), static_cast<DWORD>(got), &written, nullptr) ||
+        written != got)
+      ThrowOsError("%s kann nicht geschrieben werden: %s", shownName, ::GetLastError());
+    left -= static_cast<std::int64_t>(got);
+  }
+}
+
+}  // namespace
+
+void WriteFileAtomic(std::string_view target, TReadStream& source, std::int64_t count) {
+  EnsureParentOf(target);
+  WriteAtomically(target, [&](const std::string& temporary) {
+    TFileHandle file(::CreateFileW(LongWide(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) ThrowOsError("Datei %s kann nicht angelegt werden: %s", target, ::GetLastError());
+    CopyStreamToFile(file.Get(), target, source, count);
+    // Closing can report a write that the system had deferred.
+    if (!::CloseHandle(file.Release()))
+      ThrowOsError("%s kann nicht geschrieben werden: %s", target, ::GetLastError());
+  });
+}
+
+void WriteBytesAtomic(std::string_view target, std::string_view bytes) {
+  TViewInputStream source(bytes);
+  WriteFileAtomic(target, source, static_cast<std::int64_t>(bytes.size()));
+}
+
+void CopyTree(std::string_view source, std::string_view target) {
+  EnsureFolder(target);
+  std::vector<std::string> files, folders;
+  ListFolder(source, &files, &folders);
+  for (const auto& name : folders) CopyTree(JoinPath(source, name), JoinPath(target, name));
+  for (const auto& name : files) CopyFileTo(JoinPath(source, name), JoinPath(target, name));
+}
+
+// --- Regional settings -----------------------------------------------------------------------------
+
+std::string FormatSize(std::int64_t bytes) { return FormatSizeWith(bytes, DecimalSeparator()); }

@@ -1,0 +1,77 @@
+#pragma once
+// The import: writes chosen sessions of an opened package into this computer's Claude folders,
+// rewriting the source computer's paths, backing up every item it replaces into one folder per
+// run, and merging project memory without replacing anything.
+//
+// The chief header of storage/import (with import_preview.h and entry_feed.h): it includes
+// base/, paths/, system/ and the storage libraries files, local and package, never relink.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/date_time.h"
+#include "paths/path_mapper.h"
+#include "storage/local/locations.h"
+#include "storage/package/package_reader.h"
+#include "storage/package/progress.h"
+
+struct TImportResult {
+  std::int32_t Imported = 0;
+  std::int32_t Skipped = 0;      // present already, overwriting off
+  std::int32_t MemoryFiles = 0;  // newly written
+  std::int32_t MemoryKept = 0;   // a file of that name existed and stayed
+  std::string BackupDir;         // empty when nothing had to be backed up
+};
+
+// Where each transcript (by id) lies now on this computer: the project keys of its copies.
+using TTranscriptCopies = std::map<std::string, std::vector<std::string>>;
+
+struct TImportOptions {
+  bool Overwrite = false;  // replace sessions whose metadata file exists
+  bool Memory = true;      // merge the project memory
+  bool History = true;     // write the file-history snapshots
+  // Set when the package holds this computer's own sessions, to move them (relink): once a
+  // session's transcripts are in place under their new project keys, every copy listed here
+  // under another key is backed up and removed (companion folder, release marker, then the
+  // transcript), just before the session's metadata file. The memory is then merged before
+  // the first session: a later relink takes up only the sessions whose metadata still names
+  // the old folder, so nothing of a session may be left for after its metadata is written.
+  const TTranscriptCopies* MovedCopies = nullptr;
+  // Per session id, the account folder that the session is written into instead of the one
+  // ImportSessions names (relink: every session back into its own).
+  const std::map<std::string, TAccountDir>* Accounts = nullptr;
+};
+
+// Imports the manifest's sessions whose ids are in ids (exact comparison), in manifest order.
+// Every file goes through a temporary file and a rename, and a session's metadata file is the
+// last one written for it: a run that ends early (failure or kill) leaves every file either as
+// it was or complete, and a session whose metadata is not in place counts as absent, so running
+// the same import again completes it.
+//
+// Before anything is written every name that the run would turn into a local path (session,
+// transcript and file-history ids; entry names below their prefixes) is checked to be a plain
+// name; one that could leave the target folders refuses the whole run. The package's project
+// keys are not among them: they only name entries, and the local project folder follows from
+// the mapped project path.
+//
+// Each run backs up into a folder of its own, named by its start time (with "-2", "-3", ...
+// when an earlier run of the same second has one), created when the first item is backed up.
+// Raises TError. Callers first remove what relinks no longer running left behind
+// (RemoveLeftoverRelinkPackages).
+TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
+                             const TPathMapper& mapper, const TAccountDir& account,
+                             const TImportOptions& options, const TLocations& loc,
+                             const TProgressProc& progress);
+
+// --- Rules without file access --------------------------------------------------------------
+
+// ".json" or ".jsonl", ASCII case ignored.
+bool IsJsonFile(std::string_view fileName);
+
+// "mappenzug-yyyymmdd-hhnnss" for a local time.
+std::string BackupFolderName(const TDateTime& localTime);
+
+// "deleted_" + the session id without a leading "local_".
+std::string DeletionMarkerName(std::string_view sessionId);

@@ -1,0 +1,39 @@
+#pragma once
+// What an import would do, before anything is written: for every session of an opened package
+// its working folder on this computer, whether that folder exists and whether the chosen
+// account already holds the session. Also the first rule and the account that the import
+// proposes when a package is opened.
+#include <cstdint>
+#include <vector>
+
+#include "paths/path_mapper.h"
+#include "storage/local/locations.h"
+#include "storage/package/manifest.h"
+#include "storage/package/package_reader.h"
+
+struct TImportPreview {
+  // Owned by the package's manifest: valid only while the package stays open.
+  const TManifestSession* Session = nullptr;
+  std::string NewCwd;
+  bool CwdExists = false;
+  bool AlreadyPresent = false;
+};
+
+// One rule: the source computer's home folder onto this user's home folder. Proposed even when
+// it is empty or maps a folder onto itself; the mapper drops such a rule.
+std::vector<TPathRule> DefaultPathRules(const TManifest& manifest, const TLocations& loc);
+
+// The account of the manifest's first session (account and organisation compared exactly),
+// else 0; -1 when there is no account at all.
+std::int32_t PreferredAccountIndex(const TManifest& manifest,
+                                   const std::vector<TAccountDir>& accounts);
+
+// Whether the account folder holds the session's metadata file: the test that decides both the
+// preview's status and whether the import skips a session.
+bool SessionPresent(const TAccountDir& account, const TManifestSession& session);
+
+// One row per manifest session, in manifest order. Reads the manifest and the local folders
+// only. account is not looked at unless hasAccount.
+std::vector<TImportPreview> BuildImportPreview(const TImportPackage& package,
+                                               const TPathMapper& mapper,
+                                               const TAccountDir& account, bool hasAccount);

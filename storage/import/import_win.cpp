@@ -1,0 +1,334 @@
+// The import run: one pass over the chosen sessions in manifest order, then the memory merge.
+#include <memory>
+#include <set>
+#include <unordered_set>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "storage/files/fs.h"
+#include "storage/files/tree_writer.h"
+#include "storage/import/entry_feed.h"
+#include "storage/import/import.h"
+#include "storage/local/locations.h"
+#include "storage/local/project_folder.h"
+#include "storage/package/entry_names.h"
+#include "storage/package/import_check.h"
+#include "storage/package/manifest.h"
+#include "storage/package/package_reader.h"
+#include "storage/package/progress.h"
+#include "system/clock.h"
+#include "system/path_case.h"
+
+namespace {
+
+const std::string kNothingImported = " Es wurde nichts importiert.";
+
+std::string TranscriptEntry(const TManifestTranscript& t) {
+  return TranscriptEntryName(t.ProjectKey, t.CliSessionId);
+}
+std::string TranscriptFolderPrefix(const TManifestTranscript& t) {
+  return ::TranscriptFolderPrefix(t.ProjectKey, t.CliSessionId);
+}
+
+std::string NowBackupFolderName() { return BackupFolderName(LocalNow()); }
+
+class TImportRun {
+public:
+  TImportRun(TImportPackage& pkg, const TPathMapper& mapper, const TAccountDir& account,
+             const TLocations& loc, const TImportOptions& options)
+      : FMovedCopies(options.MovedCopies),
+        FAccounts(options.Accounts),
+        FPkg(pkg),
+        FMapper(mapper),
+        FAccount(account),
+        FLoc(loc),
+        FProjectsDir(loc.ProjectsDir()),
+        FBackupName(NowBackupFolderName()) {}
+
+  // Refuses names that are not plain file names before anything is written: the package comes
+  // from another computer, and every one of these becomes part of a local path.
+  void CheckNames(const std::vector<const TManifestSession*>& sessions,
+                  const TImportOptions& options) const;
+  // Starts reading the entries that the sessions and the memory merge will take, in order.
+  void StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
+                    const std::vector<std::string>& memoryPrefixes, bool memoryFirst);
+  // The account folder that the session's metadata goes into.
+  const TAccountDir& AccountOf(const TManifestSession& s) const {
+    if (FAccounts) {
+      const auto found = FAccounts->find(s.SessionId);
+      if (found != FAccounts->end()) return found->second;
+    }
+    return FAccount;
+  }
+  void ImportSession(const TManifestSession& session, bool history);
+  void MergeMemory(const std::set<std::string>& projectKeys);
+  TTreeWriter& Writer() { return FWriter; }
+
+  TImportResult Result;
+
+private:
+  // The project folder's name on this computer follows from the mapped path, not from the
+  // source computer's key.
+  std::string LocalProjectKey(const std::string& projectPath) const {
+    return ResolveProjectKey(FMapper.Map(projectPath), FLoc);
+  }
+  void ImportTranscript(const TManifestTranscript& transcript);
+  void RemoveMovedCopies(const TManifestSession& session);
+  // Writes the next entry of the feed to target; backs up the file it replaces once the new
+  // content is complete and checked, just before the rename, so a damaged entry leaves no copy.
+  void WriteEntry(const std::string& entry, const std::string& target,
+                  const std::string& relName = {});
+  void BackupExisting(const std::string& path, const std::string& relName);
+  void BackupTree(const std::string& source, const std::string& target);
+  const std::string& BackupFolder();
+
+  const TTranscriptCopies* FMovedCopies;
+  const std::map<std::string, TAccountDir>* FAccounts;
+  TImportPackage& FPkg;
+  const TPathMapper& FMapper;
+  const TAccountDir& FAccount;
+  const TLocations& FLoc;
+  const std::string FProjectsDir;
+  const std::string FBackupName;  // from the run's start time
+  TTreeWriter FWriter;
+  std::unique_ptr<TEntryFeed> FFeed;  // after the writer: reading stops before writing ends
+  std::string FBackupFolder;      // made on the first backup
+  // Items whose state before the run is settled: backed up, or found absent. An item that the
+  // run replaces twice (a transcript named by two sessions) is thus backed up once, as it was
+  // before the run, and an item that the run itself created is never taken for an original.
+  // Keyed as Windows compares names: two project keys that differ only in letter case are one
+  // folder.
+  std::unordered_set<std::string> FSettled;
+};
+
+void TImportRun::CheckNames(const std::vector<const TManifestSession*>& sessions,
+                            const TImportOptions& options) const {
+  const auto refused = FindRefusedNames(FPkg, sessions, options.History, options.Memory);
+  if (refused.empty()) return;
+  // An entry's text says nothing of the manifest; a name's does, and that nothing happened.
+  const TRefusedName& first = refused.front();
+  throw TError(RefusedNameText(first) + (first.IsEntry ? "" : kNothingImported));
+}
+
+void TImportRun::BackupTree(const std::string& source, const std::string& target) {
+  std::vector<std::string> files, folders;
+  ListFolder(source, &files, &folders);
+  EnsureFolder(target);
+  for (const auto& name : files) {
+    const std::string copy = JoinPath(target, name);
+    // A copy that exists is complete (atomic copy) and holds the earlier state.
+    if (!IsFile(copy)) CopyFileAtomic(JoinPath(source, name), copy);
+  }
+  for (const auto& name : folders) BackupTree(JoinPath(source, name), JoinPath(target, name));
+}
+
+// Two runs never share a backup folder: one that exists belongs to an earlier run of the same
+// second, and a copy there of something that run wrote is not this run's original.
+const std::string& TImportRun::BackupFolder() {
+  if (!FBackupFolder.empty()) return FBackupFolder;
+  const std::string backups = FLoc.BackupsDir();
+  EnsureFolder(backups);
+  std::string folder = JoinPath(backups, FBackupName);
+  for (int n = 2; !CreateFolderIfNew(folder); ++n)
+    folder = JoinPath(backups, FBackupName + "-" + std::to_string(n));
+  FBackupFolder = std::move(folder);
+  return FBackupFolder;
+}
+
+void TImportRun::BackupExisting(const std::string& path, const std::string& relName) {
+  if (!FSettled.insert(PathCaseKey(relName)).second) return;
+  const std::uint32_t attributes = FWriter.Attributes(path);
+  if (attributes == kInvalidAttributes) return;
+  const std::string target = JoinPath(BackupFolder(), relName);
+  if ((attributes & kFolderAttribute) == 0) {
+    if (!IsFile(target)) CopyFileAtomic(path, target);
+  } else {
+    BackupTree(path, target);
+  }
+  Result.BackupDir = BackupFolder();
+}
+
+void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
+                              const std::vector<std::string>& memoryPrefixes, bool memoryFirst) {
+  std::vector<TPlannedEntry> plan;
+  const auto addUnder = [&](const std::string& prefix, bool rewriteJson) {
+    for (auto& name : FPkg.EntriesUnder(prefix)) {
+      const TEntryUse use = rewriteJson && IsJsonFile(name) ? TEntryUse::Json : TEntryUse::Raw;
+      plan.push_back({std::move(name), use});
+    }
+  };
+  if (memoryFirst)
+    for (const auto& prefix : memoryPrefixes) addUnder(prefix, false);
+  for (const TManifestSession* s : sessions) {
+    plan.push_back({SessionEntryName(s->SessionId), TEntryUse::Session});
+    for (const auto& t : s->Transcripts) {
+      if (FPkg.HasEntry(TranscriptEntry(t))) plan.push_back({TranscriptEntry(t), TEntryUse::Json});
+      addUnder(TranscriptFolderPrefix(t), true);
+    }
+    if (!history) continue;
+    for (const auto& h : s->FileHistory) addUnder(HistoryPrefix(h), false);
+  }
+  if (!memoryFirst)
+    for (const auto& prefix : memoryPrefixes) addUnder(prefix, false);
+  FFeed = std::make_unique<TEntryFeed>(FPkg, FMapper, std::move(plan));
+}
+
+void TImportRun::WriteEntry(const std::string& entry, const std::string& target,
+                            const std::string& relName) {
+  TTreeWriter::TNewFile file = FWriter.Create(target);
+  FFeed->TakeInPieces(entry, [&](std::string_view piece) { file.Write(piece.data(), piece.size()); });
+  if (!relName.empty()) BackupExisting(target, relName);
+  file.Commit();
+}
+
+void TImportRun::ImportTranscript(const TManifestTranscript& t) {
+  const std::string projectKey = LocalProjectKey(t.ProjectPath);
+  const std::string projectFolder = JoinPath(FProjectsDir, projectKey);
+  const std::string relFolder = JoinPath("projects", projectKey);
+  const std::string entry = TranscriptEntry(t);
+  if (FPkg.HasEntry(entry)) {
+    const std::string name = t.CliSessionId + ".jsonl";
+    const std::string target = JoinPath(projectFolder, name);
+    WriteEntry(entry, target, JoinPath(relFolder, name));
+    const std::string marker = t.CliSessionId + ".desktop-released.json";
+    const std::string markerPath = JoinPath(projectFolder, marker);
+    if (FWriter.Attributes(markerPath) == 0) {
+      BackupExisting(markerPath, JoinPath(relFolder, marker));
+      FWriter.Remove(markerPath);
+    }
+  }
+  const std::string prefix = TranscriptFolderPrefix(t);
+  const std::vector<std::string> names = FPkg.EntriesUnder(prefix);
+  if (names.empty()) return;
+  const std::string folder = JoinPath(projectFolder, t.CliSessionId);
+  BackupExisting(folder, JoinPath(relFolder, t.CliSessionId));
+  for (const auto& name : names) WriteEntry(name, JoinPath(folder, name.substr(prefix.size())));
+}
+
+void TImportRun::ImportSession(const TManifestSession& s, bool history) {
+  const TAccountDir& account = AccountOf(s);
+  const std::string metaName = s.SessionId + ".json";
+  const std::string metaPath = JoinPath(account.Dir, metaName);
+  const std::string metadata = FFeed->TakeWhole(SessionEntryName(s.SessionId));
+  for (const auto& t : s.Transcripts) ImportTranscript(t);
+  if (history) {
+    for (const auto& h : s.FileHistory) {
+      const std::string prefix = HistoryPrefix(h);
+      const std::string folder = JoinPath(FLoc.FileHistoryDir(), h);
+      for (const auto& name : FPkg.EntriesUnder(prefix))
+        WriteEntry(name, JoinPath(folder, name.substr(prefix.size())));
+    }
+  }
+  if (FMovedCopies) RemoveMovedCopies(s);
+  // The deletion marker goes before the metadata file: once the metadata is in place a later
+  // run without overwriting skips the session, so a marker left behind by an interruption
+  // right after the metadata was written would stay for good.
+  const std::string deletionMarker = JoinPath(account.Dir, DeletionMarkerName(s.SessionId));
+  if (FWriter.Attributes(deletionMarker) == 0) FWriter.Remove(deletionMarker);
+  // The metadata file goes last: until it is in place the session counts as absent, so an
+  // interrupted session is imported again, whole, by the next run.
+  BackupExisting(metaPath, JoinPath(JoinPath(JoinPath("claude-code-sessions", account.AccountId),
+                                             account.OrgId),
+                                    metaName));
+  FWriter.WriteBytes(metaPath, metadata);
+  ++Result.Imported;
+}
+
+// The copies are removed before the metadata file, not after it: until the metadata names the
+// new folder, the session still counts as one to move, so a run that ends in between is
+// completed by the next one. The transcript goes last, so that a copy found by a later run
+// is never one whose companion folder is already gone while the transcript is not.
+void TImportRun::RemoveMovedCopies(const TManifestSession& s) {
+  for (const auto& t : s.Transcripts) {
+    const auto copies = FMovedCopies->find(t.CliSessionId);
+    if (copies == FMovedCopies->end()) continue;
+    const std::string newKey = PathCaseKey(LocalProjectKey(t.ProjectPath));
+    for (const std::string& key : copies->second) {
+      if (PathCaseKey(key) == newKey) continue;
+      const std::string folder = JoinPath(FProjectsDir, key);
+      const std::string relFolder = JoinPath("projects", key);
+      for (const std::string& name : {t.CliSessionId, t.CliSessionId + ".desktop-released.json",
+                                      t.CliSessionId + ".jsonl"}) {
+        const std::string path = JoinPath(folder, name);
+        if (FWriter.Attributes(path) == kInvalidAttributes) continue;
+        BackupExisting(path, JoinPath(relFolder, name));
+        FWriter.Delete(path);
+      }
+    }
+  }
+}
+
+void TImportRun::MergeMemory(const std::set<std::string>& projectKeys) {
+  for (const auto& m : FPkg.Manifest().Memories) {
+    if (!projectKeys.contains(m.ProjectKey)) continue;
+    const std::string prefix = MemoryPrefix(m.ProjectKey);
+    const std::string folder = JoinPath(JoinPath(FProjectsDir, LocalProjectKey(m.ProjectPath)), "memory");
+    for (const auto& name : FPkg.EntriesUnder(prefix)) {
+      const std::string target = JoinPath(folder, name.substr(prefix.size()));
+      if (FWriter.Attributes(target) != kInvalidAttributes) {
+        FFeed->Skip(name);
+        ++Result.MemoryKept;
+      } else {
+        WriteEntry(name, target);
+        ++Result.MemoryFiles;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
+                             const TPathMapper& mapper, const TAccountDir& account,
+                             const TImportOptions& options, const TLocations& loc,
+                             const TProgressProc& progress) {
+  TImportRun run(pkg, mapper, account, loc, options);
+  const std::set<std::string> wanted(ids.begin(), ids.end());
+  std::vector<const TManifestSession*> selected;
+  for (const auto& s : pkg.Manifest().Sessions) {
+    if (wanted.contains(s->SessionId)) selected.push_back(s.get());
+  }
+  run.CheckNames(selected, options);
+  run.Writer().EnsureFolder(loc.ProjectsDir());
+
+  // Which sessions are written is settled before reading starts, so that the reading thread
+  // knows every entry in the order the writing takes them. A session is skipped as it would be
+  // when its turn came: present before the run, or (listed twice) written earlier in it.
+  std::set<std::string> projectKeys;
+  std::vector<bool> skip(selected.size());
+  std::vector<const TManifestSession*> written;
+  std::set<std::string> writtenIds;
+  for (std::size_t i = 0; i < selected.size(); ++i) {
+    const TManifestSession& s = *selected[i];
+    for (const auto& t : s.Transcripts) projectKeys.insert(t.ProjectKey);
+    const std::string metaPath = CombinePath(run.AccountOf(s).Dir, s.SessionId + ".json");
+    skip[i] = !options.Overwrite &&
+              (writtenIds.contains(s.SessionId) || run.Writer().Attributes(metaPath) == 0);
+    if (skip[i]) continue;
+    written.push_back(&s);
+    writtenIds.insert(s.SessionId);
+  }
+  std::vector<std::string> memoryPrefixes;
+  if (options.Memory) {
+    for (const auto& m : pkg.Manifest().Memories)
+      if (projectKeys.contains(m.ProjectKey)) memoryPrefixes.push_back(MemoryPrefix(m.ProjectKey));
+  }
+  // Moved sessions are taken up again by a later run only while their metadata names the old
+  // folder (see TImportOptions::MovedCopies).
+  const bool memoryFirst = options.MovedCopies != nullptr;
+  run.StartReading(written, options.History, memoryPrefixes, memoryFirst);
+  if (memoryFirst && options.Memory) run.MergeMemory(projectKeys);
+
+  const std::string total = std::to_string(selected.size());
+  for (std::size_t i = 0; i < selected.size(); ++i) {
+    const TManifestSession& s = *selected[i];
+    if (progress) progress(text::Format("%d/%d: %s", {std::to_string(i + 1), total, s.Title}));
+    if (skip[i]) {
+      ++run.Result.Skipped;
+      continue;
+    }
+    run.ImportSession(s, options.History);
+  }
+  if (!memoryFirst && options.Memory) run.MergeMemory(projectKeys);
+  return run.Result;
+}

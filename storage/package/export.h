@@ -1,0 +1,79 @@
+#pragma once
+// The export writer: the chosen local sessions, with their transcripts, companion folders, file
+// history and project memory, into one transfer package described by "manifest.json".
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/date_time.h"
+#include "base/zip_write.h"
+#include "storage/local/catalogue.h"
+#include "storage/local/locations.h"
+#include "storage/package/progress.h"
+
+struct TExportOptions {
+  bool Memory = true;   // the memory folders of the projects touched
+  bool History = true;  // the file-history snapshots of the transcripts
+};
+
+// Writes the package zipName (a full path, used as given). The sessions appear in the given
+// order and must stay alive and unchanged until the call returns.
+//
+// Every entry name and id is first checked with the rules that the package reader and the
+// import apply; one they would refuse fails the export before anything is written
+// (UnexportableNameText), and so does an empty selection (kNothingToExportText). Progress, if
+// given, then receives "i/N: title" before each session and "ZIP wird geschrieben …" before
+// the manifest. The package is written under a temporary name and renamed over zipName only
+// once it is complete: a failure raises the failing operation's TError, removes the temporary
+// file and leaves an earlier file of that name as it was.
+void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExportOptions& options,
+                    const TLocations& loc, const std::string& zipName,
+                    const TProgressProc& progress);
+
+// Adds the file's whole content, streamed, as one entry. The file is opened in its extended
+// form and shared for reading and writing, since Claude may hold it open.
+void AddFileToZip(zip::TZipWriter& zip, std::string_view fileName, std::string_view entryName);
+// One file and the entry name it is packed under.
+struct TPackedFile {
+  std::string File;
+  std::string Entry;
+};
+// Every file below the folder with the entry name prefix + "/" + its relative path: a folder's
+// files (in the file system's order) before its subfolders' contents. A folder that is empty,
+// missing or unreadable gives nothing.
+void ListFolderForZip(std::string_view folder, std::string_view prefix,
+                      std::vector<TPackedFile>& files);
+// Adds those files in that order.
+void AddFolderToZip(zip::TZipWriter& zip, std::string_view folder, std::string_view prefix);
+
+// --- Rules without file access ------------------------------------------------------------
+
+inline constexpr std::string_view kExportCreatedBy = "Mappenzug Windows 1.0";
+inline constexpr std::string_view kWritingZipText = "ZIP wird geschrieben …";
+
+inline constexpr std::string_view kNothingToExportText =
+    "Keine Sitzung ausgewählt, es wurde nichts exportiert.";
+
+// The refusal of a file or id whose name the import would refuse: names the file and the
+// offending name and says what to rename.
+std::string UnexportableNameText(std::string_view file, std::string_view name);
+
+// "i/N: title".
+std::string SessionProgressText(std::size_t position, std::size_t count, std::string_view title);
+
+// "2025-10-09T08:53:20.042Z".
+std::string CreatedAtText(const TDateTime& utc);
+// The moment a text of exactly that form names, in milliseconds since 1970 UTC; none for any
+// other text (another program's form, or a date that does not exist).
+std::optional<std::int64_t> CreatedAtMilliseconds(std::string_view text);
+
+// The working folder a transcript belongs to: the folder recorded in it, or the session's when
+// none is recorded, or when only the session's folder leads to the transcript's project key.
+std::string TranscriptProjectPath(std::string_view recordedCwd, std::string_view sessionCwd,
+                                  std::string_view projectKey);
+
+// The keys of the memory projects in package order: by UTF-16 code units.
+std::vector<std::string> MemoryKeysInOrder(const std::map<std::string, std::string>& projects);

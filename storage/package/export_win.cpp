@@ -1,0 +1,218 @@
+// ExportSessions: first plans the whole package (every file with its entry name, and the
+// manifest), checks every name, then streams the files into the package; the manifest is the
+// last entry.
+#include <map>
+#include <memory>
+#include <set>
+
+#include "base/error.h"
+#include "storage/files/file_stream.h"
+#include "storage/files/fs.h"
+#include "storage/local/catalogue.h"
+#include "storage/local/locations.h"
+#include "storage/package/entry_names.h"
+#include "storage/package/export.h"
+#include "storage/package/manifest.h"
+#include "storage/package/progress.h"
+#include "system/clock.h"
+
+namespace {
+
+std::string MemoryFolder(const TLocations& loc, std::string_view projectKey) {
+  return CombinePath(CombinePath(loc.ProjectsDir(), projectKey), "memory");
+}
+
+// The files of one session, written after its progress text.
+struct TSessionFiles {
+  std::string Title;
+  std::vector<TPackedFile> Files;
+};
+
+// What a run will write: every file under its entry name, in package order, and the manifest
+// that describes it. Planned before the first byte is written, so that a name the import
+// would refuse stops the export while nothing exists yet.
+class TPackagePlan {
+public:
+  TPackagePlan(const TExportOptions& options, const TLocations& loc) : options_(options), loc_(loc) {}
+
+  void AddSession(const TLocalSession& s) {
+    CheckId(s.MetaFile, s.SessionId);
+    TSessionFiles& files = sessions_.emplace_back();
+    files.Title = s.Title;
+    files.Files.push_back({s.MetaFile, "sessions/" + s.SessionId + ".json"});
+    auto entry = std::make_unique<TManifestSession>();
+    entry->SessionId = s.SessionId;
+    entry->AccountId = s.Account.AccountId;
+    entry->OrgId = s.Account.OrgId;
+    entry->Title = s.Title;
+    entry->Cwd = s.Cwd;
+    entry->LastActivityAt = s.LastActivity;
+    entry->IsArchived = s.IsArchived;
+    for (const TLocalTranscript& t : s.Transcripts) AddTranscript(s, t, *entry, files.Files);
+    manifest_.Sessions.push_back(std::move(entry));
+  }
+
+  void AddMemories() {
+    for (const std::string& key : MemoryKeysInOrder(memoryProjects_)) {
+      ListFolderForZip(MemoryFolder(loc_, key), "projects/" + key + "/memory", memories_);
+      manifest_.Memories.push_back({key, memoryProjects_.at(key)});
+    }
+  }
+
+  // Every entry name as the package reader will check it.
+  void CheckEntryNames() const {
+    for (const TSessionFiles& session : sessions_) CheckEntryNames(session.Files);
+    CheckEntryNames(memories_);
+  }
+
+  const std::vector<TSessionFiles>& Sessions() const { return sessions_; }
+  const std::vector<TPackedFile>& Memories() const { return memories_; }
+
+  std::string ManifestBytes() {
+    manifest_.Format = TManifest::kFormat;
+    manifest_.Version = TManifest::kVersion;
+    manifest_.CreatedAt = CreatedAtText(UtcNow());
+    manifest_.CreatedBy = kExportCreatedBy;
+    manifest_.SourceOS = "windows";
+    manifest_.SourceHome = loc_.Home;
+    return manifest_.Serialize();
+  }
+
+private:
+  // The ids that the import turns into file names are checked as it checks them.
+  static void CheckId(std::string_view file, std::string_view id) {
+    if (!IsPlainName(id)) throw TError(UnexportableNameText(file, id));
+  }
+
+  // The user renames a file or folder, so the message names the component that is refused.
+  static std::string_view RefusedComponent(std::string_view entry) {
+    for (std::string_view rest = entry;;) {
+      const std::size_t slash = rest.find('/');
+      const std::string_view component = rest.substr(0, slash);
+      if (!IsSafeEntryName(component)) return component;
+      if (slash == std::string_view::npos) return entry;
+      rest.remove_prefix(slash + 1);
+    }
+  }
+
+  static void CheckEntryNames(const std::vector<TPackedFile>& files) {
+    for (const TPackedFile& f : files) {
+      if (!IsSafeEntryName(f.Entry))
+        throw TError(UnexportableNameText(f.File, RefusedComponent(f.Entry)));
+    }
+  }
+
+  void AddTranscript(const TLocalSession& s, const TLocalTranscript& t, TManifestSession& entry,
+                     std::vector<TPackedFile>& files) {
+    CheckId(t.FileName, t.CliSessionId);
+    // A transcript that several sessions share goes into the package once.
+    const std::string prefix = "projects/" + t.ProjectKey + "/" + t.CliSessionId;
+    if (writtenTranscripts_.insert(prefix).second) {
+      files.push_back({t.FileName, prefix + ".jsonl"});
+      if (!t.Folder.empty()) ListFolderForZip(t.Folder, prefix, files);
+    }
+    const std::string projectPath =
+        TranscriptProjectPath(ReadTranscriptCwd(t.FileName), s.Cwd, t.ProjectKey);
+    entry.Transcripts.push_back({t.CliSessionId, t.ProjectKey, projectPath, !t.Folder.empty()});
+
+    // Each project's memory folder is looked for once: a missing name costs a lookup of every
+    // path component.
+    if (options_.Memory && memoryAsked_.insert(t.ProjectKey).second &&
+        IsFolder(MemoryFolder(loc_, t.ProjectKey)))
+      memoryProjects_.emplace(t.ProjectKey, projectPath);
+
+    // Written for every session that names the transcript: each session's list says what the
+    // import may restore for it.
+    if (options_.History) {
+      const std::string folder = CombinePath(loc_.FileHistoryDir(), t.CliSessionId);
+      if (IsFolder(folder)) {
+        ListFolderForZip(folder, "file-history/" + t.CliSessionId, files);
+        entry.FileHistory.push_back(t.CliSessionId);
+      }
+    }
+  }
+
+  const TExportOptions options_;
+  const TLocations& loc_;
+  std::vector<TSessionFiles> sessions_;
+  std::vector<TPackedFile> memories_;
+  std::set<std::string> writtenTranscripts_;
+  std::map<std::string, std::string> memoryProjects_;  // projectKey to projectPath
+  std::set<std::string> memoryAsked_;                  // project keys looked for
+  TManifest manifest_;
+};
+
+// Every file becomes an entry, in package order, each session's progress text shown just
+// before its first entry is written.
+void WritePackage(const std::string& file, const std::string& shownName, TPackagePlan& plan,
+                  bool replaces, const TProgressProc& progress) {
+  std::vector<zip::TEntryToAdd> entries;
+  std::vector<std::size_t> sessionStarts;  // the index of each session's first entry
+  const auto add = [&entries](const TPackedFile& f) {
+    entries.push_back({f.Entry, [&f] { return std::make_unique<TFileInputStream>(f.File); }});
+  };
+  for (const TSessionFiles& session : plan.Sessions()) {
+    sessionStarts.push_back(entries.size());
+    for (const TPackedFile& f : session.Files) add(f);
+  }
+  for (const TPackedFile& f : plan.Memories()) add(f);
+
+  TFileOutputStream out(file, shownName);
+  {
+    // The entry time of a ZIP entry is the local time at which it was written.
+    zip::TZipWriter zip(out, LocalNow);
+    const std::size_t count = sessionStarts.size();
+    std::size_t next = 0;  // the session whose text comes next
+    zip.AddEntries(entries, [&](std::size_t entry) {
+      if (next < count && sessionStarts[next] == entry && progress) {
+        progress(SessionProgressText(next + 1, count, plan.Sessions()[next].Title));
+      }
+      while (next < count && sessionStarts[next] <= entry) ++next;
+    });
+    if (progress) progress(std::string(kWritingZipText));
+    zip.AddEntry("manifest.json", plan.ManifestBytes());
+    zip.Close();
+  }
+  // A package that replaces an earlier one reaches the disk before the rename, so a power cut
+  // leaves the one or the other.
+  out.Close(replaces);
+}
+
+}  // namespace
+
+void AddFileToZip(zip::TZipWriter& zip, std::string_view fileName, std::string_view entryName) {
+  TFileInputStream source(fileName);
+  zip.AddEntry(entryName, source);
+}
+
+void ListFolderForZip(std::string_view folder, std::string_view prefix,
+                      std::vector<TPackedFile>& files) {
+  std::vector<std::string> fileNames, folderNames;
+  ListFolder(folder, &fileNames, &folderNames);
+  const std::string base = std::string(prefix) + "/";
+  for (const auto& name : fileNames) files.push_back({JoinPath(folder, name), base + name});
+  for (const auto& name : folderNames) ListFolderForZip(JoinPath(folder, name), base + name, files);
+}
+
+void AddFolderToZip(zip::TZipWriter& zip, std::string_view folder, std::string_view prefix) {
+  std::vector<TPackedFile> files;
+  ListFolderForZip(folder, prefix, files);
+  for (const TPackedFile& f : files) AddFileToZip(zip, f.File, f.Entry);
+}
+
+// The package grows under a temporary name and replaces the target only when it is complete,
+// so a failed run neither destroys an earlier file of that name nor leaves a broken package
+// under the name the user chose.
+void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExportOptions& options,
+                    const TLocations& loc, const std::string& zipName,
+                    const TProgressProc& progress) {
+  if (chosen.empty()) throw TError(std::string(kNothingToExportText));
+  TPackagePlan plan(options, loc);
+  for (const TLocalSession* s : chosen) plan.AddSession(*s);
+  plan.AddMemories();
+  plan.CheckEntryNames();
+  const bool replaces = PathAttributes(zipName) != kInvalidAttributes;
+  WriteAtomically(zipName, [&](const std::string& temporary) {
+    WritePackage(temporary, zipName, plan, replaces, progress);
+  });
+}

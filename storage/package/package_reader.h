@@ -1,0 +1,85 @@
+#pragma once
+// An opened, checked transfer package: the ZIP file held open (and locked against writing)
+// for the object's lifetime, an index of its entry names and the parsed manifest.
+//
+// The chief header of storage/package, the transfer package (with manifest.h, entry_names.h,
+// import_check.h, session_rewrite.h and the writer export.h): it includes base/, paths/,
+// system/, storage/files and storage/local.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/stream.h"
+#include "base/zip_read.h"
+#include "storage/package/manifest.h"
+
+class TImportPackage {
+public:
+  // Opens and checks the package; raises TError with the German message of the first failed
+  // check (a folder: "FILE ist ein Ordner."; an empty file: "FILE ist leer."; no archive or
+  // a damaged directory: "FILE ist keine ZIP-Datei oder unvollständig."; local headers
+  // contradicting the directory or entries sharing data: "FILE ist beschädigt: " + which;
+  // invalid entry name: unsafe or not well-formed UTF-8; a name that repeats once normalised;
+  // no manifest, unreadable manifest, a session listed twice, unknown format, newer version;
+  // file not openable). A failure leaves no open file behind.
+  static std::unique_ptr<TImportPackage> Open(const std::string& zipFile);
+  // The same checks over an archive that is already open as a stream (Open uses it with the
+  // locked file; tests and fuzzing with bytes in memory). zipFile is only recorded. Names
+  // stored without the UTF-8 flag go through decodeName (code page 437 when empty).
+  static std::unique_ptr<TImportPackage> OpenStream(std::unique_ptr<TInputStream> source,
+                                                    std::string zipFile,
+                                                    zip::TNameDecoder decodeName = {});
+  ~TImportPackage();
+  TImportPackage(const TImportPackage&) = delete;
+  TImportPackage& operator=(const TImportPackage&) = delete;
+
+  const std::string& ZipFile() const;
+  const TManifest& Manifest() const;
+
+  // Names are normalised ("/" separators), well-formed UTF-8, compared exactly. A damaged
+  // entry raises "Eintrag „NAME“ in FILE ist beschädigt: " + the reason, from every read below.
+  bool HasEntry(std::string_view name) const;
+  // The entry's whole content, CRC-checked. Raises "Eintrag fehlt in der ZIP-Datei: " + name,
+  // and for a recorded size of kMaxReadSize or more (a size from another computer is not
+  // trusted with memory) "Eintrag zu groß zum Lesen (2 GiB oder mehr): " + name.
+  static constexpr std::uint64_t kMaxReadSize = std::uint64_t{1} << 31;
+  std::string ReadEntry(std::string_view name);
+  // Streams the entry into fileName through the atomic write (temporary file, then rename),
+  // creating missing folders. Size and CRC-32 are checked before the rename: when anything
+  // fails, the target stays as it was and the temporary file is removed.
+  void ExtractEntry(std::string_view name, const std::string& fileName);
+  // A decompressing stream over the entry for a copy of exactly Size bytes: a copy that took
+  // them all without an error got the recorded bytes, CRC-32 checked. Raises as ReadEntry's
+  // missing entry, and for a size that no file can have.
+  struct TEntryStream {
+    std::unique_ptr<TInputStream> Stream;
+    std::int64_t Size = 0;
+  };
+  TEntryStream OpenEntry(std::string_view name);
+  // Reads every entry to its end (size and CRC-32 checked), checks that every file the
+  // manifest names is there and that every entry belongs to a session or a project's memory.
+  struct TVerifyResult {
+    std::vector<std::string> Problems;  // one German text each; none for a whole package
+    std::size_t EntriesRead = 0;
+  };
+  TVerifyResult Verify();
+  // Every indexed name that begins with prefix, sorted by UTF-16 code units.
+  std::vector<std::string> EntriesUnder(std::string_view prefix) const;
+
+  // Entries are read through one shared file position: one thread at a time.
+private:
+  struct TState;
+  // Only Open makes packages; the key lets it do so through std::make_unique.
+  class TOpenKey {
+    friend class TImportPackage;
+    explicit TOpenKey() = default;
+  };
+
+public:
+  TImportPackage(TOpenKey, std::unique_ptr<TState> state);
+
+private:
+  std::unique_ptr<TState> FState;
+};

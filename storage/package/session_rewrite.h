@@ -1,0 +1,12 @@
+#pragma once
+// A session's metadata entry as the import writes it. Checking a package uses the same rule, so
+// that a package called whole imports.
+#include <string>
+#include <string_view>
+
+#include "paths/path_mapper.h"
+
+// The metadata as the import writes it: the members that tie a session to the source
+// computer's running application removed, compact JSON, paths rewritten. Raises
+// "Sitzungseintrag ist kein gültiges JSON." for text that is no JSON object.
+std::string RewriteSessionJson(std::string_view data, const TPathMapper& mapper);

@@ -1,0 +1,223 @@
+#include "storage/relink/relink.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "paths/path_mapper.h"
+#include "storage/files/fs.h"
+#include "storage/import/import.h"
+#include "storage/local/catalogue.h"
+#include "storage/local/locations.h"
+#include "storage/local/project_folder.h"
+#include "storage/package/export.h"
+#include "storage/package/manifest.h"
+#include "storage/package/package_reader.h"
+#include "storage/package/progress.h"
+#include "system/clock.h"
+#include "system/environment.h"
+#include "system/handle_win.h"
+#include "system/os_error.h"
+#include "system/path_case.h"
+#include "system/wide_win.h"
+
+namespace {
+
+constexpr std::string_view kPackagePrefix = "mappenzug-umhaengen-";
+
+std::string Trimmed(std::string_view folder) {
+  while (folder.size() > 3 && (folder.ends_with('\\') || folder.ends_with('/')))
+    folder.remove_suffix(1);
+  return std::string(folder);
+}
+
+// A folder named from a root: a drive's (C:\...) or a share's (\\server\share).
+bool IsFullFolder(std::string_view folder) {
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (folder.size() >= 3 && letter(folder[0]) && folder[1] == ':') return separator(folder[2]);
+  return folder.size() > 2 && separator(folder[0]) && separator(folder[1]);
+}
+
+// Equal for two spellings of one folder, as Windows compares paths.
+std::string FolderKey(std::string folder) {
+  std::replace(folder.begin(), folder.end(), '/', '\\');
+  return PathCaseKey(folder);
+}
+
+TPathMapper MoveMapper(const std::string& from, const std::string& to) {
+  return TPathMapper({TPathRule::Create(from, to)}, true, true);
+}
+
+std::wstring LongWide(std::string_view path) { return ToWide(ToLongPath(path)); }
+
+// The temporary package lies in the user's folder for temporary files and goes when the run
+// ends. A run that is killed leaves it behind, so the run holds a lock file beside it open,
+// unshared and deleted when closed, until the package is gone: a lock that another process can
+// remove belongs to a run that no longer lives, whoever has its process id by then.
+class TTemporaryPackage {
+public:
+  TTemporaryPackage()
+      : base_(JoinPath(TemporaryFolder(), std::string(kPackagePrefix) +
+                                              BackupFolderName(LocalNow()) + "-" +
+                                              std::to_string(::GetCurrentProcessId()))) {
+    const std::string lock = base_ + ".lock";
+    const HANDLE handle = ::CreateFileW(LongWide(lock).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const DWORD code = ::GetLastError();
+    lock_.Reset(handle);
+    if (!lock_) ThrowOsError("Datei %s kann nicht angelegt werden: %s", lock, code);
+  }
+  // The package goes first, then the lock with it.
+  ~TTemporaryPackage() { RemoveFile(Path()); }
+  TTemporaryPackage(const TTemporaryPackage&) = delete;
+  TTemporaryPackage& operator=(const TTemporaryPackage&) = delete;
+  std::string Path() const { return base_ + ".zip"; }
+
+private:
+  std::string base_;
+  THandle<TFileHandleTraits> lock_;
+};
+
+// The copies that sessions not in the plan read: theirs to keep.
+void KeepCopiesOfStayingSessions(const TSessionList& sessions, TRelinkPlan& plan) {
+  std::set<const TLocalSession*> moving;
+  for (const TRelinkSession& item : plan.Sessions) moving.insert(item.Session);
+  for (const auto& s : sessions) {
+    if (moving.contains(s.get())) continue;
+    for (const TLocalTranscript& t : s->Transcripts) {
+      const auto copies = plan.OldCopies.find(t.CliSessionId);
+      if (copies == plan.OldCopies.end()) continue;
+      std::erase_if(copies->second, [&](const std::string& key) {
+        return PathCaseKey(key) == PathCaseKey(t.ProjectKey);
+      });
+    }
+  }
+}
+
+// The memory folders under the old keys that the package carried: the merge leaves them.
+std::vector<std::string> OldMemoryFolders(const TManifest& manifest, const TPathMapper& mapper,
+                                          const TLocations& loc) {
+  std::vector<std::string> folders;
+  for (const TManifestProject& m : manifest.Memories) {
+    const std::string newKey = ResolveProjectKey(mapper.Map(m.ProjectPath), loc);
+    if (PathCaseKey(newKey) != PathCaseKey(m.ProjectKey))
+      folders.push_back(JoinPath(JoinPath(loc.ProjectsDir(), m.ProjectKey), "memory"));
+  }
+  return folders;
+}
+
+}  // namespace
+
+TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std::string_view to,
+                       std::string_view accountId, const TLocations& loc) {
+  TRelinkPlan plan{Trimmed(from), Trimmed(to), {}, {}};
+  // A relative target would be written into metadata and transcripts as it stands.
+  if (!IsFullFolder(plan.To))
+    throw TError(text::Format("Der neue Ordner %s ist kein vollständiger Pfad.", {plan.To}));
+  if (FolderKey(plan.From) == FolderKey(plan.To)) {
+    throw TError(text::Format("Alter und neuer Ordner sind derselbe Ordner: %s und %s.",
+                              {plan.From, plan.To}));
+  }
+  const TPathMapper mapper = MoveMapper(plan.From, plan.To);
+  const TPathMapper back = MoveMapper(plan.To, plan.From);
+  std::string mapped;
+  // Moved into itself, every later run would move it again.
+  if (mapper.TryMap(plan.To, mapped))
+    throw TError(text::Format("Der neue Ordner %s liegt im alten Ordner %s.", {plan.To, plan.From}));
+  std::map<std::string, bool> folders;
+  for (const auto& s : sessions) {
+    if (!accountId.empty() && s->Account.Id() != accountId) continue;
+    TRelinkSession item;
+    if (!mapper.TryMap(s->Cwd, item.NewCwd)) continue;
+    item.Session = s.get();
+    const auto [folder, isNew] = folders.try_emplace(item.NewCwd, false);
+    if (isNew) folder->second = IsFolder(item.NewCwd);
+    item.NewCwdExists = folder->second;
+    for (const TLocalTranscript& t : s->Transcripts) {
+      const std::string projectPath =
+          TranscriptProjectPath(ReadTranscriptCwd(t.FileName), s->Cwd, t.ProjectKey);
+      item.OldKeys.push_back(t.ProjectKey);
+      item.NewKeys.push_back(ResolveProjectKey(mapper.Map(projectPath), loc));
+      std::vector<std::string>& copies = plan.OldCopies[t.CliSessionId];
+      for (const std::string& key : {t.ProjectKey, ResolveProjectKey(back.Map(projectPath), loc)}) {
+        const bool listed = std::any_of(copies.begin(), copies.end(), [&](const std::string& k) {
+          return PathCaseKey(k) == PathCaseKey(key);
+        });
+        const std::string file = JoinPath(JoinPath(loc.ProjectsDir(), key), t.CliSessionId + ".jsonl");
+        if (!listed && IsFile(file)) copies.push_back(key);
+      }
+    }
+    plan.Sessions.push_back(std::move(item));
+  }
+  if (plan.Sessions.empty())
+    throw TError(text::Format("Keine Sitzung arbeitet in %s oder darunter.", {plan.From}));
+  // The package holds a session id once: the same session in two account folders (imported
+  // into both) would be written twice into one of them.
+  std::set<std::string> ids;
+  for (const TRelinkSession& item : plan.Sessions) {
+    if (!ids.insert(item.Session->SessionId).second) {
+      throw TError(text::Format("Die Sitzung %s liegt in mehreren Konto-Ordnern; sie lässt sich "
+                                "nur je Konto-Ordner umhängen (--account).",
+                                {item.Session->SessionId}));
+    }
+  }
+  KeepCopiesOfStayingSessions(sessions, plan);
+  return plan;
+}
+
+TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProgressProc& progress) {
+  const TPathMapper mapper = MoveMapper(plan.From, plan.To);
+  std::vector<const TLocalSession*> sessions;
+  std::vector<std::string> ids;
+  std::map<std::string, TAccountDir> accounts;
+  for (const TRelinkSession& item : plan.Sessions) {
+    sessions.push_back(item.Session);
+    ids.push_back(item.Session->SessionId);
+    accounts.emplace(item.Session->SessionId, item.Session->Account);
+  }
+  RemoveLeftoverRelinkPackages();
+  const TTemporaryPackage temporary;
+  // The file history stays as it is: its folders are named by transcript ids, which do not
+  // change, and its content is not rewritten.
+  ExportSessions(sessions, {.Memory = true, .History = false}, loc, temporary.Path(), {});
+  const auto package = TImportPackage::Open(temporary.Path());
+  TImportResult imported;
+  try {
+    imported = ImportSessions(*package, ids, mapper, sessions.front()->Account,
+                              {.Overwrite = true,
+                               .Memory = true,
+                               .History = false,
+                               .MovedCopies = &plan.OldCopies,
+                               .Accounts = &accounts},
+                              loc, progress);
+  } catch (const TError& e) {
+    throw TError(std::string(e.what()) + "\r\n" + std::string(kRelinkIncompleteText));
+  }
+  return {.Relinked = imported.Imported,
+          .MemoryFiles = imported.MemoryFiles,
+          .MemoryKept = imported.MemoryKept,
+          .MemoryLeft = OldMemoryFolders(package->Manifest(), mapper, loc),
+          .BackupDir = imported.BackupDir};
+}
+
+void RemoveLeftoverRelinkPackages() {
+  const std::string folder = TemporaryFolder();
+  std::vector<std::string> names;
+  ListFolder(folder, &names, nullptr);
+  std::set<std::string> runs;
+  for (const std::string& name : names)
+    if (name.starts_with(kPackagePrefix)) runs.insert(name.substr(0, name.find('.')));
+  for (const std::string& run : runs) {
+    const std::string base = JoinPath(folder, run);
+    if (!::DeleteFileW(LongWide(base + ".lock").c_str()) &&
+        ::GetLastError() != ERROR_FILE_NOT_FOUND)
+      continue;  // held open: the run lives
+    RemoveFile(base + ".zip");
+    RemoveFile(TemporaryName(base + ".zip"));
+  }
+}

@@ -1,0 +1,542 @@
+// The import on real folder trees under Wine: a package from a Mac imported into a Windows
+// tree, imported again with and without overwriting, and packages whose names try to leave
+// the target folders.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "base/error.h"
+#include "base/json.h"
+#include "paths/uPfade.h"
+#include "storage/files/fs.h"
+#include "storage/import/import.h"
+#include "storage/import/import_preview.h"
+#include "storage/local/catalogue.h"
+#include "storage/local/locations.h"
+#include "storage/package/manifest.h"
+#include "storage/package/package_reader.h"
+#include "system/clock.h"
+#include "tests/storage/import_tree.h"
+#include "tests/support/testdata.h"
+
+namespace {
+
+using importtest::Below;
+using importtest::Escaped;
+using importtest::ReadTree;
+using importtest::TTree;
+using wintest::Exists;
+using wintest::GetFile;
+using wintest::PutFile;
+
+// The source computer: a Mac, its home folder and a project on an external volume.
+const std::string kWebshop = "/Users/demo/Code/webshop";
+const std::string kBerichte = "/Volumes/Daten/berichte";
+const std::string kWebshopKey = "-Users-demo-Code-webshop";
+const std::string kBerichteKey = "-Volumes-Daten-berichte";
+// The transcripts that each session's metadata names (compact, as the import writes them).
+const std::string kIdsA = R"("cliSessionId":"tA")";
+const std::string kIdsB = R"("cliSessionId":"tShared")";
+const std::string kIdsC = R"("cliSessionId":"tC","priorCliSessionIds":["tShared"])";
+
+// A transcript whose whole-value path strings begin with root (sep after it); the source's
+// path inside a command line, and in a line cut off before its closing quote, stays as the
+// source wrote it.
+std::string Transcript(const std::string& id, const std::string& root, const std::string& sep,
+                       const std::string& source) {
+  return R"({"type":"summary","summary":"Gr\u00fc\u00dfe","leafUuid":")" + id + "\"}\n" +
+         R"({"type":"user","cwd":")" + root + R"(","sessionId":")" + id +
+         R"(","message":{"content":"cd )" + source + R"( && make"}})" + "\n" +
+         R"({"type":"assistant","cwd":")" + root + R"(","toolUseResult":{"file":")" + root + sep +
+         "Grüße.txt\"}}\r\n" + "{\"damaged\":\"" + source + "\n";
+}
+
+class ImportTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root = temp.Str();
+    ziel = root + "\\ziel";
+    target.AppDir = root + "\\ziel\\AppData\\Claude";
+    target.Home = root + "\\ziel\\Jürgen";
+    target.ConfigDir = target.Home + "\\.claude";
+    data = root + "\\ziel\\D\\Daten";
+    account = {"acc-1", "org-1", target.SessionsRoot() + "\\acc-1\\org-1", 0};
+    wintest::MakeFolder(account.Dir);
+    wintest::MakeFolder(data + "\\berichte");
+    webshop = target.Home + "\\Code\\webshop";
+    berichte = data + "\\berichte";
+    webshopKey = ProjectKeyFor(webshop);
+    berichteKey = ProjectKeyFor(berichte);
+    packageFile = root + "\\paket.zip";
+    BuildPackage();
+  }
+
+  std::vector<TPathRule> Rules() const {
+    return {TPathRule::Create("/Users/demo", target.Home),
+            TPathRule::Create("/Volumes/Daten", data)};
+  }
+
+  void AddSession(const std::string& id, const std::string& title, const std::string& cwd,
+                  std::vector<TManifestTranscript> transcripts, std::vector<std::string> history,
+                  const std::string& metadata) {
+    auto s = std::make_unique<TManifestSession>();
+    s->SessionId = id;
+    s->AccountId = "acc-mac";
+    s->OrgId = "org-mac";
+    s->Title = title;
+    s->Cwd = cwd;
+    s->Transcripts = std::move(transcripts);
+    s->FileHistory = std::move(history);
+    pkg.Manifest.Sessions.push_back(std::move(s));
+    pkg.Add("sessions/" + id + ".json", metadata);
+  }
+
+  // transcripts: the members naming them, written compactly.
+  static std::string Metadata(const std::string& id, const std::string& cwd,
+                              const std::string& transcripts) {
+    return "{\n  \"sessionId\": \"" + id + "\",\n  \"title\": \"März\",\n  \"cwd\": \"" +
+           cwd + "\",\n  \"bridgeSessionIds\": [\"b\"],\n  \"createdAt\": 1.50e12,\n" +
+           "  \"chromeTabGroupId\": 7,\n  \"terminalClaudeTabOrdinal\": 2,\n  " + transcripts +
+           ",\n  \"model\": \"m\"\n}";
+  }
+  // The metadata as the import writes it.
+  static std::string WrittenMetadata(const std::string& id, const std::string& cwd,
+                                     const std::string& transcripts) {
+    return "{\"sessionId\":\"" + id + R"(","title":"M\u00E4rz","cwd":")" + Escaped(cwd) +
+           R"(","createdAt":1.50e12,)" + transcripts + R"(,"model":"m"})";
+  }
+
+  void BuildPackage() {
+    TManifest& m = pkg.Manifest;
+    m.Format = "claude-mappenzug";
+    m.Version = 1;
+    m.SourceOS = "macos";
+    m.SourceHome = "/Users/demo";
+    AddSession("local_aaa", "Webshop überarbeiten", kWebshop,
+               {{"tA", kWebshopKey, kWebshop, true}}, {"tA"}, Metadata("local_aaa", kWebshop, kIdsA));
+    pkg.Add("projects/" + kWebshopKey + "/tA.jsonl", Transcript("tA", kWebshop, "/", kWebshop));
+    pkg.Add("projects/" + kWebshopKey + "/tA/tool-results/r.txt", "Ausgabe in " + kWebshop);
+    pkg.Add("projects/" + kWebshopKey + "/tA/subagents/agent-1.jsonl",
+            Transcript("agent", kWebshop, "/", kWebshop));
+    pkg.Add("projects/" + kWebshopKey + "/tA/Meta.JSON", "{\"root\": \"" + kWebshop + "\"}");
+    pkg.Add("file-history/tA/3f9a@v1", "print('/Users/demo')\n");
+    pkg.Add("file-history/tA/3f9a@v2", std::string("\0\x01\xFF", 3));
+    // Two sessions that continue one transcript.
+    AddSession("local_bbb", "Bericht März", kBerichte,
+               {{"tShared", kBerichteKey, kBerichte, false}}, {},
+               Metadata("local_bbb", kBerichte, kIdsB));
+    AddSession("ccc", "Bericht April", kBerichte,
+               {{"tShared", kBerichteKey, kBerichte, false}, {"tC", kBerichteKey, kBerichte, false}},
+               {}, Metadata("ccc", kBerichte, kIdsC));
+    pkg.Add("projects/" + kBerichteKey + "/tShared.jsonl", Transcript("tShared", kBerichte, "/", kBerichte));
+    pkg.Add("projects/" + kBerichteKey + "/tC.jsonl", Transcript("tC", kBerichte, "/", kBerichte));
+    pkg.Add("projects/" + kWebshopKey + "/memory/MEMORY.md", "# webshop\n");
+    pkg.Add("projects/" + kBerichteKey + "/memory/MEMORY.md", "# berichte\n");
+    pkg.Add("projects/" + kBerichteKey + "/memory/notes/a.md", "Notiz\n");
+    m.Memories = {{kBerichteKey, kBerichte}, {kWebshopKey, kWebshop}};
+  }
+
+  // What an import of the whole package into the empty tree leaves, by path below ziel.
+  TTree ImportedTree() const {
+    const std::string sessions = "AppData\\Claude\\claude-code-sessions\\acc-1\\org-1\\";
+    const std::string projects = "Jürgen\\.claude\\projects\\";
+    const std::string web = projects + webshopKey + "\\";
+    const std::string ber = projects + berichteKey + "\\";
+    const std::string history = "Jürgen\\.claude\\file-history\\tA\\";
+    const std::string w = Escaped(webshop);
+    const std::string b = Escaped(berichte);
+    return {
+        {sessions + "local_aaa.json", WrittenMetadata("local_aaa", webshop, kIdsA)},
+        {sessions + "local_bbb.json", WrittenMetadata("local_bbb", berichte, kIdsB)},
+        {sessions + "ccc.json", WrittenMetadata("ccc", berichte, kIdsC)},
+        {sessions + "deleted_other", "{}"},
+        {web + "tA.jsonl", Transcript("tA", w, "\\\\", kWebshop)},
+        {web + "tA\\tool-results\\r.txt", "Ausgabe in " + kWebshop},
+        {web + "tA\\subagents\\agent-1.jsonl", Transcript("agent", w, "\\\\", kWebshop)},
+        {web + "tA\\Meta.JSON", "{\"root\": \"" + w + "\"}"},
+        {web + "memory\\MEMORY.md", "# webshop\n"},
+        {ber + "tShared.jsonl", Transcript("tShared", b, "\\\\", kBerichte)},
+        {ber + "tC.jsonl", Transcript("tC", b, "\\\\", kBerichte)},
+        {ber + "memory\\MEMORY.md", "# berichte\n"},
+        {ber + "memory\\notes\\a.md", "Notiz\n"},
+        {history + "3f9a@v1", "print('/Users/demo')\n"},
+        {history + "3f9a@v2", std::string("\0\x01\xFF", 3)},
+    };
+  }
+
+  TImportResult Import(std::vector<std::string> ids, bool overwrite, bool memory = true,
+                       bool history = true, std::vector<std::string>* progress = nullptr) {
+    const auto package = TImportPackage::Open(packageFile);
+    const TPathMapper mapper(Rules(), package->Manifest().SourceWindows(), true);
+    return ImportSessions(*package, ids, mapper, account,
+                          {.Overwrite = overwrite, .Memory = memory, .History = history}, target,
+                          [&](const std::string& text) {
+                            if (progress) progress->push_back(text);
+                          });
+  }
+
+  static std::vector<std::string> AllIds() { return {"ccc", "local_aaa", "local_bbb", "nope"}; }
+
+  testsupport::TempDir temp;
+  std::string root, ziel, data, webshop, berichte, webshopKey, berichteKey, packageFile;
+  TLocations target;
+  TAccountDir account;
+  importtest::TPackage pkg;
+};
+
+TEST_F(ImportTest, MacPackageLandsInWindowsTreeWithMappedPaths) {
+  pkg.Write(packageFile);
+  PutFile(account.Dir + "\\deleted_bbb", "{}");   // marker of local_bbb
+  PutFile(account.Dir + "\\deleted_ccc", "{}");   // marker of an id without "local_"
+  PutFile(account.Dir + "\\deleted_other", "{}");  // belongs to no imported session
+
+  std::vector<std::string> progress;
+  const TImportResult result = Import(AllIds(), false, true, true, &progress);
+  EXPECT_EQ(result.Imported, 3);
+  EXPECT_EQ(result.Skipped, 0);
+  EXPECT_EQ(result.MemoryFiles, 3);
+  EXPECT_EQ(result.MemoryKept, 0);
+  EXPECT_EQ(result.BackupDir, "");
+  // Manifest order, counting only ids the manifest holds.
+  EXPECT_EQ(progress, (std::vector<std::string>{"1/3: Webshop überarbeiten",
+                                                "2/3: Bericht März", "3/3: Bericht April"}));
+  // Every file, and nothing else: no temporary file, no backup folder.
+  EXPECT_EQ(ReadTree(ziel), ImportedTree());
+
+  // The catalogue lists files named local_*.json only, so "ccc" is not among them.
+  const TSessionList scanned = ScanSessions(target);
+  ASSERT_EQ(scanned.size(), 2u);
+  for (const auto& s : scanned) {
+    EXPECT_EQ(s->Cwd, s->SessionId == "local_aaa" ? webshop : berichte) << s->SessionId;
+    ASSERT_EQ(s->Transcripts.size(), 1u) << s->SessionId;
+    for (const auto& t : s->Transcripts) {
+      EXPECT_EQ(t.ProjectKey, s->SessionId == "local_aaa" ? webshopKey : berichteKey);
+      EXPECT_TRUE(Exists(t.FileName)) << t.FileName;
+      EXPECT_EQ(ReadTranscriptCwd(t.FileName), s->Cwd);
+    }
+  }
+}
+
+// Regression: the package's project key only names entries (the local folder follows from the
+// mapped path), so an empty one refused the whole package for nothing.
+TEST_F(ImportTest, PackageProjectKeyNeedNotBeAName) {
+  importtest::TPackage p = importtest::Copy(pkg);
+  p.Manifest.Sessions[0]->Transcripts[0].ProjectKey = "";
+  const std::string oldPrefix = "projects/" + kWebshopKey + "/tA";
+  for (auto& [name, bytes] : p.Entries)
+    if (name.starts_with(oldPrefix)) name = "projects//tA" + name.substr(oldPrefix.size());
+  p.Write(packageFile);
+  const TImportResult result = Import(AllIds(), false);
+  EXPECT_EQ(result.Imported, 3);
+  const TTree expected = ImportedTree();
+  const TTree written = ReadTree(ziel);
+  const std::string transcript = "Jürgen\\.claude\\projects\\" + webshopKey + "\\tA.jsonl";
+  ASSERT_TRUE(written.contains(transcript));
+  EXPECT_EQ(written.at(transcript), expected.at(transcript));
+  const std::string companion = "Jürgen\\.claude\\projects\\" + webshopKey + "\\tA\\";
+  EXPECT_EQ(Below(written, companion), Below(expected, companion));
+}
+
+// Regression: the deletion marker must be gone before the metadata file is written; here the
+// metadata's rename fails (a folder holds its name), and the marker must be gone all the same.
+TEST_F(ImportTest, DeletionMarkerGoesBeforeTheMetadataFile) {
+  pkg.Write(packageFile);
+  PutFile(account.Dir + "\\deleted_aaa", "{}");
+  wintest::MakeFolder(account.Dir + "\\local_aaa.json");
+  try {
+    Import({"local_aaa"}, true);
+    ADD_FAILURE() << "imported over a folder";
+  } catch (const TError& e) {
+    EXPECT_EQ(std::string(e.what()), account.Dir + "\\local_aaa.json kann nicht geschrieben werden: " +
+                                         wintest::SystemText(ERROR_ACCESS_DENIED));
+  }
+  EXPECT_FALSE(Exists(account.Dir + "\\deleted_aaa"));
+}
+
+// Regression: runs in the same second shared one backup folder, and a copy that an earlier run
+// had left there kept this run's original out.
+TEST_F(ImportTest, EachRunBacksUpIntoAFolderOfItsOwn) {
+  pkg.Write(packageFile);
+  Import({"local_aaa"}, false);
+  const std::string meta = account.Dir + "\\local_aaa.json";
+  PutFile(meta, "{\"title\":\"lokal\"}");
+  // Folders of earlier runs for every second in which this run may start.
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  FILETIME at;
+  ::SystemTimeToFileTime(&now, &at);
+  std::vector<std::string> taken;
+  for (int second = 0; second < 30; ++second) {
+    ULARGE_INTEGER ticks{{at.dwLowDateTime, at.dwHighDateTime}};
+    ticks.QuadPart += static_cast<ULONGLONG>(second) * 10000000;
+    const FILETIME later{ticks.LowPart, ticks.HighPart};
+    SYSTEMTIME t;
+    ::FileTimeToSystemTime(&later, &t);
+    const std::string folder =
+        target.BackupsDir() + "\\" + BackupFolderName({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond});
+    PutFile(folder + "\\claude-code-sessions\\acc-1\\org-1\\local_aaa.json", "fremd");
+    taken.push_back(folder);
+  }
+  const TImportResult result = Import({"local_aaa"}, true);
+  EXPECT_TRUE(result.BackupDir.ends_with("-2")) << result.BackupDir;
+  EXPECT_EQ(std::find(taken.begin(), taken.end(), result.BackupDir), taken.end());
+  EXPECT_EQ(GetFile(result.BackupDir + "\\claude-code-sessions\\acc-1\\org-1\\local_aaa.json"),
+            "{\"title\":\"lokal\"}");
+}
+
+// Regression: two project keys that differ only in letter case are one folder on Windows; the
+// second session's backup of it took in what the first session had just written.
+TEST_F(ImportTest, ItemsBackedUpOnceWhateverTheLetterCase) {
+  importtest::TPackage p;
+  p.Manifest.Format = TManifest::kFormat;
+  p.Manifest.Version = TManifest::kVersion;
+  p.Manifest.SourceOS = "macos";
+  p.Manifest.SourceHome = "/Users/demo";
+  for (const std::string folder : {"Proj", "proj"}) {
+    auto s = std::make_unique<TManifestSession>();
+    s->SessionId = "local_" + folder;
+    s->Transcripts.push_back({"tX", "-Users-demo-" + folder, "/Users/demo/" + folder, true});
+    p.Manifest.Sessions.push_back(std::move(s));
+    p.Add("sessions/local_" + folder + ".json", "{}");
+    p.Add("projects/-Users-demo-" + folder + "/tX/" + folder + ".txt", folder);
+  }
+  p.Write(packageFile);
+  const std::string local = target.ProjectsDir() + "\\" + ProjectKeyFor(target.Home + "\\Proj");
+  PutFile(local + "\\tX\\alt.txt", "alt");
+  const TImportResult result = Import({"local_Proj", "local_proj"}, true);
+  EXPECT_EQ(result.Imported, 2);
+  const TTree backup = ReadTree(result.BackupDir + "\\projects");
+  ASSERT_EQ(backup.size(), 1u);
+  EXPECT_EQ(backup.begin()->second, "alt");
+}
+
+TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
+  pkg.Write(packageFile);
+  Import(AllIds(), false);
+  const std::string web = target.ProjectsDir() + "\\" + webshopKey;
+  const std::string ber = target.ProjectsDir() + "\\" + berichteKey;
+  wintest::RemoveTree(web + "\\memory");  // merged again although its session is skipped
+  PutFile(ber + "\\memory\\MEMORY.md", "# lokal geändert\n");
+
+  const TTree afterFirst = ReadTree(ziel);
+  TImportResult again = Import(AllIds(), false);
+  EXPECT_EQ(again.Imported, 0);
+  EXPECT_EQ(again.Skipped, 3);
+  EXPECT_EQ(again.MemoryFiles, 1);
+  EXPECT_EQ(again.MemoryKept, 2);
+  EXPECT_EQ(again.BackupDir, "");
+  TTree expected = afterFirst;
+  expected["Jürgen\\.claude\\projects\\" + webshopKey + "\\memory\\MEMORY.md"] =
+      "# webshop\n";
+  EXPECT_EQ(ReadTree(ziel), expected);
+
+  // Local changes since: every one of them is an earlier file that overwriting replaces.
+  PutFile(web + "\\tA.jsonl", "lokal weitergeführt\n");
+  PutFile(web + "\\tA.desktop-released.json", "{\"released\":true}");
+  PutFile(web + "\\tA\\extra.txt", "bleibt");
+  PutFile(web + "\\tA\\tool-results\\r.txt", "lokal");
+  PutFile(ber + "\\tShared.jsonl", "lokal, von zwei Sitzungen benutzt\n");
+  PutFile(account.Dir + "\\local_aaa.json", "{\"title\":\"lokal\"}");
+  const TTree before = ReadTree(ziel);
+
+  const TDateTime start = LocalNow();
+  const TImportResult overwritten = Import(AllIds(), true);
+  const TDateTime end = LocalNow();
+  EXPECT_EQ(overwritten.Imported, 3);
+  EXPECT_EQ(overwritten.Skipped, 0);
+  EXPECT_EQ(overwritten.MemoryKept, 3);
+  const std::string backupName = overwritten.BackupDir.substr(overwritten.BackupDir.rfind('\\') + 1);
+  EXPECT_EQ(overwritten.BackupDir, target.BackupsDir() + "\\" + backupName);
+  EXPECT_TRUE(std::regex_match(backupName, std::regex("mappenzug-[0-9]{8}-[0-9]{6}")));
+  EXPECT_GE(backupName, BackupFolderName(start));
+  EXPECT_LE(backupName, BackupFolderName(end));
+
+  // Exactly the replaced items, as they were before the run, in Claude's layout; the shared
+  // transcript once, with its local content rather than what the first of its sessions wrote.
+  const std::string home = "Jürgen\\.claude\\";
+  const std::string sessions = "AppData\\Claude\\claude-code-sessions\\acc-1\\org-1\\";
+  const std::string webRel = "projects\\" + webshopKey + "\\";
+  const std::string berRel = "projects\\" + berichteKey + "\\";
+  TTree expectedBackup;
+  for (const char* name : {"local_aaa.json", "local_bbb.json", "ccc.json"})
+    expectedBackup["claude-code-sessions\\acc-1\\org-1\\" + std::string(name)] =
+        before.at(sessions + name);
+  for (const auto& [path, bytes] : Below(before, home + webRel + "tA\\"))
+    expectedBackup[webRel + "tA\\" + path] = bytes;
+  for (const char* name : {"tA.jsonl", "tA.desktop-released.json"})
+    expectedBackup[webRel + name] = before.at(home + webRel + name);
+  for (const char* name : {"tShared.jsonl", "tC.jsonl"})
+    expectedBackup[berRel + name] = before.at(home + berRel + name);
+  EXPECT_EQ(ReadTree(overwritten.BackupDir), expectedBackup);
+
+  // The package's versions again; the companion file the package lacks stays, the release
+  // marker is gone.
+  TTree expectedAfter = expected;
+  expectedAfter[home + webRel + "tA\\extra.txt"] = "bleibt";
+  for (const auto& [path, bytes] : ReadTree(overwritten.BackupDir))
+    expectedAfter[home + "backups\\" + backupName + "\\" + path] = bytes;
+  EXPECT_EQ(ReadTree(ziel), expectedAfter);
+}
+
+TEST_F(ImportTest, OptionsLeaveMemoryAndHistoryAlone) {
+  pkg.Write(packageFile);
+  const TImportResult result = Import({"local_aaa"}, false, false, false);
+  EXPECT_EQ(result.Imported, 1);
+  EXPECT_EQ(result.MemoryFiles + result.MemoryKept, 0);
+  EXPECT_FALSE(Exists(target.FileHistoryDir()));
+  EXPECT_FALSE(Exists(target.ProjectsDir() + "\\" + webshopKey + "\\memory"));
+  EXPECT_FALSE(Exists(target.ProjectsDir() + "\\" + berichteKey));
+  EXPECT_TRUE(Exists(target.ProjectsDir() + "\\" + webshopKey + "\\tA.jsonl"));
+}
+
+TEST_F(ImportTest, BrokenMetadataStopsBeforeTheSessionsFiles) {
+  for (auto& [name, bytes] : pkg.Entries)
+    if (name == "sessions/local_bbb.json") bytes = "[\"kein Objekt\"]";
+  pkg.Write(packageFile);
+  try {
+    Import(AllIds(), false);
+    FAIL() << "imported";
+  } catch (const TError& e) {
+    EXPECT_STREQ(e.what(), "Sitzungseintrag ist kein gültiges JSON.");
+  }
+  EXPECT_TRUE(Exists(account.Dir + "\\local_aaa.json"));
+  EXPECT_FALSE(Exists(account.Dir + "\\local_bbb.json"));
+  EXPECT_FALSE(Exists(target.ProjectsDir() + "\\" + berichteKey));
+}
+
+// Names from another computer become parts of local paths. Any that is not a plain name
+// refuses the run before anything at all is written.
+TEST_F(ImportTest, HostileNamesRefuseTheRunBeforeAnyWrite) {
+  const std::string invalidName = "Ungültiger Name in manifest.json: „";
+  const std::string nothing = "“. Es wurde nichts importiert.";
+  const std::string invalidEntry = "Ungültiger Eintrag in der ZIP-Datei: ";
+  struct Row {
+    const char* name;
+    std::function<void(importtest::TPackage&)> change;
+    std::string message;
+  };
+  const auto firstSession = [](importtest::TPackage& p) -> TManifestSession& {
+    return *p.Manifest.Sessions[0];
+  };
+  const Row rows[] = {
+      {"session id climbing up", [&](auto& p) { firstSession(p).SessionId = "..\\..\\evil"; },
+       invalidName + "..\\..\\evil" + nothing},
+      {"session id with a folder, its entry present",
+       [&](auto& p) {
+         firstSession(p).SessionId = "sub/x";
+         p.Add("sessions/sub/x.json", "{}");
+       },
+       invalidName + "sub/x" + nothing},
+      {"session id rooted, its entry present",
+       [&](auto& p) {
+         firstSession(p).SessionId = "/x";
+         p.Add("sessions//x.json", "{}");
+       },
+       invalidName + "/x" + nothing},
+      {"session id empty", [&](auto& p) { firstSession(p).SessionId = ""; },
+       invalidName + nothing},
+      {"session id a dot", [&](auto& p) { firstSession(p).SessionId = "."; },
+       invalidName + "." + nothing},
+      {"session id with a drive", [&](auto& p) { firstSession(p).SessionId = "C:evil"; },
+       invalidName + "C:evil" + nothing},
+      {"transcript id climbing up",
+       [&](auto& p) { firstSession(p).Transcripts[0].CliSessionId = ".."; },
+       invalidName + ".." + nothing},
+      {"transcript id with a folder, its entry present",
+       [&](auto& p) {
+         firstSession(p).Transcripts[0].CliSessionId = "a/b";
+         p.Add("projects/" + kWebshopKey + "/a/b.jsonl", "{}");
+       },
+       invalidName + "a/b" + nothing},
+      {"transcript id empty, its entry present",
+       [&](auto& p) {
+         firstSession(p).Transcripts[0].CliSessionId = "";
+         p.Add("projects/" + kWebshopKey + "/.jsonl", "{}");
+       },
+       invalidName + nothing},
+      {"file-history id rooted, its entries present",
+       [&](auto& p) {
+         firstSession(p).FileHistory = {"/windows"};
+         p.Add("file-history//windows/win.ini", "x");
+       },
+       invalidName + "/windows" + nothing},
+      {"file-history id empty, its entries present",
+       [&](auto& p) {
+         firstSession(p).FileHistory = {""};
+         p.Add("file-history//x", "x");
+       },
+       invalidName + nothing},
+      {"companion entry with an empty component",
+       [&](auto& p) { p.Add("projects/" + kWebshopKey + "/tA//x.txt", "x"); },
+       invalidEntry + "projects/" + kWebshopKey + "/tA//x.txt"},
+      {"companion entry with a dot component",
+       [&](auto& p) { p.Add("projects/" + kWebshopKey + "/tA/./x.txt", "x"); },
+       invalidEntry + "projects/" + kWebshopKey + "/tA/./x.txt"},
+      {"file-history entry rooted below its prefix",
+       [&](auto& p) { p.Add("file-history/tA//x", "x"); },
+       invalidEntry + "file-history/tA//x"},
+      {"memory entry rooted below its prefix",
+       [&](auto& p) { p.Add("projects/" + kBerichteKey + "/memory//x.md", "x"); },
+       invalidEntry + "projects/" + kBerichteKey + "/memory//x.md"},
+      // The last session's names are checked before the first session is written.
+      {"only the last session is hostile",
+       [&](auto& p) { p.Manifest.Sessions[2]->Transcripts[1].CliSessionId = "."; },
+       invalidName + "." + nothing},
+  };
+  for (const auto& row : rows) {
+    importtest::TPackage hostile = importtest::Copy(pkg);
+    row.change(hostile);
+    hostile.Write(packageFile);
+    PutFile(account.Dir + "\\deleted_aaa", "{}");
+    const TTree before = ReadTree(ziel);
+    try {
+      std::vector<std::string> ids;
+      for (const auto& s : hostile.Manifest.Sessions) ids.push_back(s->SessionId);
+      Import(ids, true);
+      ADD_FAILURE() << row.name << ": imported";
+    } catch (const TError& e) {
+      EXPECT_EQ(e.what(), row.message) << row.name;
+    }
+    EXPECT_EQ(ReadTree(ziel), before) << row.name;
+    EXPECT_FALSE(Exists(target.ProjectsDir())) << row.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A large package's preview lists the account folder once and tests each folder once; its
+// answers are still those of the tests the import decides by.
+TEST_F(ImportTest, PreviewOfALargePackageAnswersAsTheImportDecides) {
+  for (int i = 0; i < 40; ++i) {
+    const std::string id = "local_x" + std::to_string(i);
+    const std::string cwd = i % 2 ? kWebshop : "/Volumes/Daten/fehlt" + std::to_string(i % 5);
+    AddSession(id, "Sitzung", cwd, {}, {}, Metadata(id, cwd, "\"x\": 1"));
+  }
+  pkg.Write(packageFile);
+  wintest::MakeFolder(webshop);
+  PutFile(account.Dir + "\\local_x1.json", "{}");
+  PutFile(account.Dir + "\\LOCAL_X2.JSON", "{}");              // Windows ignores letter case
+  wintest::MakeFolder(account.Dir + "\\local_x3.json");        // a folder is no session
+  PutFile(account.Dir + "\\local_x4.json.mz-tmp", "{}");       // nor a temporary file
+  const auto package = TImportPackage::Open(packageFile);
+  const TPathMapper mapper(Rules(), false, true);
+  const auto rows = BuildImportPreview(*package, mapper, account, true);
+  ASSERT_EQ(rows.size(), package->Manifest().Sessions.size());
+  int present = 0;
+  int existing = 0;
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.AlreadyPresent, SessionPresent(account, *row.Session)) << row.Session->SessionId;
+    EXPECT_EQ(row.CwdExists, IsFolder(row.NewCwd)) << row.NewCwd;
+    present += row.AlreadyPresent;
+    existing += row.CwdExists;
+  }
+  EXPECT_EQ(present, 2);
+  EXPECT_GT(existing, 0);
+  EXPECT_LT(existing, static_cast<int>(rows.size()));
+  for (const auto& row : BuildImportPreview(*package, mapper, account, false))
+    EXPECT_FALSE(row.AlreadyPresent);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "storage/package/manifest.h"
+
+#include <gtest/gtest.h>
+
+#include "base/error.h"
+
+namespace {
+
+std::string Crlf(std::string_view lines) {
+  std::string out;
+  for (char c : lines) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+TEST(Manifest, SerializesByteForByte) {
+  TManifest m;
+  m.Format = "claude-mappenzug";
+  m.Version = 1;
+  m.CreatedAt = "2026-12-14T09:45:12.042Z";
+  m.CreatedBy = "Mappenzug Windows 1.0";
+  m.SourceOS = "windows";
+  m.SourceHome = "C:\\Users\\demo";
+  auto s = std::make_unique<TManifestSession>();
+  s->SessionId = "local_1";
+  s->AccountId = "acc";
+  s->OrgId = "org";
+  s->Title = "Café \"Bericht\"\t\\x";
+  s->Cwd = "/Users/demo/app";
+  s->LastActivityAt = 1700000000000;
+  s->Transcripts.push_back({"cli-1", "-Users-demo-app", "/Users/demo/app", true});
+  m.Sessions.push_back(std::move(s));
+  auto empty = std::make_unique<TManifestSession>();
+  empty->SessionId = "local_2";
+  empty->Title = "Ohne Titel";
+  m.Sessions.push_back(std::move(empty));
+  m.Memories.push_back({"-Users-demo-app", "/Users/demo/app"});
+
+  const std::string expected = Crlf(
+      "{\n"
+      "  \"format\": \"claude-mappenzug\",\n"
+      "  \"version\": 1,\n"
+      "  \"createdAt\": \"2026-12-14T09:45:12.042Z\",\n"
+      "  \"createdBy\": \"Mappenzug Windows 1.0\",\n"
+      "  \"sourceOS\": \"windows\",\n"
+      "  \"sourceHome\": \"C:\\\\Users\\\\demo\",\n"
+      "  \"sessions\": [\n"
+      "    {\n"
+      "      \"sessionId\": \"local_1\",\n"
+      "      \"accountId\": \"acc\",\n"
+      "      \"orgId\": \"org\",\n"
+      "      \"title\": \"Café \\\"Bericht\\\"\\t\\\\x\",\n"
+      "      \"cwd\": \"/Users/demo/app\",\n"
+      "      \"lastActivityAt\": 1700000000000,\n"
+      "      \"isArchived\": false,\n"
+      "      \"transcripts\": [\n"
+      "        {\n"
+      "          \"cliSessionId\": \"cli-1\",\n"
+      "          \"projectKey\": \"-Users-demo-app\",\n"
+      "          \"projectPath\": \"/Users/demo/app\",\n"
+      "          \"hasFolder\": true\n"
+      "        }\n"
+      "      ],\n"
+      "      \"fileHistory\": [\n"
+      "      ]\n"
+      "    },\n"
+      "    {\n"
+      "      \"sessionId\": \"local_2\",\n"
+      "      \"accountId\": \"\",\n"
+      "      \"orgId\": \"\",\n"
+      "      \"title\": \"Ohne Titel\",\n"
+      "      \"cwd\": \"\",\n"
+      "      \"isArchived\": false,\n"
+      "      \"transcripts\": [\n"
+      "      ],\n"
+      "      \"fileHistory\": [\n"
+      "      ]\n"
+      "    }\n"
+      "  ],\n"
+      "  \"memories\": [\n"
+      "    {\n"
+      "      \"projectKey\": \"-Users-demo-app\",\n"
+      "      \"projectPath\": \"/Users/demo/app\"\n"
+      "    }\n"
+      "  ]\n"
+      "}");
+  const std::string written = m.Serialize();
+  EXPECT_EQ(written, expected);
+
+  // What we write reads back as the same manifest.
+  const auto back = TManifest::Parse(written);
+  EXPECT_EQ(back->Serialize(), expected);
+  EXPECT_TRUE(back->SourceWindows());
+}
+
+TEST(Manifest, ParseTakesDefaultsForMissingAndOddValues) {
+  const auto m = TManifest::Parse(
+      "\xEF\xBB\xBF {\"format\": 5, \"version\": \"1\", \"sessions\": [1, {}, {\"title\": \"\","
+      " \"cwd\": \"/u/x\", \"lastActivityAt\": 2.5, \"isArchived\": \"TRUE\", \"transcripts\":"
+      " [null, {\"projectPath\": null, \"hasFolder\": 1}], \"fileHistory\": [\"a\", 5, true,"
+      " null, {}, []]}, {\"lastActivityAt\": \"3.5\", \"transcripts\": {}}],"
+      " \"memories\": [{\"projectKey\": \"k\"}, 7]} \r\n");
+  EXPECT_EQ(m->Format, "5");
+  EXPECT_EQ(m->Version, 1);
+  EXPECT_EQ(m->SourceOS, "macos");
+  EXPECT_FALSE(m->SourceWindows());
+  ASSERT_EQ(m->Sessions.size(), 3u);
+  EXPECT_EQ(m->Sessions[0]->Title, "Ohne Titel");
+  EXPECT_EQ(m->Sessions[0]->LastActivityAt, 0);
+  const TManifestSession& s = *m->Sessions[1];
+  EXPECT_EQ(s.Title, "");  // an empty title stays empty
+  EXPECT_EQ(s.LastActivityAt, 2);  // rounded, halves to even
+  EXPECT_TRUE(s.IsArchived);
+  ASSERT_EQ(s.Transcripts.size(), 1u);
+  EXPECT_EQ(s.Transcripts[0].ProjectPath, "/u/x");  // null takes the session's cwd
+  EXPECT_TRUE(s.Transcripts[0].HasFolder);
+  EXPECT_EQ(s.FileHistory, (std::vector<std::string>{"a", "5", "true", "null", "", ""}));
+  EXPECT_EQ(m->Sessions[2]->LastActivityAt, 4);
+  EXPECT_TRUE(m->Sessions[2]->Transcripts.empty());
+  ASSERT_EQ(m->Memories.size(), 1u);
+  EXPECT_EQ(m->Memories[0].ProjectPath, "");
+}
+
+TEST(Manifest, VersionReading) {
+  struct Row {
+    const char* name;
+    const char* text;
+    std::int32_t version;
+  };
+  const Row rows[] = {
+      {"missing", "{}", 0},
+      {"integer", "{\"version\": 2}", 2},
+      {"fraction is not integer text", "{\"version\": 1.5}", 0},
+      {"string with fraction", "{\"version\": \"1.0\"}", 0},
+      {"true", "{\"version\": true}", 1},
+      {"negative", "{\"version\": -3}", -3},
+      // Regression: a version beyond 32 bits must still read as newer, not as 0.
+      {"beyond 32 bits", "{\"version\": 99999999999999999999}", 2147483647},
+  };
+  for (const Row& row : rows) EXPECT_EQ(TManifest::Parse(row.text)->Version, row.version) << row.name;
+}
+
+// Regression: one bad byte made the whole package unreadable.
+TEST(Manifest, InvalidUtf8ReadsAsReplacementCharacter) {
+  const auto m = TManifest::Parse(
+      "{\"format\":\"claude-mappenzug\",\"sessions\":[{\"title\":\"M\xFCller \xE2\x82\"}]}");
+  ASSERT_EQ(m->Sessions.size(), 1u);
+  EXPECT_EQ(m->Sessions[0]->Title, "M�ller �");
+}
+
+TEST(Manifest, UnreadableText) {
+  const char* texts[] = {"", "[]", "\"x\"", "{\"a\": 1} x", "{\"a\": }", "{} {}"};
+  for (const char* text : texts) {
+    try {
+      TManifest::Parse(text);
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const TError& e) {
+      EXPECT_STREQ(e.what(), "manifest.json ist nicht lesbar.") << text;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// relink on real folder trees under Wine: which targets it refuses, sessions of several account
+// folders in one run, a run that fails part-way and the one that completes it, transcripts
+// that a session staying where it is still reads, and the temporary packages of dead runs.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "paths/project_key.h"
+#include "storage/files/fs.h"
+#include "storage/local/catalogue.h"
+#include "storage/local/locations.h"
+#include "storage/package/progress.h"
+#include "storage/relink/relink.h"
+#include "tests/storage/import_tree.h"
+#include "tests/support/testdata.h"
+
+namespace {
+
+using importtest::Escaped;
+using importtest::ReadTree;
+using importtest::TTree;
+using testsupport::MessageOf;
+using wintest::Exists;
+using wintest::GetFile;
+using wintest::PutFile;
+
+const std::string kOld = "C:\\Users\\demo\\alt";
+const std::string kNew = "D:\\neu";
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> files, folders;
+  ListFolder(folder, &files, &folders);
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+std::vector<std::string> FileNames(const std::string& folder) {
+  std::vector<std::string> files;
+  ListFolder(folder, &files, nullptr);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class RelinkTest : public ::testing::Test {
+protected:
+  void SetUp() override { Use(temp.Str() + "\\a"); }
+
+  // Claude's folders below root.
+  void Use(const std::string& root) {
+    loc.AppDir = root + "\\app";
+    loc.ConfigDir = root + "\\cfg";
+    loc.Home = root + "\\home";
+  }
+
+  // A metadata file in account folder "account\org" naming the transcripts; the title is the
+  // id, and a larger time lists the session earlier.
+  void Session(const std::string& account, const std::string& id, const std::string& cwd,
+               const std::vector<std::string>& transcripts, int time) const {
+    std::string json = R"({"sessionId":")" + id + R"(","title":")" + id + R"(","cwd":")" +
+                       Escaped(cwd) + R"(","lastActivityAt":)" + std::to_string(time);
+    if (!transcripts.empty()) json += R"(,"cliSessionId":")" + transcripts[0] + "\"";
+    if (transcripts.size() > 1) json += R"(,"priorCliSessionIds":[")" + transcripts[1] + "\"]";
+    PutFile(loc.SessionsRoot() + "\\" + account + "\\" + id + ".json", json + "}");
+  }
+
+  std::string ProjectFolder(const std::string& cwd) const {
+    return loc.ProjectsDir() + "\\" + ProjectKeyFor(cwd);
+  }
+
+  // A transcript recording cwd, in cwd's project folder.
+  void Transcript(const std::string& cwd, const std::string& id) const {
+    PutFile(ProjectFolder(cwd) + "\\" + id + ".jsonl",
+            R"({"type":"user","cwd":")" + Escaped(cwd) + "\"}\n");
+  }
+
+  TRelinkResult RunRelink(const std::string& account = "",
+                          const TProgressProc& progress = nullptr) const {
+    const TSessionList sessions = ScanSessions(loc);
+    return Relink(PlanRelink(sessions, kOld, kNew, account, loc), loc, progress);
+  }
+
+  // The project key under which the catalogue now finds the session's first transcript.
+  std::string ListedKey(const std::string& id) const {
+    for (const auto& s : ScanSessions(loc)) {
+      if (s->SessionId == id) return s->Transcripts.empty() ? "" : s->Transcripts[0].ProjectKey;
+    }
+    return "(no session)";
+  }
+
+  testsupport::TempDir temp;
+  TLocations loc;
+};
+
+TEST_F(RelinkTest, TargetMustBeAFullPathOutsideTheOldFolder) {
+  Session("acc\\org", "local_a", kOld + "\\p", {}, 1);
+  const TSessionList sessions = ScanSessions(loc);
+  struct Row {
+    const char* to;
+    const char* message;
+  };
+  const Row rows[] = {
+      // Regression: a relative target was written into metadata and transcripts as it stood.
+      {"neu", "Der neue Ordner neu ist kein vollständiger Pfad."},
+      {"D:", "Der neue Ordner D: ist kein vollständiger Pfad."},
+      {"D:neu", "Der neue Ordner D:neu ist kein vollständiger Pfad."},
+      // Regression: the same folder in another spelling was taken for one inside it.
+      {"C:/Users/demo/alt", "Alter und neuer Ordner sind derselbe Ordner: C:\\Users\\demo\\alt "
+                            "und C:/Users/demo/alt."},
+      {"c:\\users\\DEMO\\alt\\", "Alter und neuer Ordner sind derselbe Ordner: "
+                                 "C:\\Users\\demo\\alt und c:\\users\\DEMO\\alt."},
+      {"C:\\Users\\demo\\alt\\neu",
+       "Der neue Ordner C:\\Users\\demo\\alt\\neu liegt im alten Ordner C:\\Users\\demo\\alt."},
+      {"D:\\", "(no error)"},
+      {"\\\\server\\freigabe\\neu", "(no error)"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(MessageOf([&] { PlanRelink(sessions, kOld, row.to, "", loc); }), row.message)
+        << row.to;
+  }
+}
+
+TEST_F(RelinkTest, SessionsOfSeveralAccountFoldersShareOneBackupFolderAndOneCount) {
+  Session("acc1\\org1", "local_a", kOld + "\\p", {"ta"}, 200);
+  Session("acc2\\org2", "local_b", kOld + "\\q", {"tb"}, 100);
+  Transcript(kOld + "\\p", "ta");
+  Transcript(kOld + "\\q", "tb");
+  std::vector<std::string> progress;
+  const TRelinkResult result =
+      RunRelink("", [&](const std::string& text) { progress.push_back(text); });
+  EXPECT_EQ(result.Relinked, 2);
+  // Regression: one backup folder per account folder, each counting "1/1" anew.
+  EXPECT_EQ(progress, (std::vector<std::string>{"1/2: local_a", "2/2: local_b"}));
+  const std::vector<std::string> runs = FolderNames(loc.BackupsDir());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(result.BackupDir, loc.BackupsDir() + "\\" + runs[0]);
+  for (const char* rel : {"claude-code-sessions\\acc1\\org1\\local_a.json",
+                          "claude-code-sessions\\acc2\\org2\\local_b.json",
+                          "projects\\C--Users-demo-alt-p\\ta.jsonl",
+                          "projects\\C--Users-demo-alt-q\\tb.jsonl"}) {
+    EXPECT_TRUE(Exists(result.BackupDir + "\\" + rel)) << rel;
+  }
+  EXPECT_EQ(ListedKey("local_a"), "D--neu-p");
+  EXPECT_EQ(ListedKey("local_b"), "D--neu-q");
+}
+
+TEST_F(RelinkTest, ReportsTheMemoryMergedKeptAndLeftAtTheOldKey) {
+  Session("acc\\org", "local_a", kOld + "\\p", {"ta"}, 1);
+  Transcript(kOld + "\\p", "ta");
+  const std::string oldMemory = ProjectFolder(kOld + "\\p") + "\\memory";
+  PutFile(oldMemory + "\\MEMORY.md", "alt\n");
+  PutFile(oldMemory + "\\nur-alt.md", "a\n");
+  PutFile(ProjectFolder(kNew + "\\p") + "\\memory\\MEMORY.md", "neu\n");
+  const TRelinkResult result = RunRelink();
+  EXPECT_EQ(result.MemoryFiles, 1);
+  EXPECT_EQ(result.MemoryKept, 1);
+  EXPECT_EQ(result.MemoryLeft, (std::vector<std::string>{oldMemory}));
+  EXPECT_EQ(GetFile(ProjectFolder(kNew + "\\p") + "\\memory\\MEMORY.md"), "neu\n");
+  EXPECT_EQ(GetFile(ProjectFolder(kNew + "\\p") + "\\memory\\nur-alt.md"), "a\n");
+  EXPECT_EQ(GetFile(oldMemory + "\\MEMORY.md"), "alt\n");
+}
+
+TEST_F(RelinkTest, ARunThatFailsPartWayIsCompletedByTheNextMemoryIncluded) {
+  const std::string interrupted = temp.Str() + "\\a";
+  const std::string whole = temp.Str() + "\\b";
+  // Project p has one session, moved first; its memory lies under the old key.
+  const auto build = [&] {
+    Session("acc\\org", "local_p", kOld + "\\p", {"tp"}, 200);
+    Session("acc\\org", "local_q", kOld + "\\q", {"tq"}, 100);
+    Transcript(kOld + "\\p", "tp");
+    Transcript(kOld + "\\q", "tq");
+    PutFile(ProjectFolder(kOld + "\\p") + "\\memory\\MEMORY.md", "p\n");
+  };
+  Use(whole);
+  build();
+  RunRelink();
+  Use(interrupted);
+  build();
+  const std::string message = MessageOf([&] {
+    RunRelink("", [](const std::string& text) {
+      if (text.starts_with("2/2")) throw TError("Abgebrochen.");
+    });
+  });
+  EXPECT_EQ(message, "Abgebrochen.\r\nDas Umhängen ist nicht abgeschlossen. Dasselbe "
+                     "Umhängen noch einmal schließt es ab.");
+  EXPECT_EQ(ListedKey("local_p"), "D--neu-p") << "the first session was moved";
+  RunRelink();
+
+  // Regression: the second run planned only local_q, so p's memory stayed at the old key.
+  EXPECT_TRUE(Exists(ProjectFolder(kNew + "\\p") + "\\memory\\MEMORY.md"));
+  const auto withoutBackups = [](const std::string& root) {
+    TTree tree = ReadTree(root);
+    std::erase_if(tree, [](const auto& item) { return item.first.starts_with("cfg\\backups\\"); });
+    return tree;
+  };
+  EXPECT_EQ(withoutBackups(interrupted), withoutBackups(whole));
+}
+
+TEST_F(RelinkTest, TranscriptThatAStayingSessionReadsIsCopiedNotMoved) {
+  struct Row {
+    const char* name;
+    const char* account;   // the relink's --account
+    const char* stayingAccount;
+    std::string stayingCwd;
+    bool ownFolder;  // the staying session works in the transcript's project folder
+  };
+  const Row rows[] = {
+      // Regression: relink --account took the transcript from the other account's session.
+      {"other account", "acc1/org1", "acc2\\org2", kOld + "\\p", true},
+      {"beside the old folder", "", "acc1\\org1", "C:\\Users\\demo\\anders", false},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    Use(temp.Str() + "\\row" + std::to_string(++n));
+    Session("acc1\\org1", "local_mover", kOld + "\\p", {"t"}, 200);
+    Session(row.stayingAccount, "local_stayer", row.stayingCwd, {"t"}, 100);
+    Transcript(kOld + "\\p", "t");
+    const std::string old = ProjectFolder(kOld + "\\p") + "\\t.jsonl";
+    const std::string before = GetFile(old);
+    RunRelink(row.account);
+    ASSERT_TRUE(Exists(old)) << row.name;
+    EXPECT_EQ(GetFile(old), before) << row.name;
+    EXPECT_TRUE(Exists(ProjectFolder(kNew + "\\p") + "\\t.jsonl")) << row.name;
+    EXPECT_EQ(ListedKey("local_mover"), "D--neu-p") << row.name;
+    if (row.ownFolder) {
+      EXPECT_EQ(ListedKey("local_stayer"), "C--Users-demo-alt-p") << row.name;
+    }
+  }
+}
+
+// One package holds a session id once; written twice into one account folder, the other
+// account's session would never move.
+TEST_F(RelinkTest, SameSessionInTwoAccountFoldersMovesOneAccountFolderAtATime) {
+  Session("acc1\\org1", "local_a", kOld + "\\p", {"ta"}, 200);
+  Session("acc2\\org2", "local_a", kOld + "\\p", {"ta"}, 100);
+  Transcript(kOld + "\\p", "ta");
+  EXPECT_EQ(MessageOf([&] { RunRelink(); }),
+            "Die Sitzung local_a liegt in mehreren Konto-Ordnern; sie lässt sich nur je "
+            "Konto-Ordner umhängen (--account).");
+  EXPECT_FALSE(Exists(loc.BackupsDir())) << "nothing written";
+  RunRelink("acc1/org1");
+  RunRelink("acc2/org2");
+  for (const char* account : {"acc1\\org1", "acc2\\org2"}) {
+    const std::string meta = GetFile(loc.SessionsRoot() + "\\" + account + "\\local_a.json");
+    EXPECT_NE(meta.find(R"("cwd":"D:\\neu\\p")"), std::string::npos) << account;
+  }
+  EXPECT_FALSE(Exists(ProjectFolder(kOld + "\\p") + "\\ta.jsonl"));
+  EXPECT_TRUE(Exists(ProjectFolder(kNew + "\\p") + "\\ta.jsonl"));
+}
+
+TEST_F(RelinkTest, RemovesThePackagesThatRunsNoLongerAliveLeftBehind) {
+  const std::string tmp = temp.Str() + "\\tmp";
+  wintest::TEnvGuard env;
+  wintest::UseTemporaryFolder(env, tmp);
+  const std::string run = tmp + "\\mappenzug-umhaengen-mappenzug-20250101-000000-";
+  PutFile(run + "7.zip", "killed after the export");
+  PutFile(run + "8.zip.mz-tmp", "killed during the export");
+  PutFile(run + "8.lock", "");
+  PutFile(run + "9.zip", "a run still going");
+  PutFile(tmp + "\\anderes.zip", "not ours");
+  // A live run holds its lock open, unshared.
+  HANDLE lock = ::CreateFileW(wintest::Long(run + "9.lock").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  Session("acc\\org", "local_a", kOld + "\\p", {"ta"}, 1);
+  Transcript(kOld + "\\p", "ta");
+  RunRelink();
+  ::CloseHandle(lock);
+  // Regression: every killed run left its package for good.
+  EXPECT_EQ(FileNames(tmp), (std::vector<std::string>{
+                                "anderes.zip", "mappenzug-umhaengen-mappenzug-20250101-000000-9.lock",
+                                "mappenzug-umhaengen-mappenzug-20250101-000000-9.zip"}));
+}
+
+}  // namespace
