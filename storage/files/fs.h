@@ -83,8 +83,6 @@ std::string TemporaryName(std::string_view target);
 // "%s kann nicht geschrieben werden: %s" or the source's error.
 void WriteFileAtomic(std::string_view target, TReadStream& source, std::int64_t count);
 void WriteBytesAtomic(std::string_view target, std::string_view bytes);
-// Copies a folder tree, sub-folders first; files the target has and the source lacks stay.
-void CopyTree(std::string_view source, std::string_view target);
 // The file's JSON object, or none when it cannot be read, is no JSON or holds no object.
 std::optional<json::Value> LoadJsonObject(std::string_view path);
 // A byte count as the user reads it: "999 Byte", "2 KB", "1,0 MB", "1,23 GB" (decimal units,

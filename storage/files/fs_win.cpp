@@ -281,14 +281,6 @@ void WriteBytesAtomic(std::string_view target, std::string_view bytes) {
   WriteFileAtomic(target, source, static_cast<std::int64_t>(bytes.size()));
 }
 
-void CopyTree(std::string_view source, std::string_view target) {
-  EnsureFolder(target);
-  std::vector<std::string> files, folders;
-  ListFolder(source, &files, &folders);
-  for (const auto& name : folders) CopyTree(JoinPath(source, name), JoinPath(target, name));
-  for (const auto& name : files) CopyFileTo(JoinPath(source, name), JoinPath(target, name));
-}
-
 // --- Regional settings -----------------------------------------------------------------------------
 
 std::string FormatSize(std::int64_t bytes) { return FormatSizeWith(bytes, DecimalSeparator()); }

@@ -59,8 +59,7 @@ public:
   // nicht angelegt werden: %s" naming the target.
   TNewFile Create(std::string_view target);
 
-  // The whole file in one step; the source gives exactly count bytes.
-  void WriteFile(std::string_view target, TReadStream& source, std::int64_t count);
+  // The whole file in one step.
   void WriteBytes(std::string_view target, std::string_view bytes);
 
 private:

@@ -277,18 +277,6 @@ void TTreeWriter::TNewFile::Commit() {
     ThrowOsError("%s kann nicht geschrieben werden: %s", impl_->Target, ::GetLastError());
 }
 
-void TTreeWriter::WriteFile(std::string_view target, TReadStream& source, std::int64_t count) {
-  TNewFile file = Create(target);
-  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::int64_t>(std::max<std::int64_t>(count, 0), 1 << 20)));
-  for (std::int64_t left = count; left > 0;) {
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, 1 << 20));
-    ReadExact(source, buffer.data(), want);
-    file.Write(buffer.data(), want);
-    left -= static_cast<std::int64_t>(want);
-  }
-  file.Commit();
-}
-
 void TTreeWriter::WriteBytes(std::string_view target, std::string_view bytes) {
   TNewFile file = Create(target);
   file.Write(bytes.data(), bytes.size());

@@ -33,9 +33,6 @@ void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExpo
                     const TLocations& loc, const std::string& zipName,
                     const TProgressProc& progress);
 
-// Adds the file's whole content, streamed, as one entry. The file is opened in its extended
-// form and shared for reading and writing, since Claude may hold it open.
-void AddFileToZip(zip::TZipWriter& zip, std::string_view fileName, std::string_view entryName);
 // One file and the entry name it is packed under.
 struct TPackedFile {
   std::string File;
@@ -46,8 +43,6 @@ struct TPackedFile {
 // missing or unreadable gives nothing.
 void ListFolderForZip(std::string_view folder, std::string_view prefix,
                       std::vector<TPackedFile>& files);
-// Adds those files in that order.
-void AddFolderToZip(zip::TZipWriter& zip, std::string_view folder, std::string_view prefix);
 
 // --- Rules without file access ------------------------------------------------------------
 

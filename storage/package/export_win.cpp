@@ -180,11 +180,6 @@ void WritePackage(const std::string& file, const std::string& shownName, TPackag
 
 }  // namespace
 
-void AddFileToZip(zip::TZipWriter& zip, std::string_view fileName, std::string_view entryName) {
-  TFileInputStream source(fileName);
-  zip.AddEntry(entryName, source);
-}
-
 void ListFolderForZip(std::string_view folder, std::string_view prefix,
                       std::vector<TPackedFile>& files) {
   std::vector<std::string> fileNames, folderNames;
@@ -192,12 +187,6 @@ void ListFolderForZip(std::string_view folder, std::string_view prefix,
   const std::string base = std::string(prefix) + "/";
   for (const auto& name : fileNames) files.push_back({JoinPath(folder, name), base + name});
   for (const auto& name : folderNames) ListFolderForZip(JoinPath(folder, name), base + name, files);
-}
-
-void AddFolderToZip(zip::TZipWriter& zip, std::string_view folder, std::string_view prefix) {
-  std::vector<TPackedFile> files;
-  ListFolderForZip(folder, prefix, files);
-  for (const TPackedFile& f : files) AddFileToZip(zip, f.File, f.Entry);
 }
 
 // The package grows under a temporary name and replaces the target only when it is complete,

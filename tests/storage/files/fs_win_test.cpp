@@ -53,9 +53,7 @@ TEST(FileSystem, EverythingWorksBelowLongPaths) {
   const std::string copy = deep + "\\Kopie\\x.json";
   CopyFileTo(file, copy);
   EXPECT_EQ(GetFile(copy), "{\"a\":1}");
-  CopyTree(deep + "\\sub", deep + "\\Baum");
-  EXPECT_EQ(GetFile(deep + "\\Baum\\Sitzung.json"), "{\"a\":1}");
-  EXPECT_EQ(PathSize(temp.Str()), 21);
+  EXPECT_EQ(PathSize(temp.Str()), 14);
 
   RemoveFile(file);
   EXPECT_FALSE(Exists(file));
@@ -201,26 +199,12 @@ TEST(FileSystem, ListFolderAndPathSize) {
             "Ordner " + base + "\\fehlt kann nicht gelesen werden: " + SystemText(ERROR_PATH_NOT_FOUND));
 }
 
-TEST(FileSystem, CopyFileAndTree) {
+TEST(FileSystem, CopyFile) {
   testsupport::TempDir temp;
   const std::string base = temp.Str();
   PutFile(base + "\\src\\a.txt", "neu");
-  PutFile(base + "\\src\\x\\y\\b.txt", "b");
-  wintest::MakeFolder(base + "\\src\\leer");
-  PutFile(base + "\\dst\\a.txt", "alt");
-  PutFile(base + "\\dst\\nur-hier.txt", "bleibt");
-
   CopyFileTo(base + "\\src\\a.txt", base + "\\kopie\\neu\\a.txt");
   EXPECT_EQ(GetFile(base + "\\kopie\\neu\\a.txt"), "neu");
-
-  CopyTree(base + "\\src", base + "\\dst");
-  EXPECT_EQ(GetFile(base + "\\dst\\a.txt"), "neu");
-  EXPECT_EQ(GetFile(base + "\\dst\\x\\y\\b.txt"), "b");
-  EXPECT_TRUE(IsFolder(base + "\\dst\\leer"));
-  EXPECT_EQ(GetFile(base + "\\dst\\nur-hier.txt"), "bleibt");
-
-  CopyTree(base + "\\fehlt", base + "\\leeres-ziel");
-  EXPECT_TRUE(IsFolder(base + "\\leeres-ziel"));
 }
 
 TEST(FileSystem, ReadingAFileThatClaudeKeepsWriting) {
