@@ -19,7 +19,6 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 1024 * 1024;
-constexpr const char* kWriteFailed = "%s kann nicht geschrieben werden: %s";
 
 }  // namespace
 
@@ -32,7 +31,7 @@ struct TFileOutputStream::TImpl {
   std::uint64_t position = 0;
   std::uint64_t end = 0;  // the file's length, the buffer included
 
-  [[noreturn]] void Fail(DWORD code) const { ThrowOsError(kWriteFailed, path, code); }
+  [[noreturn]] void Fail(DWORD code) const { ThrowOsError(kCannotWrite, path, code); }
 
   void WriteAt(std::uint64_t offset, const char* data, std::size_t count) {
     LARGE_INTEGER to{};
@@ -65,7 +64,7 @@ TFileOutputStream::TFileOutputStream(std::string_view path, std::string_view sho
   impl_->path = std::string(shownName.empty() ? path : shownName);
   impl_->file.Reset(::CreateFileW(ToWide(ToLongPath(path)).c_str(), GENERIC_WRITE, 0, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!impl_->file) ThrowOsError("Datei %s kann nicht angelegt werden: %s", impl_->path, ::GetLastError());
+  if (!impl_->file) ThrowOsError(kCannotCreateFile, impl_->path, ::GetLastError());
   impl_->buffer.resize(kBufferSize);
 }
 

@@ -16,6 +16,12 @@
 #include "base/json.h"
 #include "base/stream.h"
 
+// The patterns of the file system's messages: the path as the user gave it, then the system's
+// text.
+inline constexpr std::string_view kCannotCreateFile = "Datei %s kann nicht angelegt werden: %s";
+inline constexpr std::string_view kCannotCreateFolder = "Ordner %s kann nicht angelegt werden: %s";
+inline constexpr std::string_view kCannotWrite = "%s kann nicht geschrieben werden: %s";
+
 // --- Path text (portable) ----------------------------------------------------------------------
 
 // "\\?\" + path, or "\\?\UNC\" for a UNC path; "/" becomes "\", an extended path stays as it is.
@@ -78,11 +84,6 @@ std::string ReadFileBytes(std::string_view path);
 void WriteAtomically(std::string_view target,
                      const std::function<void(const std::string& temporary)>& write);
 std::string TemporaryName(std::string_view target);
-// Writes count bytes from the source's current position to target through WriteAtomically,
-// creating target's folder first. Throws "Datei %s kann nicht angelegt werden: %s",
-// "%s kann nicht geschrieben werden: %s" or the source's error.
-void WriteFileAtomic(std::string_view target, TReadStream& source, std::int64_t count);
-void WriteBytesAtomic(std::string_view target, std::string_view bytes);
 // The file's JSON object, or none when it cannot be read, is no JSON or holds no object.
 std::optional<json::Value> LoadJsonObject(std::string_view path);
 // A byte count as the user reads it: "999 Byte", "2 KB", "1,0 MB", "1,23 GB" (decimal units,

@@ -51,7 +51,7 @@ void EnsureFolder(std::string_view folder) {
     const DWORD code = ::GetLastError();
     // Another program may have created it meanwhile; that is what we wanted.
     if (code != ERROR_ALREADY_EXISTS)
-      ThrowOsError("Ordner %s kann nicht angelegt werden: %s", q, code);
+      ThrowOsError(kCannotCreateFolder, q, code);
   }
 }
 
@@ -59,7 +59,7 @@ bool CreateFolderIfNew(std::string_view folder) {
   if (::CreateDirectoryW(LongWide(folder).c_str(), nullptr)) return true;
   const DWORD code = ::GetLastError();
   if (code == ERROR_ALREADY_EXISTS) return false;
-  ThrowOsError("Ordner %s kann nicht angelegt werden: %s", folder, code);
+  ThrowOsError(kCannotCreateFolder, folder, code);
 }
 
 void RemoveFile(std::string_view path) { ::DeleteFileW(LongWide(path).c_str()); }
@@ -235,50 +235,8 @@ void WriteAtomically(std::string_view target,
   if (!::MoveFileExW(temporaryWide.c_str(), LongWide(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
     const DWORD code = ::GetLastError();
     ::DeleteFileW(temporaryWide.c_str());
-    ThrowOsError("%s kann nicht geschrieben werden: %s", target, code);
+    ThrowOsError(kCannotWrite, target, code);
   }
-}
-
-namespace {
-
-void CopyStreamToFile(HANDLE file, std::string_view shownName, TReadStream& source,
-                      std::int64_t count) {
-  std::vector<char> buffer(static_cast<std::size_t>(
-      std::min<std::int64_t>(std::max<std::int64_t>(count, 0), kCopyChunk)));
-  for (std::int64_t left = count; left > 0;) {
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyChunk));
-    std::size_t got = 0;
-    while (got < want) {
-      const std::size_t n = source.Read(buffer.data() + got, want - got);
-      if (n == 0) throw TError("Lesefehler im Datenstrom");
-      got += n;
-    }
-    DWORD written = 0;
-    if (!::WriteFile(file, buffer.data(), static_cast<DWORD>(got), &written, nullptr) ||
-        written != got)
-      ThrowOsError("%s kann nicht geschrieben werden: %s", shownName, ::GetLastError());
-    left -= static_cast<std::int64_t>(got);
-  }
-}
-
-}  // namespace
-
-void WriteFileAtomic(std::string_view target, TReadStream& source, std::int64_t count) {
-  EnsureParentOf(target);
-  WriteAtomically(target, [&](const std::string& temporary) {
-    TFileHandle file(::CreateFileW(LongWide(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
-                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) ThrowOsError("Datei %s kann nicht angelegt werden: %s", target, ::GetLastError());
-    CopyStreamToFile(file.Get(), target, source, count);
-    // Closing can report a write that the system had deferred.
-    if (!::CloseHandle(file.Release()))
-      ThrowOsError("%s kann nicht geschrieben werden: %s", target, ::GetLastError());
-  });
-}
-
-void WriteBytesAtomic(std::string_view target, std::string_view bytes) {
-  TViewInputStream source(bytes);
-  WriteFileAtomic(target, source, static_cast<std::int64_t>(bytes.size()));
 }
 
 // --- Regional settings -----------------------------------------------------------------------------

@@ -102,7 +102,7 @@ void TTreeWriter::EnsureFolder(std::string_view folder) {
         CreateRelative(open->Handle.Get(), NameOf(q), kFolderAccess, FILE_OPEN_IF,
                        FILE_DIRECTORY_FILE, handle, outcome);
     if (status < 0) {
-      ThrowOsError("Ordner %s kann nicht angelegt werden: %s", q, ::RtlNtStatusToDosError(status));
+      ThrowOsError(kCannotCreateFolder, q, ::RtlNtStatusToDosError(status));
     }
     made->Handle.Reset(handle);
     created = outcome == FILE_CREATED;
@@ -194,7 +194,7 @@ std::shared_ptr<const TTreeWriter::TFolder> TTreeWriter::FolderOf(std::string_vi
   if (auto open = FindOpen(folder)) return open;  // created just now
   unsigned long error = 0;
   auto open = OpenExisting(folder, error);
-  if (!open) ThrowOsError("Datei %s kann nicht angelegt werden: %s", target, error);
+  if (!open) ThrowOsError(kCannotCreateFile, target, error);
   return open;
 }
 
@@ -214,7 +214,7 @@ TTreeWriter::TNewFile TTreeWriter::Create(std::string_view target) {
       FILE_OVERWRITE_IF,
       FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_SEQUENTIAL_ONLY, file, outcome);
   if (status < 0) {
-    ThrowOsError("Datei %s kann nicht angelegt werden: %s", target,
+    ThrowOsError(kCannotCreateFile, target,
                  ::RtlNtStatusToDosError(status));
   }
   impl->File.Reset(file);
@@ -237,7 +237,7 @@ void TTreeWriter::TNewFile::Write(const void* data, std::size_t size) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     DWORD written = 0;
     if (!::WriteFile(impl_->File.Get(), bytes, piece, &written, nullptr) || written != piece)
-      ThrowOsError("%s kann nicht geschrieben werden: %s", impl_->Target, ::GetLastError());
+      ThrowOsError(kCannotWrite, impl_->Target, ::GetLastError());
     bytes += piece;
     size -= piece;
   }
@@ -248,7 +248,7 @@ void TTreeWriter::TNewFile::Commit() {
   // could leave the rename done and the data lost, and the original gone with them. A file
   // that replaces nothing (or only what this run wrote) risks nothing and is not held up.
   if (impl_->Replaces && !::FlushFileBuffers(impl_->File.Get()))
-    ThrowOsError("%s kann nicht geschrieben werden: %s", impl_->Target, ::GetLastError());
+    ThrowOsError(kCannotWrite, impl_->Target, ::GetLastError());
   const std::wstring& name = impl_->FinalName;
   const std::size_t nameBytes = name.size() * sizeof(wchar_t);
   // The native rename, since only it takes the new name relative to RootDirectory (the Win32
@@ -265,7 +265,7 @@ void TTreeWriter::TNewFile::Commit() {
       ::NtSetInformationFile(impl_->File.Get(), &io, info, static_cast<ULONG>(buffer.size() * 8),
                              kFileRenameInformation);
   if (status < 0) {
-    ThrowOsError("%s kann nicht geschrieben werden: %s", impl_->Target,
+    ThrowOsError(kCannotWrite, impl_->Target,
                  ::RtlNtStatusToDosError(status));
   }
   impl_->Committed = true;
@@ -274,7 +274,7 @@ void TTreeWriter::TNewFile::Commit() {
   // The rename needs the open handle, so a write that the system had deferred and reports
   // only on closing is reported after the file is in place.
   if (!::CloseHandle(impl_->File.Release()))
-    ThrowOsError("%s kann nicht geschrieben werden: %s", impl_->Target, ::GetLastError());
+    ThrowOsError(kCannotWrite, impl_->Target, ::GetLastError());
 }
 
 void TTreeWriter::WriteBytes(std::string_view target, std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "storage/files/fs.h"
+#include "storage/package/export.h"
 #include "storage/files/tree_writer.h"
 #include "storage/import/entry_feed.h"
 #include "storage/import/import.h"
@@ -319,10 +320,9 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
   run.StartReading(written, options.History, memoryPrefixes, memoryFirst);
   if (memoryFirst && options.Memory) run.MergeMemory(projectKeys);
 
-  const std::string total = std::to_string(selected.size());
   for (std::size_t i = 0; i < selected.size(); ++i) {
     const TManifestSession& s = *selected[i];
-    if (progress) progress(text::Format("%d/%d: %s", {std::to_string(i + 1), total, s.Title}));
+    if (progress) progress(SessionProgressText(i + 1, selected.size(), s.Title));
     if (skip[i]) {
       ++run.Result.Skipped;
       continue;

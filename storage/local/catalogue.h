@@ -23,6 +23,9 @@ struct TLocalTranscript {
 };
 
 // One local session. Not changed after the scan.
+// The title shown for a session that has none, in the local list and in a package alike.
+inline constexpr std::string_view kUntitled = "Ohne Titel";
+
 class TLocalSession {
 public:
   std::string SessionId;  // the key by which the export remembers ticks

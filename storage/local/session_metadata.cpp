@@ -25,7 +25,7 @@ void ReadSessionFields(const json::Value& metadata, std::string_view metaFileNam
   session.SessionId = json::ReadText(Member(metadata, "sessionId"))
                           .value_or(WithoutExtension(metaFileName));
   session.Title = json::ReadText(Member(metadata, "title")).value_or("");
-  if (session.Title.empty()) session.Title = "Ohne Titel";
+  if (session.Title.empty()) session.Title = std::string(kUntitled);
   session.Cwd = json::ReadText(Member(metadata, "cwd")).value_or("");
   const std::int64_t created = json::ReadWholeNumber(Member(metadata, "createdAt")).value_or(0);
   session.LastActivity =

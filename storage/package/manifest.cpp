@@ -7,10 +7,9 @@
 #include "base/json.h"
 #include "base/json_read.h"
 #include "base/text.h"
+#include "storage/local/catalogue.h"
 
 namespace {
-
-constexpr std::string_view kUntitled = "Ohne Titel";
 
 std::string TextOr(const json::Value& obj, std::string_view key, std::string_view fallback) {
   return json::ReadText(obj.Find(key)).value_or(std::string(fallback));

@@ -46,10 +46,6 @@ public:
   // trusted with memory) "Eintrag zu groß zum Lesen (2 GiB oder mehr): " + name.
   static constexpr std::uint64_t kMaxReadSize = std::uint64_t{1} << 31;
   std::string ReadEntry(std::string_view name);
-  // Streams the entry into fileName through the atomic write (temporary file, then rename),
-  // creating missing folders. Size and CRC-32 are checked before the rename: when anything
-  // fails, the target stays as it was and the temporary file is removed.
-  void ExtractEntry(std::string_view name, const std::string& fileName);
   // A decompressing stream over the entry for a copy of exactly Size bytes: a copy that took
   // them all without an error got the recorded bytes, CRC-32 checked. Raises as ReadEntry's
   // missing entry, and for a size that no file can have.

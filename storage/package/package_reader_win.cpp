@@ -33,13 +33,3 @@ std::unique_ptr<TImportPackage> TImportPackage::Open(const std::string& zipFile)
   return OpenStream(std::move(file), zipFile, OemToUtf8);
 }
 
-void TImportPackage::ExtractEntry(std::string_view name, const std::string& fileName) {
-  TEntryStream copy = FState->OpenForCopy(name);
-  try {
-    WriteFileAtomic(fileName, *copy.Stream, copy.Size);
-  } catch (...) {
-    // The atomic write keeps a temporary file whose copy failed; a damaged entry leaves none.
-    RemoveFile(fileName + ".mz-tmp");
-    throw;
-  }
-}

@@ -70,7 +70,7 @@ public:
                                         CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     const DWORD code = ::GetLastError();
     lock_.Reset(handle);
-    if (!lock_) ThrowOsError("Datei %s kann nicht angelegt werden: %s", lock, code);
+    if (!lock_) ThrowOsError(kCannotCreateFile, lock, code);
   }
   // The package goes first, then the lock with it.
   ~TTemporaryPackage() { RemoveFile(Path()); }

@@ -182,7 +182,7 @@ TEST(ZipRoundTrip, RandomEntriesNearBufferBoundariesComeBack) {
         case 1: content = ziptest::Compressible(size); break;
         default: content = ziptest::Incompressible(size, static_cast<std::uint32_t>(random())); break;
       }
-      files.emplace_back("f" + std::to_string(i), std::move(content));
+      files.emplace_back(std::string("f").append(std::to_string(i)), std::move(content));
     }
     const std::string archive = ziptest::WriteArchiveOnThreads(files, {.Threads = 2});
     EXPECT_EQ(ziptest::ReadArchive(archive), files) << "round " << round;

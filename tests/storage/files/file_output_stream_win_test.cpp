@@ -116,13 +116,9 @@ TEST(FileOutputStream, CarriesZipArchives) {
 TEST(FileOutputStream, CannotCreate) {
   testsupport::TempDir temp;
   const std::string path = temp.Str() + "\\fehlt\\x.zip";
-  try {
-    TFileOutputStream out(path);
-    ADD_FAILURE() << "created in a missing folder";
-  } catch (const TError& e) {
-    EXPECT_EQ(std::string(e.what()), "Datei " + path + " kann nicht angelegt werden: " +
-                                         wintest::SystemText(ERROR_PATH_NOT_FOUND));
-  }
+  EXPECT_THROW_MSG(TFileOutputStream out(path), TError,
+                   "Datei " + path + " kann nicht angelegt werden: " +
+                       wintest::SystemText(ERROR_PATH_NOT_FOUND));
 }
 
 }  // namespace

@@ -38,9 +38,8 @@ TEST(FileSystem, EverythingWorksBelowLongPaths) {
   EXPECT_TRUE(IsFolder(deep + "\\sub"));
 
   const std::string file = deep + "\\sub\\Sitzung.json";
-  WriteBytesAtomic(file, "{\"a\":1}");
+  PutFile(file, "{\"a\":1}");
   EXPECT_TRUE(IsFile(file));
-  EXPECT_FALSE(Exists(file + ".mz-tmp"));
   EXPECT_EQ(ReadFileBytes(file), "{\"a\":1}");
 
   std::vector<std::string> files, folders;
@@ -93,7 +92,6 @@ TEST(FileSystem, MessagesEndInTheSystemsText) {
   const std::string base = temp.Str();
   PutFile(base + "\\datei", "x");
   PutFile(base + "\\target.json", "alt");
-  wintest::MakeFolder(base + "\\blocked.json.mz-tmp");
 
   struct Row {
     const char* name;
@@ -110,65 +108,30 @@ TEST(FileSystem, MessagesEndInTheSystemsText) {
       {"reading a missing file",
        [&] { ReadFileBytes(base + "\\fehlt.txt"); },
        "Datei " + base + "\\fehlt.txt kann nicht geöffnet werden: " + SystemText(ERROR_FILE_NOT_FOUND)},
-      // Regression: the message named the temporary file instead of the one being written.
-      {"temporary name taken by a folder",
-       [&] { WriteBytesAtomic(base + "\\blocked.json", "x"); },
-       "Datei " + base + "\\blocked.json kann nicht angelegt werden: " + SystemText(ERROR_ACCESS_DENIED)},
   };
   for (const auto& row : rows) EXPECT_EQ(MessageOf(row.action), row.expected) << row.name;
 }
 
-TEST(FileSystem, WriteFileAtomic) {
-  testsupport::TempDir temp;
-  const std::string target = temp.Str() + "\\neu\\ziel.jsonl";
-
-  TViewInputStream empty("");
-  WriteFileAtomic(target, empty, 0);
-  EXPECT_EQ(GetFile(target), "");
-
-  // Only count bytes are taken, from the stream's current position, across 1 MiB chunks.
-  std::string big(2621440 + 5, 'x');
-  for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>('a' + i % 26);
-  TViewInputStream source(big);
-  char skipped[5];
-  source.Read(skipped, 5);
-  WriteFileAtomic(target, source, 2621440 - 7);
-  EXPECT_EQ(GetFile(target), big.substr(5, 2621440 - 7));
-  EXPECT_EQ(ReadFileBytes(target), big.substr(5, 2621440 - 7));
-  EXPECT_FALSE(Exists(target + ".mz-tmp"));
-
-  // A negative count writes an empty file.
-  TViewInputStream unused("abc");
-  WriteFileAtomic(target, unused, -1);
-  EXPECT_EQ(GetFile(target), "");
-}
-
-TEST(FileSystem, FailedWritesLeaveTheTargetAsItWas) {
+TEST(FileSystem, FailedAtomicCopyLeavesTheTargetAsItWas) {
   testsupport::TempDir temp;
   const std::string target = temp.Str() + "\\ziel.json";
+  const std::string source = temp.Str() + "\\neu.json";
   PutFile(target, "alt");
+  PutFile(source, "neu");
 
-  {
-    // Another program holds the target open without allowing it to be replaced.
-    HANDLE lock = ::CreateFileW(wintest::Long(target).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    const std::string message = MessageOf([&] { WriteBytesAtomic(target, "neu"); });
-    ::CloseHandle(lock);
-    const std::string prefix = target + " kann nicht geschrieben werden: ";
-    EXPECT_TRUE(message == prefix + SystemText(ERROR_ACCESS_DENIED) ||
-                message == prefix + SystemText(ERROR_SHARING_VIOLATION))
-        << message;
-    EXPECT_EQ(GetFile(target), "alt");
-    EXPECT_FALSE(Exists(target + ".mz-tmp"));
-  }
-
-  // A source that runs dry fails the copy; the target is not touched.
-  TViewInputStream shortSource("12");
-  EXPECT_EQ(MessageOf([&] { WriteFileAtomic(target, shortSource, 5); }),
-            "Lesefehler im Datenstrom");
+  // Another program holds the target open without allowing it to be replaced.
+  HANDLE lock = ::CreateFileW(wintest::Long(target).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  const std::string message = MessageOf([&] { CopyFileAtomic(source, target); });
+  ::CloseHandle(lock);
+  const std::string prefix = target + " kann nicht geschrieben werden: ";
+  EXPECT_TRUE(message == prefix + SystemText(ERROR_ACCESS_DENIED) ||
+              message == prefix + SystemText(ERROR_SHARING_VIOLATION))
+      << message;
   EXPECT_EQ(GetFile(target), "alt");
+  EXPECT_FALSE(Exists(target + ".mz-tmp"));
 }
 
 TEST(FileSystem, ListFolderAndPathSize) {

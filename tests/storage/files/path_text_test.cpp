@@ -3,6 +3,7 @@
 
 #include "base/error.h"
 #include "storage/files/fs.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -61,14 +62,8 @@ TEST(PathText, CombinePathRejectsCharactersNoPathMayHold) {
       {"control character", "C:\\x", std::string("a\tb"), "Ungültige Zeichen im Pfad: a\tb"},
       {"angle bracket", "C:\\x", "<a>", "Ungültige Zeichen im Pfad: <a>"},
   };
-  for (const auto& row : rows) {
-    try {
-      CombinePath(row.a, row.b);
-      ADD_FAILURE() << row.name << ": no error";
-    } catch (const TError& e) {
-      EXPECT_EQ(std::string(e.what()), row.expected) << row.name;
-    }
-  }
+  for (const auto& row : rows)
+    EXPECT_THROW_MSG(CombinePath(row.a, row.b), TError, row.expected) << row.name;
 }
 
 TEST(PathText, ParentFolder) {

@@ -3,14 +3,18 @@
 // entries before it), and a feed left early stops without waiting for the rest.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 
 #include "base/error.h"
+#include "base/stream.h"
 #include "paths/json_rewrite.h"
 #include "storage/import/entry_feed.h"
 #include "storage/import/import.h"
 #include "storage/package/session_rewrite.h"
 #include "tests/storage/package_fixture.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -57,7 +61,10 @@ std::string OneLongLine() {
       for (std::size_t j = i % 40; j < 60; ++j) line += R"(Grüße \n\"x\" )";
       line += "\"},";
     }
-    line += "\"" + std::string(at - line.size() - 3, 'y') + "\",";
+    const std::size_t filler = at - line.size() - 3;
+    line += '"';
+    line.append(filler, 'y');
+    line += "\",";
     line += token + ",";
   }
   line += "\"";
@@ -151,12 +158,8 @@ TEST(EntryFeed, MissingEntryFailsWhenItsTurnComes) {
   const auto package = packagetest::OpenBytes(f.archive);
   TEntryFeed feed(*package, Mapper(), f.plan);
   EXPECT_NO_THROW(feed.Skip("sessions/local_a.json"));
-  try {
-    feed.Skip("projects/k/fehlt.jsonl");
-    ADD_FAILURE() << "no error";
-  } catch (const TError& e) {
-    EXPECT_STREQ(e.what(), "Eintrag fehlt in der ZIP-Datei: projects/k/fehlt.jsonl");
-  }
+  EXPECT_THROW_MSG(feed.Skip("projects/k/fehlt.jsonl"), TError,
+                   "Eintrag fehlt in der ZIP-Datei: projects/k/fehlt.jsonl");
 }
 
 TEST(EntryFeed, TakingOutOfOrderIsAProgrammingError) {
@@ -168,20 +171,51 @@ TEST(EntryFeed, TakingOutOfOrderIsAProgrammingError) {
 
 // A reading thread that waits for room (more than the budget read ahead) must end when the
 // import stops early.
+// The package's bytes as the feed reads them, counted; any thread may ask.
+class TCountingStream : public TInputStream {
+public:
+  TCountingStream(std::string bytes, std::shared_ptr<std::atomic<std::uint64_t>> read)
+      : inner_(std::move(bytes)), read_(std::move(read)) {}
+  std::size_t Read(void* buffer, std::size_t count) override {
+    const std::size_t got = inner_.Read(buffer, count);
+    *read_ += got;
+    return got;
+  }
+  void Seek(std::uint64_t position) override { inner_.Seek(position); }
+  std::uint64_t Position() const override { return inner_.Position(); }
+  std::uint64_t Size() const override { return inner_.Size(); }
+
+private:
+  TBufferInputStream inner_;
+  std::shared_ptr<std::atomic<std::uint64_t>> read_;
+};
+
+// Left after its first entry, the feed stops reading: the reading thread, held back by the
+// budget, reads no further than that allows, and the destructor ends it there.
 TEST(EntryFeed, StopsWhenLeftEarly) {
   TFiles files;
   std::vector<TPlannedEntry> plan;
   for (int i = 0; i < 24; ++i) {
     const std::string name = "file-history/h/" + std::to_string(i);
-    files.emplace_back(name, ziptest::Compressible(TEntryFeed::kPieceSize + 1));
+    files.emplace_back(name, ziptest::Incompressible(TEntryFeed::kBudget / 8,
+                                                    static_cast<std::uint32_t>(i)));
     plan.push_back({name, TEntryUse::Raw});
   }
-  const auto package = packagetest::OpenBytes(packagetest::Package(files));
+  const std::string archive = packagetest::Package(files);
+  ASSERT_GT(archive.size(), 2 * TEntryFeed::kBudget + TEntryFeed::kBudget / 2);
+  auto read = std::make_shared<std::atomic<std::uint64_t>>(0);
+  const auto package = TImportPackage::OpenStream(
+      std::make_unique<TCountingStream>(archive, read), "paket.zip");
+  const std::uint64_t afterOpening = *read;
   {
     TEntryFeed feed(*package, Mapper(), plan);
     feed.Skip(plan[0].Name);
   }
-  SUCCEED();
+  const std::uint64_t afterFeed = *read;
+  // The budget and the entry taken, not the 48 MiB of the whole package.
+  EXPECT_LT(afterFeed - afterOpening, 2 * TEntryFeed::kBudget);
+  // Nothing reads on after the feed has gone.
+  EXPECT_EQ(*read, afterFeed);
 }
 
 }  // namespace

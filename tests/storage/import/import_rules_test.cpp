@@ -10,6 +10,7 @@
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
 #include "storage/package/session_rewrite.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -89,14 +90,10 @@ TEST(ImportRules, RewriteSessionJson) {
   for (const auto& row : rows)
     EXPECT_EQ(RewriteSessionJson(row.input, *row.mapper), row.expected) << row.name;
 
-  for (const std::string bad : {"[1,2]", "\"x\"", "{\"a\":", "", "{} x"}) {
-    try {
-      RewriteSessionJson(bad, mapper);
-      ADD_FAILURE() << "accepted: " << bad;
-    } catch (const TError& e) {
-      EXPECT_STREQ(e.what(), "Sitzungseintrag ist kein gültiges JSON.") << bad;
-    }
-  }
+  for (const std::string bad : {"[1,2]", "\"x\"", "{\"a\":", "", "{} x"})
+    EXPECT_THROW_MSG(RewriteSessionJson(bad, mapper), TError,
+                     "Sitzungseintrag ist kein gültiges JSON.")
+        << bad;
 }
 
 TEST(ImportRules, JsonFilesBackupNamesAndMarkers) {

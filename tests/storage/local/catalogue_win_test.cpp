@@ -240,13 +240,9 @@ TEST(Catalogue, ReadTranscriptCwd) {
   ::CloseHandle(writer);
 
   const std::string missing = f.temp.Str() + "\\fehlt.jsonl";
-  try {
-    ReadTranscriptCwd(missing);
-    ADD_FAILURE() << "no error";
-  } catch (const TError& e) {
-    EXPECT_EQ(std::string(e.what()), "Datei " + missing + " kann nicht geöffnet werden: " +
-                                         wintest::SystemText(ERROR_FILE_NOT_FOUND));
-  }
+  EXPECT_THROW_MSG(ReadTranscriptCwd(missing), TError,
+                   "Datei " + missing + " kann nicht geöffnet werden: " +
+                       wintest::SystemText(ERROR_FILE_NOT_FOUND));
 }
 
 }  // namespace

@@ -516,13 +516,9 @@ TEST_F(ExportFixture, SourcesOpenInOtherPrograms) {
   TFileHandle locker(::CreateFileW(wintest::Long(transcript).c_str(), GENERIC_READ, 0, nullptr,
                                    OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(locker.Valid());
-  try {
-    Export(chosen);
-    ADD_FAILURE() << "a locked transcript was exported";
-  } catch (const TError& e) {
-    EXPECT_EQ(std::string(e.what()), "Datei " + transcript + " kann nicht geöffnet werden: " +
-                                         wintest::SystemText(ERROR_SHARING_VIOLATION));
-  }
+  EXPECT_THROW_MSG(Export(chosen), TError,
+                   "Datei " + transcript + " kann nicht geöffnet werden: " +
+                       wintest::SystemText(ERROR_SHARING_VIOLATION));
 }
 
 // A failed run keeps an earlier file of the chosen name and leaves no temporary file; a
@@ -550,13 +546,10 @@ TEST_F(ExportFixture, FailureKeepsTheEarlierFile) {
   };
   for (const auto& row : rows) {
     std::vector<std::string> texts;
-    try {
-      ExportSessions(chosen, {}, loc, row.zipName,
-                     [&](const std::string& t) { texts.push_back(t); });
-      ADD_FAILURE() << row.name << ": no error";
-    } catch (const TError& e) {
-      EXPECT_EQ(std::string(e.what()), row.message) << row.name;
-    }
+    EXPECT_THROW_MSG(ExportSessions(chosen, {}, loc, row.zipName,
+                                    [&](const std::string& t) { texts.push_back(t); }),
+                     TError, row.message)
+        << row.name;
     EXPECT_FALSE(wintest::Exists(row.zipName + ".mz-tmp")) << row.name;
   }
   EXPECT_EQ(wintest::GetFile(zipName), "das Paket von gestern");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/error.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -152,14 +153,8 @@ TEST(Manifest, InvalidUtf8ReadsAsReplacementCharacter) {
 
 TEST(Manifest, UnreadableText) {
   const char* texts[] = {"", "[]", "\"x\"", "{\"a\": 1} x", "{\"a\": }", "{} {}"};
-  for (const char* text : texts) {
-    try {
-      TManifest::Parse(text);
-      ADD_FAILURE() << "accepted: " << text;
-    } catch (const TError& e) {
-      EXPECT_STREQ(e.what(), "manifest.json ist nicht lesbar.") << text;
-    }
-  }
+  for (const char* text : texts)
+    EXPECT_THROW_MSG(TManifest::Parse(text), TError, "manifest.json ist nicht lesbar.") << text;
 }
 
 }  // namespace

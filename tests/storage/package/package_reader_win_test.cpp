@@ -2,9 +2,11 @@
 // package lives, entries extracted to real folders, and names in the system's OEM code page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "base/error.h"
+#include "base/stream.h"
 #include "storage/package/package_reader.h"
 #include "tests/storage/package_fixture.h"
 #include "tests/storage/win_util.h"
@@ -13,7 +15,6 @@
 namespace {
 
 using namespace packagetest;
-using wintest::Exists;
 using wintest::GetFile;
 using wintest::PutFile;
 using wintest::SystemText;
@@ -96,7 +97,8 @@ TEST(PackageFile, NamesWithoutUtf8FlagInTheOemCodePage) {
   EXPECT_EQ(TImportPackage::Open(file)->ReadEntry("sessions/ø.json"), "oem");
 }
 
-class ExtractEntry : public ::testing::Test {
+// The copy stream the import writes files from: exactly Size bytes, size and CRC-32 checked.
+class CopyEntry : public ::testing::Test {
 protected:
   // Opens a package of a.txt, the entry under test as "e" and the manifest.
   std::unique_ptr<TImportPackage> OpenWith(const std::string& content,
@@ -107,29 +109,31 @@ protected:
     PutFile(file, archive);
     return TImportPackage::Open(file);
   }
+  // What a copy of the entry gets, read in pieces as the import reads it.
+  static std::string CopyOf(TImportPackage& package, std::string_view name) {
+    TImportPackage::TEntryStream entry = package.OpenEntry(name);
+    std::string copy;
+    std::string piece(65536, '\0');
+    for (std::int64_t left = entry.Size; left > 0;) {
+      const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, 65536));
+      ReadExact(*entry.Stream, piece.data(), want);
+      copy.append(piece, 0, want);
+      left -= static_cast<std::int64_t>(want);
+    }
+    return copy;
+  }
   testsupport::TempDir temp;
 };
 
-TEST_F(ExtractEntry, WritesTheContentCreatingFolders) {
+TEST_F(CopyEntry, GivesTheContent) {
   const std::string content = ziptest::Incompressible(3 * 1048576 + 17);
-  const auto package = OpenWith(content);
-  const std::string target = temp.Str() + "\\neu\\tief\\e.bin";
-  package->ExtractEntry("e", target);
-  EXPECT_EQ(GetFile(target), content);
-  EXPECT_FALSE(Exists(target + ".mz-tmp"));
-}
-
-TEST_F(ExtractEntry, EmptyEntryCreatesAnEmptyFileWithFolders) {
-  const auto package = OpenWith("");
-  const std::string target = temp.Str() + "\\a\\b\\leer.txt";
-  package->ExtractEntry("e", target);
-  EXPECT_TRUE(Exists(target));
-  EXPECT_EQ(GetFile(target), "");
+  EXPECT_EQ(CopyOf(*OpenWith(content), "e"), content);
+  EXPECT_EQ(CopyOf(*OpenWith(""), "e"), "");
 }
 
 // Regression: of two entries with one name the later one was taken, where other readers take
 // the first; such a package is refused, naming the entry and the file.
-TEST_F(ExtractEntry, RepeatedNameRefusesThePackage) {
+TEST_F(CopyEntry, RepeatedNameRefusesThePackage) {
   const std::string file = temp.Str() + "\\paket.zip";
   PutFile(file, Package({{"d.txt", "first"}, {"d.txt", "second"}}));
   EXPECT_EQ(MessageOf([&] { TImportPackage::Open(file); }),
@@ -139,13 +143,12 @@ TEST_F(ExtractEntry, RepeatedNameRefusesThePackage) {
 struct DamageRow {
   const char* name;
   std::string content;
-  std::function<void(std::string&)> damage;  // entry 1 is the one extracted
+  std::function<void(std::string&)> damage;  // entry 1 is the one copied
   std::string expected;
 };
 
-// Regression: the copy used to rename whatever it had written, a CRC-32 mismatch included,
-// and a failed copy left its temporary file behind.
-TEST_F(ExtractEntry, DamagedEntryLeavesTargetAsItWas) {
+// Regression: the copy used to take whatever it had read, a CRC-32 mismatch included.
+TEST_F(CopyEntry, DamagedEntryFailsTheCopy) {
   const std::string content = ziptest::Compressible(200000);
   const DamageRow rows[] = {
       {"CRC-32 mismatch", content, [](std::string& a) { SetCrc(a, 1, Crc(a, 1) ^ 1); }, kReadError},
@@ -160,25 +163,16 @@ TEST_F(ExtractEntry, DamagedEntryLeavesTargetAsItWas) {
   const std::string damaged = "Eintrag „e“ in " + temp.Str() + "\\paket.zip ist beschädigt: ";
   for (const auto& row : rows) {
     const auto package = OpenWith(row.content, row.damage);
-    const std::string target = temp.Str() + "\\ziel\\e.txt";
-    PutFile(target, "previous");
-    EXPECT_EQ(MessageOf([&] { package->ExtractEntry("e", target); }), damaged + row.expected) << row.name;
-    EXPECT_EQ(GetFile(target), "previous") << row.name;
-    EXPECT_FALSE(Exists(target + ".mz-tmp")) << row.name;
-    // Nothing written where there was nothing.
-    const std::string fresh = temp.Str() + "\\neu\\e.txt";
-    EXPECT_EQ(MessageOf([&] { package->ExtractEntry("e", fresh); }), damaged + row.expected) << row.name;
-    EXPECT_FALSE(Exists(fresh)) << row.name;
-    EXPECT_FALSE(Exists(fresh + ".mz-tmp")) << row.name;
+    EXPECT_EQ(MessageOf([&] { CopyOf(*package, "e"); }), damaged + row.expected) << row.name;
     // The package stays usable.
     EXPECT_EQ(package->ReadEntry("a.txt"), "aaa") << row.name;
   }
-  // A damaged local header is found when the package is opened, before anything is extracted.
+  // A damaged local header is found when the package is opened, before anything is copied.
   EXPECT_EQ(MessageOf([&] { OpenWith(content, [](std::string& a) { a[LocalHeader(a, 1)] = 'X'; }); }),
             temp.Str() + "\\paket.zip ist keine ZIP-Datei oder unvollständig.");
 }
 
-TEST_F(ExtractEntry, SizeNoFileCanHaveIsRefused) {
+TEST_F(CopyEntry, SizeNoFileCanHaveIsRefused) {
   std::string archive = ziptest::WriteArchive({{"e", "abc"}, {"manifest.json", kManifest}},
                                               {.Zip64Threshold = 1});
   // In the central record and the local header alike, as the reader requires.
@@ -190,17 +184,13 @@ TEST_F(ExtractEntry, SizeNoFileCanHaveIsRefused) {
   const std::string file = temp.Str() + "\\paket.zip";
   PutFile(file, archive);
   const auto package = TImportPackage::Open(file);
-  const std::string target = temp.Str() + "\\e.txt";
-  EXPECT_EQ(MessageOf([&] { package->ExtractEntry("e", target); }),
+  EXPECT_EQ(MessageOf([&] { package->OpenEntry("e"); }),
             "Eintrag „e“ in " + file + " ist beschädigt: " + kReadError);
-  EXPECT_FALSE(Exists(target));
 }
 
-TEST_F(ExtractEntry, MissingEntry) {
+TEST_F(CopyEntry, MissingEntry) {
   const auto package = OpenWith("x");
-  EXPECT_EQ(MessageOf([&] { package->ExtractEntry("E", temp.Str() + "\\E"); }),
-            "Eintrag fehlt in der ZIP-Datei: E");
-  EXPECT_FALSE(Exists(temp.Str() + "\\E"));
+  EXPECT_EQ(MessageOf([&] { package->OpenEntry("E"); }), "Eintrag fehlt in der ZIP-Datei: E");
 }
 
 }  // namespace
