@@ -8,6 +8,7 @@
 #include "base/stream.h"
 #include "storage/package/package_reader.h"
 #include "tests/base/zip_test_support.h"
+#include "tests/support/testdata.h"
 
 namespace packagetest {
 
@@ -32,12 +33,7 @@ inline std::unique_ptr<TImportPackage> OpenBytes(const std::string& archive) {
 
 // The message that opening raises, or "" when the package opens.
 inline std::string OpenError(const std::string& archive) {
-  try {
-    OpenBytes(archive);
-    return "";
-  } catch (const std::exception& e) {
-    return e.what();
-  }
+  return testsupport::MessageOf([&] { OpenBytes(archive); }, "");
 }
 
 // Record positions in an archive as the writer makes them (no comments).

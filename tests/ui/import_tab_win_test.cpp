@@ -19,6 +19,7 @@
 #include "tests/ui/form_fixture_win.h"
 #include "tests/ui/window_driver_win.h"
 #include "ui/window_texts.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -228,12 +229,8 @@ TEST_F(ImportTabTest, ADropOnEitherTabAndAFailedOpenKeepsPackageRulesAndRows) {
   ASSERT_EQ(rules, (TRows{{sourceHome, "X:\\Neu"}}));
   ASSERT_EQ(rows[0][1], Folder("X:\\Neu\\Projekt"));
 
-  std::string missingMessage;
-  try {
-    TImportPackage::Open(root + "\\fehlt.zip");
-  } catch (const std::exception& e) {
-    missingMessage = e.what();
-  }
+  const std::string missingMessage =
+      testsupport::MessageOf([&] { TImportPackage::Open(root + "\\fehlt.zip"); }, "");
   ASSERT_FALSE(missingMessage.empty());
   struct Row {
     const char* name;

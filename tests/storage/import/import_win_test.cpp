@@ -243,13 +243,9 @@ TEST_F(ImportTest, DeletionMarkerGoesBeforeTheMetadataFile) {
   pkg.Write(packageFile);
   PutFile(account.Dir + "\\deleted_aaa", "{}");
   wintest::MakeFolder(account.Dir + "\\local_aaa.json");
-  try {
-    Import({"local_aaa"}, true);
-    ADD_FAILURE() << "imported over a folder";
-  } catch (const TError& e) {
-    EXPECT_EQ(std::string(e.what()), account.Dir + "\\local_aaa.json kann nicht geschrieben werden: " +
-                                         wintest::SystemText(ERROR_ACCESS_DENIED));
-  }
+  EXPECT_THROW_MSG(Import({"local_aaa"}, true), TError,
+                   account.Dir + "\\local_aaa.json kann nicht geschrieben werden: " +
+                       wintest::SystemText(ERROR_ACCESS_DENIED));
   EXPECT_FALSE(Exists(account.Dir + "\\deleted_aaa"));
 }
 
@@ -393,12 +389,7 @@ TEST_F(ImportTest, BrokenMetadataStopsBeforeTheSessionsFiles) {
   for (auto& [name, bytes] : pkg.Entries)
     if (name == "sessions/local_bbb.json") bytes = "[\"kein Objekt\"]";
   pkg.Write(packageFile);
-  try {
-    Import(AllIds(), false);
-    FAIL() << "imported";
-  } catch (const TError& e) {
-    EXPECT_STREQ(e.what(), "Sitzungseintrag ist kein gültiges JSON.");
-  }
+  EXPECT_THROW_MSG(Import(AllIds(), false), TError, "Sitzungseintrag ist kein gültiges JSON.");
   EXPECT_TRUE(Exists(account.Dir + "\\local_aaa.json"));
   EXPECT_FALSE(Exists(account.Dir + "\\local_bbb.json"));
   EXPECT_FALSE(Exists(target.ProjectsDir() + "\\" + berichteKey));
@@ -489,14 +480,9 @@ TEST_F(ImportTest, HostileNamesRefuseTheRunBeforeAnyWrite) {
     hostile.Write(packageFile);
     PutFile(account.Dir + "\\deleted_aaa", "{}");
     const TTree before = ReadTree(ziel);
-    try {
-      std::vector<std::string> ids;
-      for (const auto& s : hostile.Manifest.Sessions) ids.push_back(s->SessionId);
-      Import(ids, true);
-      ADD_FAILURE() << row.name << ": imported";
-    } catch (const TError& e) {
-      EXPECT_EQ(e.what(), row.message) << row.name;
-    }
+    std::vector<std::string> ids;
+    for (const auto& s : hostile.Manifest.Sessions) ids.push_back(s->SessionId);
+    EXPECT_THROW_MSG(Import(ids, true), TError, row.message) << row.name;
     EXPECT_EQ(ReadTree(ziel), before) << row.name;
     EXPECT_FALSE(Exists(target.ProjectsDir())) << row.name;
   }

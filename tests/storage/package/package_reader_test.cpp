@@ -2,6 +2,8 @@
 // index of normalised names, and reading entries whole. Runs in both trees.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <functional>
 
 #include "base/error.h"
@@ -237,7 +239,8 @@ TEST(PackageReader, AmbiguousPackagesRefused) {
          std::string extra;
          for (int i = 1; i < 40; ++i) {
            std::string copy = record;
-           const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+           char number[3];
+           std::snprintf(number, sizeof number, "%02d", i);
            copy.replace(recordSize - 6, 2, number);  // "f00.bin" becomes "f01.bin", ...
            extra += copy;
          }
@@ -287,12 +290,8 @@ TEST(PackageReader, ReadEntryChecksSizeAndCrc) {
     row.damage(archive);
     const auto package = OpenBytes(archive);
     std::string got;
-    try {
-      got = package->ReadEntry("big.txt");
-    } catch (const TError& e) {
-      got = e.what();
-    }
-    EXPECT_EQ(got, row.expected) << row.name;
+    const std::string error = testsupport::MessageOf([&] { got = package->ReadEntry("big.txt"); }, "");
+    EXPECT_EQ(error.empty() ? got : error, row.expected) << row.name;
     // A failed read leaves the package usable.
     EXPECT_EQ(package->ReadEntry("a.txt"), "small") << row.name;
   }
@@ -311,23 +310,14 @@ TEST(PackageReader, HugeZip64SizeRefusedBeforeReading) {
     ziptest::Put64(archive, extra + 4, std::uint64_t{1} << 40);
   }
   const auto package = OpenBytes(archive);
-  EXPECT_THROW(
-      try { package->ReadEntry("big.txt"); } catch (const TError& e) {
-        EXPECT_STREQ(e.what(), "Eintrag zu groß zum Lesen (2 GiB oder mehr): big.txt");
-        throw;
-      },
-      TError);
+  EXPECT_THROW_MSG(package->ReadEntry("big.txt"), TError,
+                   "Eintrag zu groß zum Lesen (2 GiB oder mehr): big.txt");
 }
 
 TEST(PackageReader, MissingEntry) {
   const auto package = OpenBytes(Package({{"a.txt", "a"}}));
   EXPECT_FALSE(package->HasEntry("b.txt"));
-  EXPECT_THROW(
-      try { package->ReadEntry("b.txt"); } catch (const TError& e) {
-        EXPECT_STREQ(e.what(), "Eintrag fehlt in der ZIP-Datei: b.txt");
-        throw;
-      },
-      TError);
+  EXPECT_THROW_MSG(package->ReadEntry("b.txt"), TError, "Eintrag fehlt in der ZIP-Datei: b.txt");
 }
 
 }  // namespace
