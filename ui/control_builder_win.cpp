@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "system/wide_win.h"
+#include "ui/controls_win.h"
 #include "ui/window_texts.h"
 
 namespace {
@@ -23,22 +24,11 @@ LRESULT CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
   }
 }
 
-void RegisterPageClass(HINSTANCE instance) {
-  WNDCLASSEXW page{};
-  page.cbSize = sizeof page;
-  page.lpfnWndProc = PageProc;
-  page.hInstance = instance;
-  page.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  page.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  page.lpszClassName = kPageClass;
-  ::RegisterClassExW(&page);  // a second window finds it registered
-}
-
 }  // namespace
 
 TControlBuilder::TControlBuilder(HWND window, TCommandTable& commands)
     : FWindow(window), FCommands(commands) {
-  RegisterPageClass(::GetModuleHandleW(nullptr));
+  RegisterWindowClass(kPageClass, PageProc);
 }
 
 HWND TControlBuilder::CreatePage(HWND parent, int id) const {

@@ -27,6 +27,18 @@ void FocusNextThroughDialogManager(HWND control, bool backwards) {
   ::SendMessageW(::GetAncestor(control, GA_ROOT), WM_NEXTDLGCTL, backwards ? 1 : 0, FALSE);
 }
 
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc, HICON icon) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = proc;
+  windowClass.hInstance = ::GetModuleHandleW(nullptr);
+  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hIcon = icon;
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = name;
+  ::RegisterClassExW(&windowClass);
+}
+
 TGdiHandle MakeWindowFont(int points, int dpi) {
   return TGdiHandle(::CreateFontW(-::MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
                                   FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,

@@ -21,5 +21,9 @@ void FocusThroughDialogManager(HWND control);
 // when backwards), as Tab and Shift+Tab do.
 void FocusNextThroughDialogManager(HWND control, bool backwards);
 
+// Registers a window class of this program with the dialog background and the arrow cursor; a
+// class registered before stays as it is.
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc, HICON icon = nullptr);
+
 // The window's typeface (Segoe UI) at points for dpi.
 TGdiHandle MakeWindowFont(int points, int dpi);

@@ -36,18 +36,6 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-void RegisterFormClass(HINSTANCE instance) {
-  WNDCLASSEXW form{};
-  form.cbSize = sizeof form;
-  form.lpfnWndProc = FormProc;
-  form.hInstance = instance;
-  form.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  form.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
-  form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  form.lpszClassName = kFormClass;
-  ::RegisterClassExW(&form);  // a second window of the same class finds it registered
-}
-
 std::vector<HWND> Descendants(HWND window) {
   std::vector<HWND> found;
   ::EnumChildWindows(
@@ -118,7 +106,7 @@ TMainForm::TImpl* TMainForm::TImpl::Of(HWND window) {
 
 void TMainForm::TImpl::Create() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  RegisterFormClass(instance);
+  RegisterWindowClass(kFormClass, FormProc, ::LoadIconW(nullptr, IDI_APPLICATION));
   FLoc = TLocations::Current();
   // The window is created at its design size for 96 DPI and then sized for its monitor.
   FWindow = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, ToWide(std::string(kMainCaption)).c_str(),
