@@ -32,7 +32,9 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     impl->FWindow = window;
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl));
   }
-  if (TMainForm::TImpl* impl = TMainForm::TImpl::Of(window)) return impl->OnMessage(message, wParam, lParam);
+  // Every message of this class's windows: the state lies in the window, no class check needed.
+  if (auto* impl = reinterpret_cast<TMainForm::TImpl*>(::GetWindowLongPtrW(window, GWLP_USERDATA)))
+    return impl->OnMessage(message, wParam, lParam);
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 

@@ -6,7 +6,6 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "storage/files/fs.h"
-#include "storage/package/export.h"
 #include "storage/files/tree_writer.h"
 #include "storage/import/entry_feed.h"
 #include "storage/import/import.h"

@@ -6,10 +6,6 @@
 #include "paths/project_key.h"
 #include "storage/package/export.h"
 
-std::string SessionProgressText(std::size_t position, std::size_t count, std::string_view title) {
-  return text::Format("%d/%d: %s", {std::to_string(position), std::to_string(count), title});
-}
-
 std::string UnexportableNameText(std::string_view file, std::string_view name) {
   // A name that is no valid UTF-8 (a lone surrogate in a Windows name) is shown as it reads.
   return text::RepairUtf8(text::Format(

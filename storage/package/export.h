@@ -56,9 +56,6 @@ inline constexpr std::string_view kNothingToExportText =
 // offending name and says what to rename.
 std::string UnexportableNameText(std::string_view file, std::string_view name);
 
-// "i/N: title".
-std::string SessionProgressText(std::size_t position, std::size_t count, std::string_view title);
-
 // "2025-10-09T08:53:20.042Z".
 std::string CreatedAtText(const TDateTime& utc);
 // The moment a text of exactly that form names, in milliseconds since 1970 UTC; none for any
