@@ -53,7 +53,6 @@ TDeflatePool::TDeflatePool(unsigned threads) {
   } catch (const std::system_error&) {
     // Fewer threads than asked still work; none at all leaves the work to Submit.
   }
-  if (threads_.empty()) inline_ = std::make_unique<TRawDeflater>();
 }
 
 TDeflatePool::~TDeflatePool() {
@@ -72,17 +71,23 @@ void TDeflatePool::Work(TRawDeflater& deflater, TDeflateJob& job) {
                                       job.Dictionary.size(), job.Final, job.Out);
 }
 
-void TDeflatePool::Submit(TDeflateJob& job) {
+void TDeflatePool::RunHere(TDeflateJob& job) {
   job.failure_ = nullptr;
-  if (inline_) {
-    try {
-      Work(*inline_, job);
-    } catch (...) {
-      job.failure_ = std::current_exception();
-    }
-    job.done_ = true;
+  try {
+    if (!inline_) inline_ = std::make_unique<TRawDeflater>();
+    Work(*inline_, job);
+  } catch (...) {
+    job.failure_ = std::current_exception();
+  }
+  job.done_ = true;
+}
+
+void TDeflatePool::Submit(TDeflateJob& job) {
+  if (threads_.empty()) {
+    RunHere(job);
     return;
   }
+  job.failure_ = nullptr;
   {
     std::lock_guard lock(mutex_);
     job.done_ = false;

@@ -21,6 +21,9 @@ namespace zip {
 
 // What deflate can reach back: the longest useful dictionary.
 inline constexpr std::size_t kDeflateWindow = 32 * 1024;
+// An entry is deflated in blocks of this size, each a job of its own; shorter blocks would
+// cost more in fresh code tables and flush markers than another thread gains.
+inline constexpr std::size_t kDeflateBlockSize = 1024 * 1024;
 
 // A raw-deflate zlib stream, made once and reset for each block.
 class TRawDeflater {
@@ -69,6 +72,10 @@ public:
 
   // Queues the job; jobs start in the order they were submitted.
   void Submit(TDeflateJob& job);
+  // Does the job on the calling thread, as a pool thread would; Wait then returns at once.
+  // For a job that the caller would only wait for: a thread's round trip costs more than a
+  // small block.
+  void RunHere(TDeflateJob& job);
   // Waits until the job is done and raises its failure, if it had one.
   void Wait(TDeflateJob& job);
 
@@ -83,7 +90,7 @@ private:
   std::condition_variable done_;
   std::deque<TDeflateJob*> queue_;
   bool stop_ = false;
-  std::unique_ptr<TRawDeflater> inline_;  // for Submit when there is no thread
+  std::unique_ptr<TRawDeflater> inline_;  // for RunHere, made when first needed
   std::vector<std::thread> threads_;      // last: they start when everything they use exists
 };
 

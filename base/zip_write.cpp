@@ -1,11 +1,10 @@
 #include "base/zip_write.h"
 
-#include <zlib.h>
-
-#include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "base/error.h"
-#include "base/zip_block_deflate.h"
+#include "base/zip_block_ring.h"
 #include "base/zip_format.h"
 
 namespace zip {
@@ -13,34 +12,10 @@ namespace {
 
 using namespace format;
 
-constexpr std::size_t kChunkSize = 256 * 1024;
 // The central directory is collected in pieces of about this size before it is written.
 constexpr std::size_t kDirectoryFlushSize = 1024 * 1024;
 
 }  // namespace
-
-// Owns the raw-deflate zlib stream.
-class TZipWriter::TDeflater {
-public:
-  TDeflater() {
-    // Window bits -15: raw deflate without zlib header, as ZIP method 8 stores it.
-    if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
-      throw std::bad_alloc();
-    }
-  }
-  ~TDeflater() { deflateEnd(&stream_); }
-  TDeflater(const TDeflater&) = delete;
-  TDeflater& operator=(const TDeflater&) = delete;
-  // The stream, ready for a new entry.
-  z_stream& Fresh() {
-    deflateReset(&stream_);
-    return stream_;
-  }
-
-private:
-  z_stream stream_{};
-};
 
 std::uint32_t DosDateTime(const TDateTime& time) {
   if (time.Year < 1980) return (0u << 25) | (1u << 21) | (1u << 16);
@@ -55,10 +30,7 @@ TZipWriter::TZipWriter(TOutputStream& out, TClock clock, TWriterOptions options)
     : out_(out),
       clock_(std::move(clock)),
       options_(options),
-      end_(out.Position()),
-      inBuffer_(kChunkSize),
-      outBuffer_(kChunkSize),
-      deflater_(std::make_unique<TDeflater>()) {}
+      end_(out.Position()) {}
 
 TZipWriter::~TZipWriter() {
   if (closed_) return;
@@ -67,35 +39,6 @@ TZipWriter::~TZipWriter() {
   } catch (...) {
     // An exception is already on its way out, or the output failed; nothing more to save.
   }
-}
-
-void TZipWriter::AddEntry(std::string_view name, std::string_view bytes) {
-  TViewInputStream source(bytes);
-  AddEntry(name, source);
-}
-
-// The local header precedes the data but holds its sizes, so it is written first and
-// completed afterwards. If the data reach 4 GiB, the local header must carry a Zip64 extra
-// field, and that cannot be inserted once the data follow it. The room is therefore
-// reserved up front when the size announced by the source could lead there. A source that
-// delivers a different amount than it announced (a file growing or shrinking while it is
-// read) is caught after the data: the entry is then written again over itself, with or
-// without the reserved room as the outcome requires. A third pass, should the source change
-// once more, keeps the room: a Zip64 record that was not needed is still valid ZIP.
-void TZipWriter::AddEntry(std::string_view name, TInputStream& source) {
-  TWritten entry = BeginEntry(name);
-  const std::uint64_t start = source.Position();
-  const std::uint64_t size = source.Size();
-  bool reserve = MayNeedZip64(size > start ? size - start : 0);
-  for (int pass = 0;; ++pass) {
-    if (pass > 0) source.Seek(start);
-    WriteEntry(entry, source, reserve);
-    const bool needed = NeedsZip64(entry.UncompressedSize) || NeedsZip64(entry.CompressedSize);
-    if (needed == reserve || (reserve && pass > 0)) break;
-    reserve = needed;
-  }
-  end_ = out_.Position();
-  entries_.push_back(std::move(entry));
 }
 
 TZipWriter::TWritten TZipWriter::BeginEntry(std::string_view name) const {
@@ -115,17 +58,6 @@ TZipWriter::TWritten TZipWriter::BeginEntry(std::string_view name) const {
 bool TZipWriter::MayNeedZip64(std::uint64_t announcedSize) const {
   const std::uint64_t bound = announcedSize + (announcedSize >> 10) + 64;
   return bound < announcedSize || NeedsZip64(bound);
-}
-
-void TZipWriter::WriteEntry(TWritten& entry, TInputStream& source, bool reserveZip64) {
-  out_.Seek(entry.Offset);
-  entry.Zip64InLocalHeader = reserveZip64;
-  entry.Crc32 = 0;
-  entry.CompressedSize = 0;
-  entry.UncompressedSize = 0;
-  WriteLocalHeader(entry);
-  Deflate(entry, source);
-  CompleteLocalHeader(entry);
 }
 
 void TZipWriter::WriteLocalHeader(const TWritten& entry) {
@@ -173,44 +105,6 @@ void TZipWriter::CompleteLocalHeader(const TWritten& entry) {
     out_.Write(sizes.data(), sizes.size());
   }
   out_.Seek(dataEnd);
-}
-
-// Streams the source through deflate in chunks; nothing larger than a chunk is held. Deflate
-// is nearly the whole cost of a package, so an entry longer than a block is deflated on two
-// threads.
-void TZipWriter::Deflate(TWritten& entry, TInputStream& source) {
-  const std::uint64_t at = source.Position();
-  const std::uint64_t size = source.Size();
-  if (size > at && size - at > TBlockDeflater::kBlockSize) {
-    if (!blockDeflater_) blockDeflater_ = std::make_unique<TBlockDeflater>();
-    const TBlockDeflater::TResult result = blockDeflater_->Deflate(source, out_);
-    entry.Crc32 = result.Crc32;
-    entry.UncompressedSize = result.UncompressedSize;
-    entry.CompressedSize = result.CompressedSize;
-    return;
-  }
-  z_stream& z = deflater_->Fresh();
-  uLong crc = crc32(0, nullptr, 0);
-  int flush = Z_NO_FLUSH;
-  while (flush != Z_FINISH) {
-    const std::size_t got = source.Read(inBuffer_.data(), inBuffer_.size());
-    if (got == 0) flush = Z_FINISH;
-    crc = crc32(crc, inBuffer_.data(), static_cast<uInt>(got));
-    entry.UncompressedSize += got;
-    z.next_in = inBuffer_.data();
-    z.avail_in = static_cast<uInt>(got);
-    int status = Z_OK;
-    do {
-      z.next_out = outBuffer_.data();
-      z.avail_out = static_cast<uInt>(outBuffer_.size());
-      status = deflate(&z, flush);
-      if (status == Z_STREAM_ERROR) throw std::logic_error("deflate state damaged");
-      const std::size_t produced = outBuffer_.size() - z.avail_out;
-      out_.Write(outBuffer_.data(), produced);
-      entry.CompressedSize += produced;
-    } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
-  }
-  entry.Crc32 = static_cast<std::uint32_t>(crc);
 }
 
 void TZipWriter::AppendCentralRecord(std::string& out, const TWritten& entry) const {

@@ -13,7 +13,7 @@
 
 namespace zip {
 
-class TBlockDeflater;
+class TBlockRing;
 
 // An entry of AddEntries: its name, and how its content is opened when its turn comes (from
 // the stream's current position to its end).
@@ -49,16 +49,21 @@ public:
   TZipWriter& operator=(const TZipWriter&) = delete;
 
   // Adds one entry with the content of source from its current position until its end
-  // (until Read returns 0, however long that takes). The name is used as given. On
-  // failure the entry is left out of the archive and the writer stays usable.
+  // (until Read returns 0, however long that takes), as AddEntries does; a source whose
+  // amount turns out other than announced is read again from that position. The name is
+  // used as given. On failure the entry is left out of the archive and the writer stays
+  // usable.
   void AddEntry(std::string_view name, TInputStream& source);
   void AddEntry(std::string_view name, std::string_view bytes);
-  // Adds the entries in their order, deflated on a pool of threads: a short entry as one
-  // block, a long one in blocks of TBlockDeflater::kBlockSize, a fixed number of blocks in
-  // memory at a time, one source open at a time. A short entry gets the bytes that AddEntry
-  // writes; a long one is a chain of blocks joined by sync flushes, as TBlockDeflater makes.
-  // beforeEntry(i) is called just before entry i's first byte is written. On failure the
-  // entries completed before stay, the rest are left out, and the writer stays usable.
+  // Adds the entries in their order, deflated on the writer's pool of threads (made at the
+  // first entry, kept until the writer goes): a short entry as one block, whose bytes are
+  // those of a single deflate call, a long one in blocks of kDeflateBlockSize joined by sync
+  // flushes, a fixed number of blocks in memory at a time, one source open at a time. The
+  // bytes do not depend on the number of threads. An entry whose source delivers another
+  // amount than it announced is opened and written again where its Zip64 need changed.
+  // beforeEntry(i) is called just before entry i's first byte is written, once per entry.
+  // On failure the entries completed before stay, the rest are left out, and the writer
+  // stays usable.
   void AddEntries(const std::vector<TEntryToAdd>& entries,
                   const std::function<void(std::size_t)>& beforeEntry = {});
 
@@ -81,14 +86,10 @@ private:
   bool NeedsZip64(std::uint64_t value) const { return value >= options_.Zip64Threshold; }
   bool MayNeedZip64(std::uint64_t announcedSize) const;
   TWritten BeginEntry(std::string_view name) const;
-  void WriteEntry(TWritten& entry, TInputStream& source, bool reserveZip64);
   void WriteLocalHeader(const TWritten& entry);
   void CompleteLocalHeader(const TWritten& entry);
-  void Deflate(TWritten& entry, TInputStream& source);
   void AppendCentralRecord(std::string& out, const TWritten& entry) const;
   void WriteEnd(std::uint64_t directoryStart, std::uint64_t directoryEnd);
-
-  class TDeflater;
 
   TOutputStream& out_;
   TClock clock_;
@@ -97,12 +98,9 @@ private:
   // Where the next entry or the central directory goes: the end of the last complete entry.
   std::uint64_t end_ = 0;
   bool closed_ = false;
-  std::vector<unsigned char> inBuffer_;
-  std::vector<unsigned char> outBuffer_;
-  // One deflate state for all entries: setting one up costs more than a small entry.
-  std::unique_ptr<TDeflater> deflater_;
-  // Made for the first long entry: deflates it on two threads.
-  std::unique_ptr<TBlockDeflater> blockDeflater_;
+  // Threads, deflate states and block buffers cost more to set up than a small entry: made
+  // at the first entry and kept.
+  std::unique_ptr<TBlockRing> ring_;
 };
 
 }  // namespace zip

@@ -1,26 +1,18 @@
-// TZipWriter::AddEntries: the caller's thread reads the sources and writes the archive while a
-// pool of threads deflates the blocks in between, so that every processor compresses and no
-// processor waits for the disk.
+// How TZipWriter writes entries: the caller's thread reads the sources and writes the archive
+// while a pool of threads deflates the blocks in between, so that every processor compresses
+// and no processor waits for the disk. Every entry takes this path, a single one too.
 #include <zlib.h>
 
+#include <limits>
+#include <memory>
+#include <utility>
+
 #include "base/deflate_pool.h"
-#include "base/zip_block_deflate.h"
+#include "base/zip_block_ring.h"
 #include "base/zip_write.h"
 
 namespace zip {
 namespace {
-
-// Blocks in memory per thread: enough that a thread finds its next block ready while the
-// caller's thread writes one and reads another.
-constexpr std::size_t kSlotsPerThread = 8;
-
-// One block on its way through the pool, with its place in the archive.
-struct TSlot {
-  TDeflateJob Job;
-  std::size_t Entry = 0;
-  bool First = false;
-  std::uint64_t Announced = 0;  // what the entry's source announced when it was opened
-};
 
 // Cuts the entries into blocks, in order, opening each source only when its turn comes.
 class TBlockReader {
@@ -28,7 +20,7 @@ public:
   explicit TBlockReader(const std::vector<TEntryToAdd>& entries) : entries_(entries) {}
 
   // Fills the slot with the next block; false when every entry has been read.
-  bool Next(TSlot& slot) {
+  bool Next(TBlockSlot& slot) {
     if (!source_) {
       if (next_ == entries_.size()) return false;
       source_ = entries_[next_].Open();
@@ -39,7 +31,7 @@ public:
       tail_.clear();
     }
     TDeflateJob& job = slot.Job;
-    job.In.resize(TBlockDeflater::kBlockSize);
+    job.In.resize(kDeflateBlockSize);
     job.Size = 0;
     while (job.Size < job.In.size()) {
       const std::size_t n = source_->Read(job.In.data() + job.Size, job.In.size() - job.Size);
@@ -62,6 +54,9 @@ public:
     return true;
   }
 
+  // Every block of every entry has been read.
+  bool Done() const { return !source_ && next_ == entries_.size(); }
+
   // Reading goes on with entry i, from its start.
   void RestartAt(std::size_t i) {
     source_.reset();
@@ -77,42 +72,80 @@ private:
   std::vector<unsigned char> tail_;  // the window before the next block of the open source
 };
 
+// The caller's stream as a source of AddEntries, which owns what it opens.
+class TBorrowedStream : public TInputStream {
+public:
+  explicit TBorrowedStream(TInputStream& source) : source_(source) {}
+  std::size_t Read(void* buffer, std::size_t count) override { return source_.Read(buffer, count); }
+  void Seek(std::uint64_t position) override { source_.Seek(position); }
+  std::uint64_t Position() const override { return source_.Position(); }
+  std::uint64_t Size() const override { return source_.Size(); }
+
+private:
+  TInputStream& source_;
+};
+
 }  // namespace
 
+void TZipWriter::AddEntry(std::string_view name, std::string_view bytes) {
+  TViewInputStream source(bytes);
+  AddEntry(name, source);
+}
+
+void TZipWriter::AddEntry(std::string_view name, TInputStream& source) {
+  const std::uint64_t start = source.Position();
+  bool opened = false;
+  AddEntries({{std::string(name), [&]() -> std::unique_ptr<TInputStream> {
+                 if (std::exchange(opened, true)) source.Seek(start);
+                 return std::make_unique<TBorrowedStream>(source);
+               }}});
+}
+
+// The local header precedes the data but holds its sizes, so it is written first and
+// completed afterwards. If the data reach 4 GiB, the local header must carry a Zip64 extra
+// field, and that cannot be inserted once the data follow it. The room is therefore reserved
+// up front when the size announced by the source could lead there. A source that delivers a
+// different amount than it announced (a file growing or shrinking while it is read) is caught
+// after the data: the entry is then written again over itself, with or without the reserved
+// room as the outcome requires, and the blocks of later entries read meanwhile are read
+// again after it. A third pass, should the source change once more, keeps the room: a Zip64
+// record that was not needed is still valid ZIP.
 void TZipWriter::AddEntries(const std::vector<TEntryToAdd>& entries,
                             const std::function<void(std::size_t)>& beforeEntry) {
   if (closed_) throw std::logic_error("ZIP archive already closed");
+  if (!ring_) ring_ = std::make_unique<TBlockRing>(options_.Threads);
+  TBlockRing& ring = *ring_;
+  // However this ends, no block of these entries stays in the pool.
+  struct TDrainOnExit {
+    TBlockRing& Ring;
+    ~TDrainOnExit() { Ring.Drain(); }
+  } drain{ring};
   TBlockReader reader(entries);
-  std::vector<TSlot> slots;  // before the pool: its threads end before the slots go
-  TDeflatePool pool(options_.Threads);
-  slots.resize(kSlotsPerThread * std::max<std::size_t>(pool.Threads(), 1));
-  std::size_t head = 0;
-  std::size_t inFlight = 0;
-  const auto takeOldest = [&]() -> TSlot& {
-    TSlot& slot = slots[head];
-    head = (head + 1) % slots.size();
-    --inFlight;
-    return slot;
-  };
 
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  std::size_t again = kNone;  // the entry being written again, and its pass
+  int pass = 0;
   TWritten entry;
   bool reserved = false;
   uLong crc = 0;
   for (;;) {
-    while (inFlight < slots.size()) {
-      TSlot& slot = slots[(head + inFlight) % slots.size()];
-      if (!reader.Next(slot)) break;
-      pool.Submit(slot.Job);
-      ++inFlight;
+    while (!ring.Full() && reader.Next(ring.NextFree())) {
+      if (ring.Empty() && reader.Done()) {
+        ring.RunNextFreeHere();
+      } else {
+        ring.SubmitNextFree();
+      }
     }
-    if (inFlight == 0) return;
-    TSlot& slot = takeOldest();
-    pool.Wait(slot.Job);
+    if (ring.Empty()) return;
+    const TBlockSlot& slot = ring.TakeOldest();
     const TDeflateJob& job = slot.Job;
     if (slot.First) {
-      if (beforeEntry) beforeEntry(slot.Entry);
+      if (slot.Entry != again) {
+        if (beforeEntry) beforeEntry(slot.Entry);
+        pass = 0;
+        reserved = MayNeedZip64(slot.Announced);
+      }
       entry = BeginEntry(entries[slot.Entry].Name);
-      reserved = MayNeedZip64(slot.Announced);
       entry.Zip64InLocalHeader = reserved;
       out_.Seek(entry.Offset);
       WriteLocalHeader(entry);
@@ -124,23 +157,16 @@ void TZipWriter::AddEntries(const std::vector<TEntryToAdd>& entries,
     entry.CompressedSize += job.OutSize;
     if (!job.Final) continue;
     entry.Crc32 = static_cast<std::uint32_t>(crc);
-    if (!reserved && (NeedsZip64(entry.UncompressedSize) || NeedsZip64(entry.CompressedSize))) {
-      // The source grew beyond what its announced size let expect, and its local header has
-      // no room for the Zip64 record: it is written again, with the room, on this thread.
-      // Blocks of later entries read meanwhile are read again after it.
-      while (inFlight > 0) {
-        try {
-          pool.Wait(takeOldest().Job);
-        } catch (...) {
-          // Their data are read again; so is whatever made them fail.
-        }
-      }
-      const std::unique_ptr<TInputStream> source = entries[slot.Entry].Open();
-      WriteEntry(entry, *source, true);
-      reader.RestartAt(slot.Entry + 1);
-    } else {
-      CompleteLocalHeader(entry);
+    const bool needed = NeedsZip64(entry.UncompressedSize) || NeedsZip64(entry.CompressedSize);
+    if (needed != reserved && !(reserved && pass > 0)) {
+      again = slot.Entry;
+      ring.Drain();
+      reader.RestartAt(again);
+      ++pass;
+      reserved = needed;
+      continue;
     }
+    CompleteLocalHeader(entry);
     end_ = out_.Position();
     entries_.push_back(std::move(entry));
   }

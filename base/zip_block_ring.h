@@ -1,0 +1,69 @@
+#pragma once
+// The blocks of TZipWriter's entries on their way through the deflate pool, oldest first.
+// The writer keeps one for its lifetime, so that threads, deflate states and block buffers
+// are set up once, not for each entry.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/deflate_pool.h"
+
+namespace zip {
+
+// One block with its place in the archive.
+struct TBlockSlot {
+  TDeflateJob Job;
+  std::size_t Entry = 0;         // in the list being added
+  bool First = false;            // the entry's first block
+  std::uint64_t Announced = 0;   // what the entry's source announced when it was opened
+};
+
+class TBlockRing {
+public:
+  // threads 0: one per processor. Blocks in memory per thread: enough that a thread finds its
+  // next block ready while the writer's thread writes one and reads another.
+  explicit TBlockRing(unsigned threads)
+      : pool_(threads), slots_(8 * std::max<std::size_t>(pool_.Threads(), 1)) {}
+  ~TBlockRing() { Drain(); }
+  TBlockRing(const TBlockRing&) = delete;
+  TBlockRing& operator=(const TBlockRing&) = delete;
+
+  bool Full() const { return inFlight_ == slots_.size(); }
+  bool Empty() const { return inFlight_ == 0; }
+  TBlockSlot& NextFree() { return slots_[(head_ + inFlight_) % slots_.size()]; }
+  void SubmitNextFree() {
+    pool_.Submit(NextFree().Job);
+    ++inFlight_;
+  }
+  // For the last block when nothing else is on its way: the writer would only wait for it.
+  void RunNextFreeHere() {
+    pool_.RunHere(NextFree().Job);
+    ++inFlight_;
+  }
+  // The oldest block, deflated; raises its failure.
+  TBlockSlot& TakeOldest() {
+    TBlockSlot& slot = slots_[head_];
+    head_ = (head_ + 1) % slots_.size();
+    --inFlight_;
+    pool_.Wait(slot.Job);
+    return slot;
+  }
+  // Waits for every block on its way; their data are not needed, nor their failures.
+  void Drain() {
+    while (!Empty()) {
+      try {
+        TakeOldest();
+      } catch (...) {
+      }
+    }
+  }
+
+private:
+  TDeflatePool pool_;  // first: the slots' count follows from its threads
+  std::vector<TBlockSlot> slots_;
+  std::size_t head_ = 0;
+  std::size_t inFlight_ = 0;
+};
+
+}  // namespace zip
