@@ -14,11 +14,6 @@ namespace {
 
 constexpr TOptionSpec kOptions[] = {{"--json"}, {"--verify"}};
 
-std::string VerdictText(std::size_t entries, std::size_t problems) {
-  if (problems == 0) return text::Format("Die Export-Datei ist vollständig: %s geprüft.", {text::Entries(entries)});
-  return text::Format("Die Export-Datei ist nicht in Ordnung: %s gefunden.", {text::Problems(problems)});
-}
-
 json::Value SessionJson(const TManifestSession& s) {
   json::Value v = json::Value::Object();
   v.Add("sessionId", json::Value::String(s.SessionId));
@@ -92,9 +87,7 @@ int RunInfo(std::span<const std::string> args) {
     out += "\r\n" + FormatTable(rows);
   }
   if (verify) {
-    out += "\r\n";
-    for (const auto& p : problems) out += p + "\r\n";
-    out += VerdictText(checked.EntriesRead, problems.size()) + "\r\n";
+    out += "\r\n" + VerifyResultText(checked) + "\r\n";
   }
   WriteOut(out);
   return exitCode;

@@ -321,4 +321,12 @@ std::string LocalHeaderMismatchText(std::string_view name) {
                       {text::Visible(name)});
 }
 
+std::uint64_t StoredShare(std::uint64_t storedSize, std::uint64_t size, std::uint64_t done) {
+  if (size == 0 || done >= size) return storedSize;
+  // In long double: the product of two sizes beyond 4 GiB overflows 64 bits.
+  const long double share = static_cast<long double>(storedSize) * static_cast<long double>(done) /
+                            static_cast<long double>(size);
+  return std::min(storedSize, static_cast<std::uint64_t>(share));
+}
+
 }  // namespace zip

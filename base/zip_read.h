@@ -41,6 +41,10 @@ struct TEntry {
   std::uint64_t DataOffset = 0;  // the compressed data, just after the local header
 };
 
+// The stored (compressed) bytes that the first done of an entry's size bytes stand for, in
+// proportion; for progress, which counts what was read of the archive.
+std::uint64_t StoredShare(std::uint64_t storedSize, std::uint64_t size, std::uint64_t done);
+
 // Two entries whose local records and data share bytes: readers that walk the local headers
 // and readers that follow the directory would see different archives, and one small archive
 // could stand for any amount of data. Names are shown as text::Visible shows them.

@@ -61,11 +61,13 @@ public:
   // flushes, a fixed number of blocks in memory at a time, one source open at a time. The
   // bytes do not depend on the number of threads. An entry whose source delivers another
   // amount than it announced is opened and written again where its Zip64 need changed.
-  // beforeEntry(i) is called just before entry i's first byte is written, once per entry.
-  // On failure the entries completed before stay, the rest are left out, and the writer
-  // stays usable.
+  // beforeEntry(i) is called just before entry i's first byte is written, once per entry;
+  // afterBlock(n) after each block of n source bytes is written (a caller's progress and its
+  // chance to stop by raising). On failure, or an exception from either, the entries
+  // completed before stay, the rest are left out, and the writer stays usable.
   void AddEntries(const std::vector<TEntryToAdd>& entries,
-                  const std::function<void(std::size_t)>& beforeEntry = {});
+                  const std::function<void(std::size_t)>& beforeEntry = {},
+                  const std::function<void(std::uint64_t)>& afterBlock = {});
 
   // Writes the central directory and the end records and cuts the output there.
   void Close();

@@ -111,7 +111,8 @@ void TZipWriter::AddEntry(std::string_view name, TInputStream& source) {
 // again after it. A third pass, should the source change once more, keeps the room: a Zip64
 // record that was not needed is still valid ZIP.
 void TZipWriter::AddEntries(const std::vector<TEntryToAdd>& entries,
-                            const std::function<void(std::size_t)>& beforeEntry) {
+                            const std::function<void(std::size_t)>& beforeEntry,
+                            const std::function<void(std::uint64_t)>& afterBlock) {
   if (closed_) throw std::logic_error("ZIP archive already closed");
   if (!ring_) ring_ = std::make_unique<TBlockRing>(options_.Threads);
   TBlockRing& ring = *ring_;
@@ -155,6 +156,7 @@ void TZipWriter::AddEntries(const std::vector<TEntryToAdd>& entries,
     crc = crc32_combine(crc, job.Crc32, static_cast<z_off_t>(job.Size));
     entry.UncompressedSize += job.Size;
     entry.CompressedSize += job.OutSize;
+    if (afterBlock) afterBlock(job.Size);
     if (!job.Final) continue;
     entry.Crc32 = static_cast<std::uint32_t>(crc);
     const bool needed = NeedsZip64(entry.UncompressedSize) || NeedsZip64(entry.CompressedSize);

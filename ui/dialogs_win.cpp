@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include "storage/local/running.h"
 #include "system/wide_win.h"
 #include "ui/window_texts.h"
 
@@ -87,4 +88,15 @@ std::optional<std::string> AskPackageToSave(HWND owner, const std::string& propo
 
 std::optional<std::string> AskPackageToOpen(HWND owner, const std::string& initialFolder) {
   return AskFile(owner, "", initialFolder, false);
+}
+
+bool ClaudeHasEnded(HWND owner) {
+  while (IsClaudeRunning()) {
+    const int choice = ShowMessageDialog(
+        owner, TDialogKind::Warning, std::string(kClaudeRunningQuestion),
+        {{IDRETRY, "&Wiederholen"}, {IDIGNORE, "&Ignorieren"}, {IDCANCEL, "Abbrechen"}});
+    if (choice == IDIGNORE) return true;
+    if (choice != IDRETRY) return false;
+  }
+  return true;
 }

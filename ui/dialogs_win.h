@@ -32,3 +32,7 @@ std::optional<std::string> AskPackageToSave(HWND owner, const std::string& propo
 
 // The open dialog of the import tab: the chosen file (which need not exist), or none.
 std::optional<std::string> AskPackageToOpen(HWND owner, const std::string& initialFolder);
+
+// Asks the user to quit Claude while it runs ("Wiederholen", "Ignorieren", "Abbrechen"), before
+// a job that writes Claude's folders; false when the user cancelled.
+bool ClaudeHasEnded(HWND owner);

@@ -72,9 +72,11 @@ void TExportTab::BuildList() {
 
 void TExportTab::BuildActions() {
   TControlBuilder& build = FHost.Builder();
-  FExportStatus = build.AddLabel(FPage, FRoot, {.Dock = Docked(TDock::Bottom, 17, {9, 0, 9, 6}),
-                                                .Id = kIdExportStatus,
-                                                .Style = SS_LEFTNOWORDWRAP});
+  FStatus = std::make_unique<TJobStatus>(build, FPage, FRoot,
+                                         TJobStatusArgs{.TextId = kIdExportStatus,
+                                                        .BarId = kIdExportProgress,
+                                                        .StopId = kIdExportStop,
+                                                        .OnStop = [this] { FHost.StopJob(); }});
   TLayoutNode& actions = build.AddBar(FRoot, TDock::Bottom);
   FExpMemory = build.AddCheckBox(FPage, actions, {.Caption = std::string(kExpMemoryCaption),
                                                   .Width = 200,
@@ -105,7 +107,7 @@ void TExportTab::SetBusy(bool busy) { ::EnableWindow(FExportButton, !busy); }
 void TExportTab::ReloadSessions() {
   if (FHost.Busy()) return;
   FExport.Reload(ScanSessions(FHost.Locations()));
-  SetWindowTextUtf8(FExportStatus, FExport.Sessions().empty() ? NoSessionsText(FHost.Locations()) : "");
+  FStatus->SetText(FExport.Sessions().empty() ? NoSessionsText(FHost.Locations()) : "");
   FillExportList();
 }
 
@@ -165,15 +167,19 @@ void TExportTab::DoExport() {
   job.Loc = FHost.Locations();
   auto result = std::make_shared<std::string>();
   FHost.StartJob(
-      [job, result](const TProgressProc& progress) { *result = RunExportJob(job, progress); },
-      FExportStatus, [this, zipName = job.ZipName, result](const std::string& error) {
-        if (!error.empty()) {
-          SetWindowTextUtf8(FExportStatus, "");
-          ShowMessageDialog(FHost.Window(), TDialogKind::Error,
-                            std::string(kExportFailedPrefix) + error);
+      [job, result](const TJobProgress& progress) { *result = RunExportJob(job, progress); },
+      *FStatus, [this, zipName = job.ZipName, result](const TJobEnd& end) {
+        if (end.Stopped) {
+          FStatus->SetText(end.Error);
           return;
         }
-        SetWindowTextUtf8(FExportStatus, *result);
+        if (!end.Error.empty()) {
+          FStatus->SetText("");
+          ShowMessageDialog(FHost.Window(), TDialogKind::Error,
+                            std::string(kExportFailedPrefix) + end.Error);
+          return;
+        }
+        FStatus->SetText(*result);
         FLinks.ShowInExplorer(zipName);
       });
 }

@@ -9,6 +9,7 @@
 
 #include "ui/check_list_win.h"
 #include "ui/export_list.h"
+#include "ui/job_status_win.h"
 #include "ui/tab_win.h"
 
 // What the export needs from outside the tab.
@@ -56,7 +57,7 @@ private:
   HWND FSearch = nullptr;
   HWND FShowArchived = nullptr;
   HWND FExportList = nullptr;
-  HWND FExportStatus = nullptr;
+  std::unique_ptr<TJobStatus> FStatus;
   HWND FExpMemory = nullptr;
   HWND FExpHistory = nullptr;
   HWND FExportSummary = nullptr;

@@ -96,18 +96,19 @@ void TMainForm::TImpl::RestoreFocus() {
   }
 }
 
-void TMainForm::TImpl::KeepFocusOverJob(bool busy) {
+void TMainForm::TImpl::KeepFocusOverJob(bool busy, HWND stop) {
   // A disabled button loses the focus, which would then be nowhere until the user clicks: it
-  // goes back to that button when the job has ended.
+  // goes to "Abbrechen" while the job runs, and back to that button when the job has ended.
   const HWND focus = ::GetFocus();
   if (busy) {
     FFocusBeforeJob = nullptr;
     for (const TTab* tab : Tabs())
       if (focus == tab->DefaultButton()) FFocusBeforeJob = focus;
+    if (FFocusBeforeJob && stop) FocusControl(stop);
     return;
   }
-  if (FFocusBeforeJob && (!focus || focus == FWindow) && ::GetActiveWindow() == FWindow)
-    FocusControl(FFocusBeforeJob);
+  const bool lost = !focus || focus == FWindow || !::IsWindowVisible(focus) || !::IsWindowEnabled(focus);
+  if (FFocusBeforeJob && lost && ::GetActiveWindow() == FWindow) FocusControl(FFocusBeforeJob);
 }
 
 bool TMainForm::TImpl::TranslateKeys(MSG& message) {

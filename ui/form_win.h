@@ -6,22 +6,27 @@
 #include <shellapi.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "storage/local/locations.h"
+#include "system/com_win.h"
 #include "system/handle_win.h"
 #include "ui/control_builder_win.h"
 #include "ui/export_tab_win.h"
 #include "ui/import_tab_win.h"
 #include "ui/tab_win.h"
+#include "ui/taskbar_win.h"
 #include "ui/uHaupt.h"
 
 // A step posted by the worker to the window's thread, which takes ownership of it.
 using TStep = std::function<void()>;
 
 struct TMainForm::TImpl final : TFormHost {
+  TComApartment FCom;  // first: the taskbar and the folder dialog need it
   TFormSeams Seams;
   TLocations FLoc;
   bool FBusy = false;
@@ -36,6 +41,11 @@ struct TMainForm::TImpl final : TFormHost {
   std::unique_ptr<TExportTab> FExportTab;
   std::unique_ptr<TImportTab> FImportTab;
   std::thread FWorker;
+  // Set by "Abbrechen"; the running job reads it at its safe points.
+  std::atomic<bool> FStopJob = false;
+  TJobStatus* FJobStatus = nullptr;  // the running job's status row
+  std::optional<TTaskbarProgress> FTaskbar;
+  UINT FTaskbarMessage = 0;  // "TaskbarButtonCreated"
   // Keyboard focus: the control each page had focused last; the one focused when the window
   // lost activation (or, before it first became active, the search box); the action button
   // that had focus when a job disabled it.
@@ -52,7 +62,8 @@ struct TMainForm::TImpl final : TFormHost {
   TControlBuilder& Builder() override { return *FBuilder; }
   void Layout() override;
   int DesignTextWidth(HWND control, const std::string& text) const override;
-  void StartJob(TJobWork work, HWND status, TJobDone done) override;
+  void StartJob(TJobWork work, TJobStatus& status, TJobDone done) override;
+  void StopJob() override;
   void Guarded(const std::function<void()>& handler) override;
 
   // main_form_win.cpp
@@ -87,8 +98,9 @@ struct TMainForm::TImpl final : TFormHost {
   HWND PageFocusTarget(int index) const;
   void SaveFocus();
   void RestoreFocus();
-  // A job disabled the focused action button, or has ended and gives the focus back to it.
-  void KeepFocusOverJob(bool busy);
+  // A job disabled the focused action button: the focus goes to stop, its "Abbrechen"; or the
+  // job has ended and the focus goes back to that button.
+  void KeepFocusOverJob(bool busy, HWND stop = nullptr);
   // The form's share of the message loop: the dialog keys and Ctrl+Tab.
   bool TranslateKeys(MSG& message);
 };

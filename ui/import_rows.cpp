@@ -72,18 +72,28 @@ std::string MemoryResultText(std::int32_t files, std::int32_t kept) {
                       {text::Files(static_cast<std::uint64_t>(std::max(files, 0))), std::to_string(kept)});
 }
 
+std::string VerifyResultText(const TImportPackage::TVerifyResult& checked) {
+  std::string out;
+  for (const auto& problem : checked.Problems) out += problem + "\r\n";
+  if (checked.Problems.empty())
+    return text::Format("Die Export-Datei ist vollständig: %s geprüft.", {text::Entries(checked.EntriesRead)});
+  return out + text::Format("Die Export-Datei ist nicht in Ordnung: %s gefunden.",
+                            {text::Problems(checked.Problems.size())});
+}
+
 std::string ImportResultText(const TImportResult& result, std::string_view overwriteWay) {
   constexpr std::string_view kLineBreak = "\r\n";
   std::string out;
   // With nothing imported, the statement of why comes first and alone: a count of none
   // followed by "Keine Sitzung importiert" would say it twice, and telling the user to open
-  // Claude would send them looking for nothing.
-  if (result.Imported > 0) {
+  // Claude would send them looking for nothing. A stopped run says how far it came.
+  const bool counted = result.Stopped || result.Imported > 0;
+  if (result.Stopped) {
+    out = text::Format("Import abgebrochen: %d von %s importiert.",
+                       {std::to_string(result.Imported),
+                        text::Sessions(static_cast<std::uint64_t>(result.Chosen))});
+  } else if (result.Imported > 0) {
     out = text::Sessions(static_cast<std::uint64_t>(result.Imported)) + " importiert.";
-    if (result.Skipped > 0) {
-      out += kLineBreak;
-      out += text::Format("%d übersprungen (bereits vorhanden).", {std::to_string(result.Skipped)});
-    }
   } else if (result.Skipped == 1) {
     out = text::Format("Keine Sitzung importiert: Die gewählte Sitzung ist schon vorhanden. "
                        "Mit %s wird sie ersetzt.", {overwriteWay});
@@ -92,6 +102,10 @@ std::string ImportResultText(const TImportResult& result, std::string_view overw
                        "Mit %s werden sie ersetzt.", {overwriteWay});
   } else {
     out = "Keine Sitzung importiert.";
+  }
+  if (counted && result.Skipped > 0) {
+    out += kLineBreak;
+    out += text::Format("%d übersprungen (bereits vorhanden).", {std::to_string(result.Skipped)});
   }
   if (result.MemoryFiles + result.MemoryKept > 0) {
     out += kLineBreak;

@@ -61,9 +61,14 @@ inline constexpr std::string_view kOverwriteWay = "„Vorhandene überschreiben�
 // written, and those whose name the target's memory folder had already, which stay.
 std::string MemoryResultText(std::int32_t files, std::int32_t kept);
 
+// The package check's report: one line per problem, then the verdict ("Die Export-Datei ist
+// vollständig: %s geprüft." or "… nicht in Ordnung: %s gefunden.").
+std::string VerifyResultText(const TImportPackage::TVerifyResult& checked);
+
 // When sessions were imported: their count, the skipped ones, the memory line and the backup
 // folder where there is something to say, then the advice to open Claude. When none was: the
 // plain statement that nothing was imported and why (present ones are replaced by
-// overwriteWay), then the memory and backup lines. Singular for one; lines separated by CR LF.
+// overwriteWay), then the memory and backup lines. A run stopped by "Abbrechen" begins with how
+// many of how many sessions it imported. Singular for one; lines separated by CR LF.
 std::string ImportResultText(const TImportResult& result,
                              std::string_view overwriteWay = kOverwriteWay);

@@ -9,7 +9,6 @@
 #include "storage/import/import.h"
 #include "storage/import/import_preview.h"
 #include "storage/local/locations.h"
-#include "storage/local/running.h"
 #include "storage/package/package_reader.h"
 #include "storage/package/progress.h"
 #include "system/environment.h"
@@ -34,10 +33,11 @@ TImportTab::TImportTab(TFormHost& host, HWND page) : FHost(host), FPage(page) {
   BuildRulesGroup(panel);
   BuildAccountBar(panel);
   BuildList(panel);
-  FImpStatus = FHost.Builder().AddLabel(FImportPanel, panel,
-                                        {.Dock = Docked(TDock::Bottom, 17, {9, 0, 9, 6}),
-                                         .Id = kIdImpStatus,
-                                         .Style = SS_LEFTNOWORDWRAP});
+  FStatus = std::make_unique<TJobStatus>(FHost.Builder(), FImportPanel, panel,
+                                         TJobStatusArgs{.TextId = kIdImpStatus,
+                                                        .BarId = kIdImpProgress,
+                                                        .StopId = kIdImpStop,
+                                                        .OnStop = [this] { FHost.StopJob(); }});
   BuildImportActions(panel);
   BuildOverwriteTip();
 }
@@ -50,6 +50,12 @@ void TImportTab::BuildTopBar() {
                                .Size = 160,
                                .Id = kIdOpenPackage,
                                .OnClick = [this] { OpenPackageDialog(); }});
+  FVerifyButton = build.AddButton(FPage, top, {.Caption = std::string(kVerifyCaption),
+                                               .Side = TDock::Left,
+                                               .Size = 80,
+                                               .Id = kIdVerifyButton,
+                                               .OnClick = [this] { DoVerify(); }});
+  ::EnableWindow(FVerifyButton, FALSE);
   FImpInfo = build.AddLabel(FPage, top, {.Text = std::string(kOpenPackageHint),
                                          .Dock = Docked(TDock::Client, 0, {8, 0, 0, 0}),
                                          .Id = kIdImpInfo,
@@ -176,7 +182,10 @@ bool TImportTab::OnNotify(NMHDR& header, LRESULT& result) {
   return header.hwndFrom == FImportList && FImportView->OnNotify(header, result);
 }
 
-void TImportTab::SetBusy(bool busy) { ::EnableWindow(FImportButton, !busy); }
+void TImportTab::SetBusy(bool busy) {
+  ::EnableWindow(FImportButton, !busy);
+  ::EnableWindow(FVerifyButton, !busy && FPackage);
+}
 
 void TImportTab::ApplyDpi(int dpi) {
   FHintFont = MakeWindowFont(14, dpi);
@@ -217,6 +226,7 @@ void TImportTab::OpenPackage(const std::string& fileName) {
   FImport.Open({});
   FImportView->Reload();
   FPackage = std::move(package);
+  ::EnableWindow(FVerifyButton, TRUE);
   SetWindowTextUtf8(FImpInfo, PackageDescription(*FPackage, CreatedAtShown(FPackage->Manifest().CreatedAt)));
   // The rules typed for an earlier package do not fit this one.
   FRuleRows.SetRules(DefaultPathRules(FPackage->Manifest(), FHost.Locations()));
@@ -228,7 +238,7 @@ void TImportTab::OpenPackage(const std::string& fileName) {
   ::ShowWindow(FDropHint, SW_HIDE);
   ShowNode(*FPanelNode, true);
   FHost.Layout();
-  SetWindowTextUtf8(FImpStatus, FAccounts.empty() ? NoAccountFolderText(FHost.Locations()) : "");
+  FStatus->SetText(FAccounts.empty() ? NoAccountFolderText(FHost.Locations()) : "");
 }
 
 // --- Accounts, rules, preview ---------------------------------------------------------------
@@ -262,7 +272,7 @@ void TImportTab::RefreshAccounts() {
   const std::optional<TAccountDir> after = SelectedAccount();
   // The statuses depend on the target account; the ticks are kept across a new preview.
   if (before.has_value() != after.has_value() || (before && before->Id() != after->Id())) FillPreview();
-  SetWindowTextUtf8(FImpStatus, FAccounts.empty() ? NoAccountFolderText(FHost.Locations()) : "");
+  FStatus->SetText(FAccounts.empty() ? NoAccountFolderText(FHost.Locations()) : "");
 }
 
 std::optional<TAccountDir> TImportTab::SelectedAccount() const {
@@ -316,17 +326,6 @@ void TImportTab::TickNoneImport() {
 
 // --- The import -----------------------------------------------------------------------------
 
-bool TImportTab::ClaudeHasEnded() {
-  while (IsClaudeRunning()) {
-    const int choice = ShowMessageDialog(
-        FHost.Window(), TDialogKind::Warning, std::string(kClaudeRunningQuestion),
-        {{IDRETRY, "&Wiederholen"}, {IDIGNORE, "&Ignorieren"}, {IDCANCEL, "Abbrechen"}});
-    if (choice == IDIGNORE) return true;
-    if (choice != IDRETRY) return false;
-  }
-  return true;
-}
-
 void TImportTab::DoImport() {
   if (FHost.Busy() || !FPackage) return;
   // The no-account text tells the user to start a session in Claude and try again: trying
@@ -343,7 +342,7 @@ void TImportTab::DoImport() {
     ShowMessageDialog(FHost.Window(), TDialogKind::Information, std::string(kNothingTickedText));
     return;
   }
-  if (!ClaudeHasEnded()) return;
+  if (!ClaudeHasEnded(FHost.Window())) return;
   // The package stays the window's: no other one can be opened while the job runs.
   job.Package = FPackage.get();
   job.Rules = RulesFromGrid();
@@ -354,17 +353,43 @@ void TImportTab::DoImport() {
   job.Loc = FHost.Locations();
   auto result = std::make_shared<TImportResult>();
   FHost.StartJob(
-      [job, result](const TProgressProc& progress) { *result = RunImportJob(job, progress); },
-      FImpStatus, [this, result](const std::string& error) {
-        SetWindowTextUtf8(FImpStatus, "");
-        if (error.empty()) {
+      [job, result](const TJobProgress& progress) { *result = RunImportJob(job, progress); },
+      *FStatus, [this, result](const TJobEnd& end) {
+        FStatus->SetText("");
+        if (end.Error.empty()) {
           ShowMessageDialog(FHost.Window(), TDialogKind::Information, ImportResultText(*result));
         } else {
           ShowMessageDialog(FHost.Window(), TDialogKind::Error,
-                            std::string(kImportFailedPrefix) + error);
+                            std::string(kImportFailedPrefix) + end.Error);
         }
         // Whatever was written, the statuses show the new state.
         FillAccounts();
         FillPreview();
       });
+}
+
+// --- The package check ----------------------------------------------------------------------
+
+void TImportTab::DoVerify() {
+  if (FHost.Busy() || !FPackage) return;
+  // The package stays the window's: no other one can be opened while the job runs.
+  TImportPackage* package = FPackage.get();
+  auto checked = std::make_shared<TImportPackage::TVerifyResult>();
+  FHost.StartJob([package, checked](const TJobProgress& progress) { *checked = package->Verify(progress); },
+                 *FStatus, [this, checked](const TJobEnd& end) {
+                   if (end.Stopped) {
+                     FStatus->SetText(end.Error);
+                     return;
+                   }
+                   FStatus->SetText("");
+                   if (!end.Error.empty()) {
+                     ShowMessageDialog(FHost.Window(), TDialogKind::Error,
+                                       std::string(kVerifyFailedPrefix) + end.Error);
+                     return;
+                   }
+                   ShowMessageDialog(FHost.Window(),
+                                     checked->Problems.empty() ? TDialogKind::Information
+                                                               : TDialogKind::Warning,
+                                     VerifyResultText(*checked));
+                 });
 }

@@ -16,6 +16,7 @@
 #include "system/handle_win.h"
 #include "ui/check_list_win.h"
 #include "ui/import_list.h"
+#include "ui/job_status_win.h"
 #include "ui/rule_grid_win.h"
 #include "ui/tab_win.h"
 
@@ -63,8 +64,8 @@ private:
   void TickAllImport();
   void TickNoneImport();
   void DoImport();
-  // Asks while Claude runs; false when the user cancels.
-  bool ClaudeHasEnded();
+  // "Prüfen": reads the open package to its end in the background.
+  void DoVerify();
 
   TFormHost& FHost;
   HWND FPage;
@@ -82,7 +83,8 @@ private:
   HWND FAccountLabel = nullptr;
   HWND FAccountBox = nullptr;
   HWND FImportList = nullptr;
-  HWND FImpStatus = nullptr;
+  std::unique_ptr<TJobStatus> FStatus;
+  HWND FVerifyButton = nullptr;
   HWND FOverwrite = nullptr;
   HWND FImpMemory = nullptr;
   HWND FImpHistory = nullptr;

@@ -21,7 +21,7 @@ struct TExportJob {
 };
 
 // Writes the package; returns the result text ("%d Sitzungen exportiert: %s"). Raises TError.
-std::string RunExportJob(const TExportJob& job, const TProgressProc& progress);
+std::string RunExportJob(const TExportJob& job, const TJobProgress& progress);
 
 struct TImportJob {
   // Owned by the caller and kept open until the job has ended.
@@ -35,4 +35,4 @@ struct TImportJob {
 };
 
 // Imports with a mapper of its own (the package's source style onto Windows). Raises TError.
-TImportResult RunImportJob(const TImportJob& job, const TProgressProc& progress);
+TImportResult RunImportJob(const TImportJob& job, const TJobProgress& progress);

@@ -16,6 +16,7 @@
 #include "ui/controls_win.h"
 #include "ui/dialogs_win.h"
 #include "ui/form_win.h"
+#include "ui/progress_meter.h"
 #include "ui/window_texts.h"
 
 namespace {
@@ -109,6 +110,7 @@ TMainForm::TImpl* TMainForm::TImpl::Of(HWND window) {
 void TMainForm::TImpl::Create() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   RegisterWindowClass(kFormClass, FormProc, ::LoadIconW(nullptr, IDI_APPLICATION));
+  FTaskbarMessage = TTaskbarProgress::ButtonCreatedMessage();
   FLoc = TLocations::Current();
   // The window is created at its design size for 96 DPI and then sized for its monitor.
   FWindow = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, ToWide(std::string(kMainCaption)).c_str(),
@@ -200,9 +202,8 @@ int TMainForm::TImpl::ShownPage() const {
 
 void TMainForm::TImpl::SetBusy(bool value) {
   FBusy = value;
-  if (value) KeepFocusOverJob(true);
+  if (value) KeepFocusOverJob(true, FJobStatus ? FJobStatus->StopButton() : nullptr);
   for (TTab* tab : Tabs()) tab->SetBusy(value);
-  if (!value) KeepFocusOverJob(false);
   // The cursor follows at once, not only at the next mouse move.
   ::SetCursor(::LoadCursorW(nullptr, value ? IDC_APPSTARTING : IDC_ARROW));
 }
@@ -222,30 +223,63 @@ void TMainForm::TImpl::Post(HWND window, std::unique_ptr<TStep> step) {
   if (::PostMessageW(window, kStepMessage, 0, reinterpret_cast<LPARAM>(step.get()))) step.release();
 }
 
-void TMainForm::TImpl::StartJob(TJobWork work, HWND status, TJobDone done) {
+void TMainForm::TImpl::StartJob(TJobWork work, TJobStatus& status, TJobDone done) {
   if (FWorker.joinable()) FWorker.join();
+  FStopJob = false;
+  FJobStatus = &status;
+  status.SetText("");
+  status.Begin();
+  Layout();
   SetBusy(true);
+  if (!FTaskbar) FTaskbar.emplace(FWindow);
+  FTaskbar->Begin();
   // The worker reads nothing of the window but its handle, taken now.
   const HWND window = FWindow;
-  FWorker = std::thread([this, window, work = std::move(work), status, done = std::move(done)] {
-    const TProgressProc progress = [window, status](const std::string& text) {
-      Post(window, std::make_unique<TStep>([status, text] { SetWindowTextUtf8(status, text); }));
+  FWorker = std::thread([this, window, work = std::move(work), status = &status, done = std::move(done)] {
+    TJobProgress progress;
+    progress.Text = [window, status](const std::string& text) {
+      Post(window, std::make_unique<TStep>([status, text] { status->SetText(text); }));
     };
-    std::string error;
+    // Reports come per block; the window takes one per thousandth.
+    progress.Bytes = [this, window, status, throttle = TProgressThrottle()](
+                         std::uint64_t doneBytes, std::uint64_t total) mutable {
+      if (!throttle.Changed(doneBytes, total)) return;
+      Post(window, std::make_unique<TStep>([this, status, doneBytes, total] {
+        status->Advance(doneBytes, total);
+        FTaskbar->Progress(Permille(doneBytes, total));
+      }));
+    };
+    progress.Stop = &FStopJob;
+    TJobEnd end;
     try {
       work(progress);
+    } catch (const TJobStopped& e) {
+      end = {.Error = e.what(), .Stopped = true};
     } catch (const std::exception& e) {
-      error = e.what();
-      if (error.empty()) error = "Unbekannter Fehler";
+      end.Error = e.what();
+      if (end.Error.empty()) end.Error = "Unbekannter Fehler";
     }
     // The completion step runs after every progress step: posted steps keep their order.
-    Post(window, std::make_unique<TStep>([this, done, error] {
+    Post(window, std::make_unique<TStep>([this, status, done, end] {
       if (FWorker.joinable()) FWorker.join();
+      const bool failed = !end.Error.empty() && !end.Stopped;
+      if (failed) FTaskbar->Failed();
+      status->End();
+      Layout();
+      FJobStatus = nullptr;
       SetBusy(false);
-      Guarded([&] { done(error); });
+      Guarded([&] { done(end); });
+      FTaskbar->Clear();
+      KeepFocusOverJob(false);
       if (FCloseWhenDone) ::DestroyWindow(FWindow);
     }));
   });
+}
+
+void TMainForm::TImpl::StopJob() {
+  if (!FBusy || !FJobStatus || FStopJob) return;
+  FStopJob = true;
+  FJobStatus->Stopping();
 }
 
 // --- Messages -------------------------------------------------------------------------------
@@ -265,15 +299,17 @@ bool TMainForm::TImpl::OnNotify(NMHDR& header, LRESULT& result) {
 bool TMainForm::TImpl::OnClose() {
   if (!FBusy) return true;
   // Ending now would leave a package or an import half done: the job finishes first.
-  const int choice = ShowMessageDialog(
-      FWindow, TDialogKind::Warning,
-      std::string(kCloseWhileBusyQuestion),
-      {{IDYES, "&Schließen, sobald fertig"}, {IDCANCEL, "&Offen lassen"}});
-  if (choice == IDYES) {
+  const int choice = ShowMessageDialog(FWindow, TDialogKind::Warning,
+                                       std::string(kCloseWhileBusyQuestion),
+                                       {{IDYES, std::string(kCloseWhenDoneButton)},
+                                        {IDABORT, std::string(kStopAndCloseButton)},
+                                        {IDCANCEL, std::string(kKeepOpenButton)}});
+  if (choice == IDYES || choice == IDABORT) {
     // The job may have ended while the question was open.
     if (!FBusy) return true;
     FCloseWhenDone = true;
-    SetWindowTextUtf8(FWindow, std::string(kMainCaption) + " (schließt nach dem Ende der Arbeit)");
+    if (choice == IDABORT) StopJob();
+    SetWindowTextUtf8(FWindow, std::string(kMainCaption) + std::string(kClosesAfterJobSuffix));
   }
   return false;
 }
@@ -379,6 +415,7 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       if (OnClose()) ::DestroyWindow(FWindow);
       return 0;
     case WM_DESTROY: {
+      FTaskbar.reset();
       // Steps still queued belong to this window and are freed with it.
       MSG pending;
       while (::PeekMessageW(&pending, FWindow, kStepMessage, kStepMessage, PM_REMOVE))
@@ -391,6 +428,11 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       FWindow = nullptr;
       return 0;
     default:
+      if (message == FTaskbarMessage && message != 0) {
+        if (!FTaskbar) FTaskbar.emplace(FWindow);
+        FTaskbar->ButtonCreated();
+        return 0;
+      }
       break;
   }
   return ::DefWindowProcW(FWindow, message, wParam, lParam);

@@ -10,12 +10,19 @@
 #include "storage/local/locations.h"
 #include "storage/package/progress.h"
 #include "ui/control_builder_win.h"
+#include "ui/job_status_win.h"
 
-// Runs on the worker thread with the progress callback; its exception is the job's failure.
-using TJobWork = std::function<void(const TProgressProc&)>;
-// Runs on the window's thread once the job has ended, with its error message (empty on
-// success).
-using TJobDone = std::function<void(const std::string& error)>;
+// Runs on the worker thread with the job's reports and its stop request; its exception is the
+// job's failure.
+using TJobWork = std::function<void(const TJobProgress&)>;
+// How a job ended: Error is empty on success; Stopped when it ended because "Abbrechen" asked
+// it to (TJobStopped), with that exception's message in Error.
+struct TJobEnd {
+  std::string Error;
+  bool Stopped = false;
+};
+// Runs on the window's thread once the job has ended.
+using TJobDone = std::function<void(const TJobEnd& end)>;
 
 // The main window, as its tabs see it. Every call on the window's thread.
 class TFormHost {
@@ -30,9 +37,11 @@ public:
   virtual void Layout() = 0;
   // The width of text in the window's font, as a design value at 96 DPI.
   virtual int DesignTextWidth(HWND control, const std::string& text) const = 0;
-  // Runs work on the worker thread, its progress texts shown in status; the window is busy
-  // until done has run.
-  virtual void StartJob(TJobWork work, HWND status, TJobDone done) = 0;
+  // Runs work on the worker thread, its texts and bytes shown in status (and on the taskbar
+  // button), whose "Abbrechen" asks it to stop; the window is busy until done has run.
+  virtual void StartJob(TJobWork work, TJobStatus& status, TJobDone done) = 0;
+  // Asks the running job to stop at its next safe point; nothing when none runs.
+  virtual void StopJob() = 0;
   // Runs a handler; an exception is shown in the general error box.
   virtual void Guarded(const std::function<void()>& handler) = 0;
 

@@ -44,6 +44,24 @@ enum TControlId : int {
   kIdImpTickNone,
   kIdImpTickAll,
   kIdImportButton,
+  // Each tab's job: the progress bar and "Abbrechen" beside its status text.
+  kIdExportProgress,
+  kIdExportStop,
+  kIdImpProgress,
+  kIdImpStop,
+  kIdVerifyButton,
+  // The relink tab.
+  kIdRelinkFromLabel,
+  kIdRelinkFrom,
+  kIdRelinkFromBrowse,
+  kIdRelinkToLabel,
+  kIdRelinkTo,
+  kIdRelinkToBrowse,
+  kIdRelinkList,
+  kIdRelinkStatus,
+  kIdRelinkProgress,
+  kIdRelinkStop,
+  kIdRelinkButton,
 };
 
 // What the window does outside itself, replaceable where a test must not start other programs.

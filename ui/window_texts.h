@@ -13,6 +13,7 @@ inline constexpr std::string_view kMainCaption =
 inline constexpr std::string_view kWindowNotCreatedText = "Das Fenster kann nicht angelegt werden.";
 inline constexpr std::string_view kExportFailedPrefix = "Export fehlgeschlagen: ";
 inline constexpr std::string_view kImportFailedPrefix = "Import fehlgeschlagen: ";
+inline constexpr std::string_view kVerifyFailedPrefix = "Prüfung fehlgeschlagen: ";
 // Why an import or a relink waits while Claude runs; the window and the command line each add
 // what the user can do.
 inline constexpr std::string_view kClaudeRunningReason =
@@ -50,14 +51,18 @@ inline constexpr std::string_view kOverwriteCaption = "&Vorhandene überschreibe
 inline constexpr std::string_view kImpMemoryCaption = "&Projekt-Memory";
 inline constexpr std::string_view kImpHistoryCaption = "&Dateiversionen";
 inline constexpr std::string_view kImportCaption = "&Importieren";
+inline constexpr std::string_view kVerifyCaption = "P&rüfen";
+// Beside the progress bar while a job runs, on every tab.
+inline constexpr std::string_view kStopCaption = "Abbre&chen";
 
 inline constexpr std::array kExportTabCaptions{
     kShowArchivedCaption, kReloadCaption,     kTickAllCaption,    kTickNoneCaption,
-    kExpMemoryCaption,    kExpHistoryCaption, kExportCaption};
+    kExpMemoryCaption,    kExpHistoryCaption, kExportCaption,     kStopCaption};
 inline constexpr std::array kImportTabCaptions{
     kOpenPackageCaption, kRulesGroupCaption, kAddRuleCaption,   kRemoveRuleCaption,
     kAccountLabel,       kOverwriteCaption,  kImpMemoryCaption, kImpHistoryCaption,
-    kTickAllCaption,     kTickNoneCaption,   kImportCaption};
+    kTickAllCaption,     kTickNoneCaption,   kImportCaption,    kVerifyCaption,
+    kStopCaption};
 
 // The access key of a caption: the character after its first "&" that is not doubled, in
 // lower case (ASCII letters and the German umlauts); empty when it has none.
@@ -72,12 +77,20 @@ std::string OpenPackageTargetText(std::string_view zipName);
 // configuration folder need not lie in the user's profile).
 std::string OverwriteTipText(std::string_view backupsDir);
 
-// Asked when the window is closed during a job; each answer says what it does ("Abbrechen"
-// would read as stopping the job, which it never did).
+// Asked when the window is closed during a job; each answer says what it does.
 inline constexpr std::string_view kCloseWhileBusyQuestion =
     "Mappenzug arbeitet noch.\r\n\r\n"
     "„Schließen, sobald fertig“: Die Arbeit läuft zu Ende, dann schließt sich Mappenzug von selbst.\r\n"
+    "„Abbrechen und schließen“: Die Arbeit hört an der nächsten sicheren Stelle auf, dann "
+    "schließt sich Mappenzug.\r\n"
     "„Offen lassen“: Das Fenster bleibt offen, die Arbeit läuft weiter.";
+inline constexpr std::string_view kCloseWhenDoneButton = "&Schließen, sobald fertig";
+inline constexpr std::string_view kStopAndCloseButton = "&Abbrechen und schließen";
+inline constexpr std::string_view kKeepOpenButton = "&Offen lassen";
+// Appended to the window's caption once it waits for the job's end to close.
+inline constexpr std::string_view kClosesAfterJobSuffix = " (schließt nach dem Ende der Arbeit)";
+// The status while a job goes on to its next safe point after "Abbrechen".
+inline constexpr std::string_view kStoppingText = "Wird abgebrochen …";
 
 // The general error box's text: the message with a full stop appended, unless it already ends
 // in a character whose code is at most that of the full stop ("." "," or a blank).

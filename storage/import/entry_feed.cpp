@@ -1,14 +1,31 @@
 #include "storage/import/entry_feed.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "base/zip_read.h"
 #include "paths/json_rewrite.h"
 #include "storage/package/package_reader.h"
 #include "storage/package/session_rewrite.h"
 
+namespace {
+
+std::uint64_t StoredTotal(const TImportPackage& package, const std::vector<TPlannedEntry>& plan) {
+  std::uint64_t total = 0;
+  for (const TPlannedEntry& entry : plan) total += package.StoredSize(entry.Name);
+  return total;
+}
+
+}  // namespace
+
 TEntryFeed::TEntryFeed(TImportPackage& package, const TPathMapper& mapper,
-                       std::vector<TPlannedEntry> plan)
-    : package_(package), mapper_(mapper), plan_(std::move(plan)), thread_([this] { Run(); }) {}
+                       std::vector<TPlannedEntry> plan, TBytesProc bytes)
+    : package_(package),
+      mapper_(mapper),
+      plan_(std::move(plan)),
+      bytes_(std::move(bytes)),
+      storedTotal_(StoredTotal(package_, plan_)),
+      thread_([this] { Run(); }) {}
 
 TEntryFeed::~TEntryFeed() {
   {
@@ -36,7 +53,8 @@ void TEntryFeed::Run() {
 
 void TEntryFeed::Produce(const TPlannedEntry& entry) {
   if (entry.Use == TEntryUse::Session) {
-    Push({RewriteSessionJson(package_.ReadEntry(entry.Name), mapper_), true, nullptr});
+    Push({RewriteSessionJson(package_.ReadEntry(entry.Name), mapper_), true, nullptr,
+          package_.StoredSize(entry.Name)});
     return;
   }
   TImportPackage::TEntryStream source = package_.OpenEntry(entry.Name);
@@ -44,6 +62,8 @@ void TEntryFeed::Produce(const TPlannedEntry& entry) {
   // from one piece to the next: a line of any length is read once and never kept whole.
   const bool json = entry.Use == TEntryUse::Json;
   TJsonPathStream rewriter(mapper_);
+  const std::uint64_t stored = package_.StoredSize(entry.Name);
+  std::uint64_t storedPushed = 0;
   std::int64_t left = source.Size;
   do {
     const auto want = static_cast<std::size_t>(
@@ -57,7 +77,12 @@ void TEntryFeed::Produce(const TPlannedEntry& entry) {
       NoteHeldBack(rewriter.HeldBack());
     }
     if (piece.empty() && !last) continue;  // all of it held back
-    if (!Push({std::move(piece), last, nullptr})) return;
+    const auto size = static_cast<std::uint64_t>(source.Size);
+    const std::uint64_t storedNow =
+        last ? stored : zip::StoredShare(stored, size, size - static_cast<std::uint64_t>(left));
+    const std::uint64_t share = storedNow - std::min(storedNow, storedPushed);
+    storedPushed += share;
+    if (!Push({std::move(piece), last, nullptr, share})) return;
   } while (left > 0);
 }
 
@@ -105,6 +130,8 @@ void TEntryFeed::TakeInPieces(std::string_view name,
   for (;;) {
     const TPiece piece = Pop();
     write(piece.Bytes);
+    storedTaken_ += piece.Stored;
+    if (bytes_) bytes_(storedTaken_, storedTotal_);
     if (piece.Last) return;
   }
 }

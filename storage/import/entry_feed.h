@@ -18,6 +18,7 @@
 
 #include "paths/path_mapper.h"
 #include "storage/package/package_reader.h"
+#include "storage/package/progress.h"
 
 // What happens to an entry's bytes on their way to the disk.
 enum class TEntryUse {
@@ -34,8 +35,10 @@ struct TPlannedEntry {
 class TEntryFeed {
 public:
   // Starts reading at once. The package, which must not be read by anyone else meanwhile, and
-  // the mapper outlive the feed.
-  TEntryFeed(TImportPackage& package, const TPathMapper& mapper, std::vector<TPlannedEntry> plan);
+  // the mapper outlive the feed. bytes, when given, is told on the taking thread, as each
+  // piece is taken, the package bytes taken so far of those of every planned entry.
+  TEntryFeed(TImportPackage& package, const TPathMapper& mapper, std::vector<TPlannedEntry> plan,
+             TBytesProc bytes = {});
   // Stops the reading thread, wherever it is.
   ~TEntryFeed();
   TEntryFeed(const TEntryFeed&) = delete;
@@ -67,6 +70,7 @@ private:
     std::string Bytes;
     bool Last = false;
     std::exception_ptr Failure;
+    std::uint64_t Stored = 0;  // the package bytes that the piece stands for
   };
 
   void Run();
@@ -81,6 +85,9 @@ private:
   const TPathMapper& mapper_;
   const std::vector<TPlannedEntry> plan_;
   std::size_t next_ = 0;  // the entry the import takes next
+  const TBytesProc bytes_;
+  std::uint64_t storedTotal_ = 0;  // of every planned entry
+  std::uint64_t storedTaken_ = 0;  // by the taking thread
 
   std::mutex mutex_;
   std::condition_variable changed_;

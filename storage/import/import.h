@@ -18,11 +18,15 @@
 #include "storage/package/progress.h"
 
 struct TImportResult {
+  std::int32_t Chosen = 0;  // the sessions the run was asked for
   std::int32_t Imported = 0;
   std::int32_t Skipped = 0;      // present already, overwriting off
   std::int32_t MemoryFiles = 0;  // newly written
   std::int32_t MemoryKept = 0;   // a file of that name existed and stayed
   std::string BackupDir;         // empty when nothing had to be backed up
+  // Asked to stop (TJobProgress::Stop), the run ended before the next session: the ones
+  // counted are complete, the rest untouched.
+  bool Stopped = false;
 };
 
 // Where each transcript (by id) lies now on this computer: the project keys of its copies.
@@ -63,7 +67,7 @@ struct TImportOptions {
 TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
                              const TPathMapper& mapper, const TAccountDir& account,
                              const TImportOptions& options, const TLocations& loc,
-                             const TProgressProc& progress);
+                             const TJobProgress& progress);
 
 // --- Rules without file access --------------------------------------------------------------
 

@@ -51,7 +51,8 @@ public:
                   const TImportOptions& options) const;
   // Starts reading the entries that the sessions and the memory merge will take, in order.
   void StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
-                    const std::vector<std::string>& memoryPrefixes, bool memoryFirst);
+                    const std::vector<std::string>& memoryPrefixes, bool memoryFirst,
+                    TBytesProc bytes);
   // The account folder that the session's metadata goes into.
   const TAccountDir& AccountOf(const TManifestSession& s) const {
     if (FAccounts) {
@@ -149,7 +150,8 @@ void TImportRun::BackupExisting(const std::string& path, const std::string& relN
 }
 
 void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
-                              const std::vector<std::string>& memoryPrefixes, bool memoryFirst) {
+                              const std::vector<std::string>& memoryPrefixes, bool memoryFirst,
+                              TBytesProc bytes) {
   std::vector<TPlannedEntry> plan;
   const auto addUnder = [&](const std::string& prefix, bool rewriteJson) {
     for (auto& name : FPkg.EntriesUnder(prefix)) {
@@ -170,7 +172,7 @@ void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessio
   }
   if (!memoryFirst)
     for (const auto& prefix : memoryPrefixes) addUnder(prefix, false);
-  FFeed = std::make_unique<TEntryFeed>(FPkg, FMapper, std::move(plan));
+  FFeed = std::make_unique<TEntryFeed>(FPkg, FMapper, std::move(plan), std::move(bytes));
 }
 
 void TImportRun::WriteEntry(const std::string& entry, const std::string& target,
@@ -281,7 +283,7 @@ void TImportRun::MergeMemory(const std::set<std::string>& projectKeys) {
 TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
                              const TPathMapper& mapper, const TAccountDir& account,
                              const TImportOptions& options, const TLocations& loc,
-                             const TProgressProc& progress) {
+                             const TJobProgress& progress) {
   TImportRun run(pkg, mapper, account, loc, options);
   const std::set<std::string> wanted(ids.begin(), ids.end());
   std::vector<const TManifestSession*> selected;
@@ -316,12 +318,18 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
   // Moved sessions are taken up again by a later run only while their metadata names the old
   // folder (see TImportOptions::MovedCopies).
   const bool memoryFirst = options.MovedCopies != nullptr;
-  run.StartReading(written, options.History, memoryPrefixes, memoryFirst);
+  run.StartReading(written, options.History, memoryPrefixes, memoryFirst, progress.Bytes);
   if (memoryFirst && options.Memory) run.MergeMemory(projectKeys);
 
+  run.Result.Chosen = static_cast<std::int32_t>(selected.size());
   for (std::size_t i = 0; i < selected.size(); ++i) {
+    // Between two sessions every file written is complete: the one safe place to stop.
+    if (progress.StopAsked()) {
+      run.Result.Stopped = true;
+      return run.Result;
+    }
     const TManifestSession& s = *selected[i];
-    if (progress) progress(SessionProgressText(i + 1, selected.size(), s.Title));
+    progress.Step(SessionProgressText(i + 1, selected.size(), s.Title));
     if (skip[i]) {
       ++run.Result.Skipped;
       continue;

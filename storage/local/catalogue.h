@@ -20,6 +20,8 @@ struct TLocalTranscript {
   std::string ProjectKey;    // name of the project folder that holds it
   std::string FileName;      // full path of <ProjectsDir>\<key>\<id>.jsonl
   std::string Folder;        // full path of the companion folder <id>, or empty if none
+  std::int64_t Size = 0;        // of the transcript file, as listed
+  std::int64_t FolderSize = 0;  // of every file below the companion folder
 };
 
 // One local session. Not changed after the scan.

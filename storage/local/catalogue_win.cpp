@@ -78,10 +78,12 @@ void AddTranscripts(const std::vector<std::string>& ids, const std::string& proj
     TIndexedTranscript& indexed = ChooseCopy(found->second, index, session);
     const std::string projectDir = CombinePath(projectsDir, indexed.ProjectKey);
     TLocalTranscript transcript{id, indexed.ProjectKey, CombinePath(projectDir, id + ".jsonl"), {}};
+    transcript.Size = indexed.Size;
     session.Size += indexed.Size;
     if (indexed.HasFolder) {
       transcript.Folder = CombinePath(projectDir, id);
       if (!indexed.FolderSize) indexed.FolderSize = PathSize(transcript.Folder);
+      transcript.FolderSize = *indexed.FolderSize;
       session.Size += *indexed.FolderSize;
     }
     session.Transcripts.push_back(std::move(transcript));

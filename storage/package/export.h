@@ -26,17 +26,20 @@ struct TExportOptions {
 // import apply; one they would refuse fails the export before anything is written
 // (UnexportableNameText), and so does an empty selection (kNothingToExportText). Progress, if
 // given, then receives "i/N: title" before each session and "ZIP wird geschrieben …" before
-// the manifest. The package is written under a temporary name and renamed over zipName only
-// once it is complete: a failure raises the failing operation's TError, removes the temporary
-// file and leaves an earlier file of that name as it was.
+// the manifest, and the source bytes read of those planned after every block. The package is
+// written under a temporary name and renamed over zipName only once it is complete: a failure
+// raises the failing operation's TError, removes the temporary file and leaves an earlier file
+// of that name as it was; so does a stop request, at the next block, as TJobStopped
+// (kExportStoppedText).
 void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExportOptions& options,
                     const TLocations& loc, const std::string& zipName,
-                    const TProgressProc& progress);
+                    const TJobProgress& progress);
 
 // One file and the entry name it is packed under.
 struct TPackedFile {
   std::string File;
   std::string Entry;
+  std::int64_t Size = 0;  // as listed when planned: what progress counts on
 };
 // Every file below the folder with the entry name prefix + "/" + its relative path: a folder's
 // files (in the file system's order) before its subfolders' contents. A folder that is empty,
@@ -48,6 +51,9 @@ void ListFolderForZip(std::string_view folder, std::string_view prefix,
 
 inline constexpr std::string_view kExportCreatedBy = "Mappenzug Windows 1.0";
 inline constexpr std::string_view kWritingZipText = "ZIP wird geschrieben …";
+
+inline constexpr std::string_view kExportStoppedText =
+    "Export abgebrochen. Es wurde nichts geschrieben.";
 
 inline constexpr std::string_view kNothingToExportText =
     "Keine Sitzung ausgewählt, es wurde nichts exportiert.";

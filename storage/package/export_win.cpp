@@ -1,6 +1,7 @@
 // ExportSessions: first plans the whole package (every file with its entry name, and the
 // manifest), checks every name, then streams the files into the package; the manifest is the
 // last entry.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,7 +40,9 @@ public:
     CheckId(s.MetaFile, s.SessionId);
     TSessionFiles& files = sessions_.emplace_back();
     files.Title = s.Title;
-    files.Files.push_back({s.MetaFile, "sessions/" + s.SessionId + ".json"});
+    std::int64_t metaSize = s.Size;
+    for (const TLocalTranscript& t : s.Transcripts) metaSize -= t.Size + t.FolderSize;
+    files.Files.push_back({s.MetaFile, "sessions/" + s.SessionId + ".json", std::max<std::int64_t>(metaSize, 0)});
     auto entry = std::make_unique<TManifestSession>();
     entry->SessionId = s.SessionId;
     entry->AccountId = s.Account.AccountId;
@@ -108,7 +111,7 @@ private:
     // A transcript that several sessions share goes into the package once.
     const std::string prefix = "projects/" + t.ProjectKey + "/" + t.CliSessionId;
     if (writtenTranscripts_.insert(prefix).second) {
-      files.push_back({t.FileName, prefix + ".jsonl"});
+      files.push_back({t.FileName, prefix + ".jsonl", t.Size});
       if (!t.Folder.empty()) ListFolderForZip(t.Folder, prefix, files);
     }
     const std::string projectPath =
@@ -145,11 +148,13 @@ private:
 // Every file becomes an entry, in package order, each session's progress text shown just
 // before its first entry is written.
 void WritePackage(const std::string& file, const std::string& shownName, TPackagePlan& plan,
-                  bool replaces, const TProgressProc& progress) {
+                  bool replaces, const TJobProgress& progress) {
   std::vector<zip::TEntryToAdd> entries;
   std::vector<std::size_t> sessionStarts;  // the index of each session's first entry
-  const auto add = [&entries](const TPackedFile& f) {
+  std::uint64_t planned = 0;
+  const auto add = [&entries, &planned](const TPackedFile& f) {
     entries.push_back({f.Entry, [&f] { return std::make_unique<TFileInputStream>(f.File); }});
+    planned += static_cast<std::uint64_t>(f.Size);
   };
   for (const TSessionFiles& session : plan.Sessions()) {
     sessionStarts.push_back(entries.size());
@@ -163,13 +168,21 @@ void WritePackage(const std::string& file, const std::string& shownName, TPackag
     zip::TZipWriter zip(out, LocalNow);
     const std::size_t count = sessionStarts.size();
     std::size_t next = 0;  // the session whose text comes next
-    zip.AddEntries(entries, [&](std::size_t entry) {
-      if (next < count && sessionStarts[next] == entry && progress) {
-        progress(SessionProgressText(next + 1, count, plan.Sessions()[next].Title));
-      }
-      while (next < count && sessionStarts[next] <= entry) ++next;
-    });
-    if (progress) progress(std::string(kWritingZipText));
+    std::uint64_t read = 0;
+    zip.AddEntries(
+        entries,
+        [&](std::size_t entry) {
+          if (next < count && sessionStarts[next] == entry)
+            progress.Step(SessionProgressText(next + 1, count, plan.Sessions()[next].Title));
+          while (next < count && sessionStarts[next] <= entry) ++next;
+        },
+        [&](std::uint64_t blockBytes) {
+          // Files may have grown since they were listed: the count never passes the plan.
+          read = std::min(read + blockBytes, planned);
+          progress.Advance(read, planned);
+          if (progress.StopAsked()) throw TJobStopped(std::string(kExportStoppedText));
+        });
+    progress.Step(std::string(kWritingZipText));
     zip.AddEntry("manifest.json", plan.ManifestBytes());
     zip.Close();
   }
@@ -182,10 +195,15 @@ void WritePackage(const std::string& file, const std::string& shownName, TPackag
 
 void ListFolderForZip(std::string_view folder, std::string_view prefix,
                       std::vector<TPackedFile>& files) {
-  std::vector<std::string> fileNames, folderNames;
-  ListFolder(folder, &fileNames, &folderNames);
+  std::vector<std::string> folderNames;
   const std::string base = std::string(prefix) + "/";
-  for (const auto& name : fileNames) files.push_back({JoinPath(folder, name), base + name});
+  for (const TFolderEntry& entry : ListEntries(folder)) {
+    if (entry.IsFolder) {
+      folderNames.push_back(entry.Name);
+    } else {
+      files.push_back({JoinPath(folder, entry.Name), base + entry.Name, entry.Size});
+    }
+  }
   for (const auto& name : folderNames) ListFolderForZip(JoinPath(folder, name), base + name, files);
 }
 
@@ -194,7 +212,7 @@ void ListFolderForZip(std::string_view folder, std::string_view prefix,
 // under the name the user chose.
 void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExportOptions& options,
                     const TLocations& loc, const std::string& zipName,
-                    const TProgressProc& progress) {
+                    const TJobProgress& progress) {
   if (chosen.empty()) throw TError(std::string(kNothingToExportText));
   TPackagePlan plan(options, loc);
   for (const TLocalSession* s : chosen) plan.AddSession(*s);

@@ -140,6 +140,11 @@ bool TImportPackage::HasEntry(std::string_view name) const {
   return FState->Index.contains(std::string(name));
 }
 
+std::uint64_t TImportPackage::StoredSize(std::string_view name) const {
+  const auto found = FState->Index.find(std::string(name));
+  return found == FState->Index.end() ? 0 : FState->Zip->Entries()[found->second].CompressedSize;
+}
+
 std::string TImportPackage::ReadEntry(std::string_view name) {
   const std::size_t i = FState->Find(name);
   if (FState->Zip->Entries()[i].UncompressedSize >= kMaxReadSize)

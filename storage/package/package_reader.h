@@ -14,6 +14,10 @@
 #include "base/stream.h"
 #include "base/zip_read.h"
 #include "storage/package/manifest.h"
+#include "storage/package/progress.h"
+
+inline constexpr std::string_view kVerifyStoppedText =
+    "Prüfung abgebrochen: Die Export-Datei wurde nicht ganz gelesen.";
 
 class TImportPackage {
 public:
@@ -41,6 +45,8 @@ public:
   // Names are normalised ("/" separators), well-formed UTF-8, compared exactly. A damaged
   // entry raises "Eintrag „NAME“ in FILE ist beschädigt: " + the reason, from every read below.
   bool HasEntry(std::string_view name) const;
+  // The bytes the entry takes in the package (compressed); 0 for a name the package lacks.
+  std::uint64_t StoredSize(std::string_view name) const;
   // The entry's whole content, CRC-checked. Raises "Eintrag fehlt in der ZIP-Datei: " + name,
   // and for a recorded size of kMaxReadSize or more (a size from another computer is not
   // trusted with memory) "Eintrag zu groß zum Lesen (2 GiB oder mehr): " + name.
@@ -56,11 +62,13 @@ public:
   TEntryStream OpenEntry(std::string_view name);
   // Reads every entry to its end (size and CRC-32 checked), checks that every file the
   // manifest names is there and that every entry belongs to a session or a project's memory.
+  // Reports the package bytes read of all entries'; asked to stop, raises TJobStopped
+  // (kVerifyStoppedText) between two pieces.
   struct TVerifyResult {
     std::vector<std::string> Problems;  // one German text each; none for a whole package
     std::size_t EntriesRead = 0;
   };
-  TVerifyResult Verify();
+  TVerifyResult Verify(const TJobProgress& progress = {});
   // Every indexed name that begins with prefix, sorted by UTF-16 code units.
   std::vector<std::string> EntriesUnder(std::string_view prefix) const;
 

@@ -2,6 +2,7 @@
 // checked by the entry stream), every entry the manifest names present, no entry that no
 // session names, and nothing that an import of every session would refuse. Entries are streamed, so memory stays flat however large the package is.
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -12,39 +13,59 @@
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
 #include "storage/package/package_state.h"
+#include "storage/package/progress.h"
 
 namespace {
 
 constexpr std::size_t kReadChunk = 256 * 1024;
 
-// Reads the entry to its recorded end; the stream raises on any mismatch.
-void ReadThrough(const zip::TZipReader& zip, std::size_t index, std::vector<char>& buffer) {
+// Reads the entry to its recorded end; the stream raises on any mismatch. after(share) is
+// told, after each piece, the share of the entry's stored bytes that the piece stands for.
+void ReadThrough(const zip::TZipReader& zip, std::size_t index, std::vector<char>& buffer,
+                 const std::function<void(std::uint64_t)>& after) {
   const auto stream = zip.OpenEntry(index);
-  std::uint64_t left = zip.Entries()[index].UncompressedSize;
+  const zip::TEntry& entry = zip.Entries()[index];
+  std::uint64_t left = entry.UncompressedSize;
   // An empty entry is checked by a read of nothing.
   if (left == 0) stream->Read(buffer.data(), 0);
+  std::uint64_t stored = 0;  // of the entry's stored bytes, reported so far
   while (left > 0) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
     ReadExact(*stream, buffer.data(), want);
     left -= want;
+    const std::uint64_t now =
+        zip::StoredShare(entry.CompressedSize, entry.UncompressedSize, entry.UncompressedSize - left);
+    after(now - stored);
+    stored = now;
   }
+  after(entry.CompressedSize - stored);
 }
 
 }  // namespace
 
-TImportPackage::TVerifyResult TImportPackage::Verify() {
+TImportPackage::TVerifyResult TImportPackage::Verify(const TJobProgress& progress) {
   TState& s = *FState;
   TVerifyResult result;
   std::vector<std::string>& problems = result.Problems;
   const auto& entries = s.Zip->Entries();
   std::vector<char> buffer(kReadChunk);
   std::set<std::string> damaged;
+  std::uint64_t total = 0;
+  for (const zip::TEntry& entry : entries) total += entry.CompressedSize;
+  std::uint64_t done = 0;
+  const auto after = [&](std::uint64_t stored) {
+    done += stored;
+    progress.Advance(done, total);
+    if (progress.StopAsked()) throw TJobStopped(std::string(kVerifyStoppedText));
+  };
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string name = NormalisedEntryName(entries[i].Name);
     if (name.ends_with('/')) continue;
     ++result.EntriesRead;
     try {
-      ReadThrough(*s.Zip, i, buffer);
+      ReadThrough(*s.Zip, i, buffer, after);
+    } catch (const TJobStopped&) {
+      throw;
     } catch (const TError& e) {
       problems.push_back(text::Format("Eintrag „%s“ ist beschädigt: %s", {name, e.what()}));
       damaged.insert(name);

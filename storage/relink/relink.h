@@ -48,20 +48,28 @@ TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std:
                        std::string_view accountId, const TLocations& loc);
 
 struct TRelinkResult {
+  int Chosen = 0;  // the sessions planned
   int Relinked = 0;
   std::int32_t MemoryFiles = 0;  // written into the new keys' memory folders
   std::int32_t MemoryKept = 0;   // a file of that name was there already and stayed
   // The memory folders under the old keys, which stay as they were.
   std::vector<std::string> MemoryLeft;
   std::string BackupDir;  // one for the whole run; empty when nothing had to be backed up
+  // Asked to stop while sessions were written: the ones counted are moved, the rest are not,
+  // and the same relink again moves them (kRelinkIncompleteText).
+  bool Stopped = false;
 };
 
 // Moves the planned sessions, of every account folder, in one run: one temporary package, one
 // import, one backup folder, progress counted over all of them. Raises TError; a run that ends
 // early leaves every file old or new, and running the same relink again completes it, which a
-// failure's message then says (kRelinkIncompleteText on a line of its own).
-TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProgressProc& progress);
+// failure's message then says (kRelinkIncompleteText on a line of its own). A stop request
+// while the temporary package is written raises TJobStopped (kRelinkStoppedText), with
+// nothing changed; later, the run stops before the next session (TRelinkResult::Stopped).
+TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TJobProgress& progress);
 
+inline constexpr std::string_view kRelinkStoppedText =
+    "Umhängen abgebrochen. Es wurde nichts geändert.";
 inline constexpr std::string_view kRelinkIncompleteText =
     "Das Umhängen ist nicht abgeschlossen. Dasselbe Umhängen noch einmal schließt es ab.";
 

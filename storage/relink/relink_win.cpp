@@ -170,7 +170,7 @@ TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std:
   return plan;
 }
 
-TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProgressProc& progress) {
+TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TJobProgress& progress) {
   const TPathMapper mapper = MoveMapper(plan.From, plan.To);
   std::vector<const TLocalSession*> sessions;
   std::vector<std::string> ids;
@@ -184,8 +184,24 @@ TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProg
   const TTemporaryPackage temporary;
   // The file history stays as it is: its folders are named by transcript ids, which do not
   // change, and its content is not rewritten.
-  ExportSessions(sessions, {.Memory = true, .History = false}, loc, temporary.Path(), {});
+  // One bar for both halves: the export into the temporary package fills its first half, the
+  // import its second. A stop during the export leaves everything as it was.
+  const auto half = [&progress](std::uint64_t base) {
+    return [&progress, base](std::uint64_t done, std::uint64_t total) {
+      progress.Advance(base + static_cast<std::uint64_t>(Permille(done, total)) / 2, 1000);
+    };
+  };
+  TJobProgress exporting;
+  exporting.Bytes = half(0);
+  exporting.Stop = progress.Stop;
+  try {
+    ExportSessions(sessions, {.Memory = true, .History = false}, loc, temporary.Path(), exporting);
+  } catch (const TJobStopped&) {
+    throw TJobStopped(std::string(kRelinkStoppedText));
+  }
   const auto package = TImportPackage::Open(temporary.Path());
+  TJobProgress importing = progress;
+  importing.Bytes = half(500);
   TImportResult imported;
   try {
     imported = ImportSessions(*package, ids, mapper, sessions.front()->Account,
@@ -194,15 +210,17 @@ TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TProg
                                .History = false,
                                .MovedCopies = &plan.OldCopies,
                                .Accounts = &accounts},
-                              loc, progress);
+                              loc, importing);
   } catch (const TError& e) {
     throw TError(std::string(e.what()) + "\r\n" + std::string(kRelinkIncompleteText));
   }
-  return {.Relinked = imported.Imported,
+  return {.Chosen = imported.Chosen,
+          .Relinked = imported.Imported,
           .MemoryFiles = imported.MemoryFiles,
           .MemoryKept = imported.MemoryKept,
           .MemoryLeft = OldMemoryFolders(package->Manifest(), mapper, loc),
-          .BackupDir = imported.BackupDir};
+          .BackupDir = imported.BackupDir,
+          .Stopped = imported.Stopped};
 }
 
 void RemoveLeftoverRelinkPackages() {

@@ -1,0 +1,51 @@
+#include "ui/job_status_win.h"
+
+#include <commctrl.h>
+
+#include "system/wide_win.h"
+#include "ui/controls_win.h"
+#include "ui/progress_meter.h"
+#include "ui/window_texts.h"
+
+TJobStatus::TJobStatus(TControlBuilder& build, HWND page, TLayoutNode& root, TJobStatusArgs args) {
+  TLayoutNode& row = root.Add(Docked(TDock::Bottom, 23, {6, 0, 6, 4}));
+  FText = build.AddLabel(page, row, {.Dock = Docked(TDock::Client, 0, {3, 0, 3, 0}),
+                                     .Id = args.TextId,
+                                     .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP});
+  FBar = build.CreateControl(page, PROGRESS_CLASSW, "", 0, args.BarId);
+  ::SendMessageW(FBar, PBM_SETRANGE32, 0, 1000);
+  FBarNode = &row.Add(Docked(TDock::Right, 180, {6, 4, 3, 4}), FBar);
+  FStop = build.AddButton(page, row, {.Caption = std::string(kStopCaption),
+                                      .Side = TDock::Right,
+                                      .Size = 100,
+                                      .Id = args.StopId,
+                                      .OnClick = std::move(args.OnStop)});
+  FStopNode = row.Children.back().get();
+  ShowNode(*FBarNode, false);
+  ShowNode(*FStopNode, false);
+}
+
+void TJobStatus::SetText(const std::string& text) const { SetWindowTextUtf8(FText, text); }
+
+void TJobStatus::Begin() {
+  FRunning = true;
+  ::SendMessageW(FBar, PBM_SETPOS, 0, 0);
+  ::EnableWindow(FStop, TRUE);
+  ShowNode(*FBarNode, true);
+  ShowNode(*FStopNode, true);
+}
+
+void TJobStatus::Advance(std::uint64_t done, std::uint64_t total) const {
+  ::SendMessageW(FBar, PBM_SETPOS, static_cast<WPARAM>(Permille(done, total)), 0);
+}
+
+void TJobStatus::Stopping() const {
+  ::EnableWindow(FStop, FALSE);
+  SetText(std::string(kStoppingText));
+}
+
+void TJobStatus::End() {
+  FRunning = false;
+  ShowNode(*FBarNode, false);
+  ShowNode(*FStopNode, false);
+}
