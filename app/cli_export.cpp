@@ -5,6 +5,7 @@
 #include "app/cli_args.h"
 #include "app/cli_commands.h"
 #include "app/cli_output.h"
+#include "app/cli_stop.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "storage/local/catalogue.h"
@@ -55,7 +56,7 @@ int RunExport(std::span<const std::string> args) {
                                            : " Archivierte Sitzungen zählen nur mit --archived."));
   }
   job.Options = {.Memory = !parsed.Has("--no-memory"), .History = !parsed.Has("--no-history")};
-  WriteOut(RunExportJob(job, [](const std::string& step) { WriteErr(step + "\r\n"); }) + "\r\n");
+  WriteOut(RunExportJob(job, ConsoleProgress()) + "\r\n");
   return kExitOk;
 }
 

@@ -6,6 +6,7 @@
 #include "app/cli_args.h"
 #include "app/cli_commands.h"
 #include "app/cli_output.h"
+#include "app/cli_stop.h"
 #include "app/cli_table.h"
 #include "base/error.h"
 #include "base/text.h"
@@ -185,10 +186,10 @@ int RunImport(std::span<const std::string> args) {
                                    .Memory = !parsed.Has("--no-memory"),
                                    .History = !parsed.Has("--no-history")},
                        .Loc = loc};
-  PrintResult(parsed, RunImportJob(job, [](const std::string& progress) {
-                WriteErr(progress + "\r\n");
-              }));
-  return kExitOk;
+  const TImportResult result = RunImportJob(job, ConsoleProgress());
+  PrintResult(parsed, result);
+  // Stopped by Ctrl+C: what was done is printed, but the run is not complete.
+  return result.Stopped ? kExitFailed : kExitOk;
 }
 
 }  // namespace

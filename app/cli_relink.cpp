@@ -5,6 +5,7 @@
 #include "app/cli_args.h"
 #include "app/cli_commands.h"
 #include "app/cli_output.h"
+#include "app/cli_stop.h"
 #include "app/cli_table.h"
 #include "base/error.h"
 #include "base/text.h"
@@ -114,14 +115,13 @@ int RunRelink(std::span<const std::string> args) {
     WriteErr(ClaudeRunningLine("umhängen") + "\r\n");
     return kExitRefused;
   }
-  const TRelinkResult result =
-      Relink(plan, loc, [](const std::string& progress) { WriteErr(progress + "\r\n"); });
+  const TRelinkResult result = Relink(plan, loc, ConsoleProgress());
   if (json) {
     WriteJson(PlanJson(plan, account, &result));
   } else {
     WriteOut(ResultText(plan, result));
   }
-  return kExitOk;
+  return result.Stopped ? kExitFailed : kExitOk;
 }
 
 }  // namespace
