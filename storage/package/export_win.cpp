@@ -124,12 +124,14 @@ private:
         IsFolder(MemoryFolder(loc_, t.ProjectKey)))
       memoryProjects_.emplace(t.ProjectKey, projectPath);
 
-    // Written for every session that names the transcript: each session's list says what the
-    // import may restore for it.
+    // Listed for every session that names the transcript, since each session's list says
+    // what the import may restore for it, but packed once, as the transcript is: a name that
+    // repeats with other bytes makes a package that readers read differently.
     if (options_.History) {
       const std::string folder = CombinePath(loc_.FileHistoryDir(), t.CliSessionId);
-      if (IsFolder(folder)) {
-        ListFolderForZip(folder, "file-history/" + t.CliSessionId, files);
+      if (historyFound_.contains(t.CliSessionId) || IsFolder(folder)) {
+        if (historyFound_.insert(t.CliSessionId).second)
+          ListFolderForZip(folder, "file-history/" + t.CliSessionId, files);
         entry.FileHistory.push_back(t.CliSessionId);
       }
     }
@@ -140,6 +142,7 @@ private:
   std::vector<TSessionFiles> sessions_;
   std::vector<TPackedFile> memories_;
   std::set<std::string> writtenTranscripts_;
+  std::set<std::string> historyFound_;  // transcript ids whose file history is packed
   std::map<std::string, std::string> memoryProjects_;  // projectKey to projectPath
   std::set<std::string> memoryAsked_;                  // project keys looked for
   TManifest manifest_;

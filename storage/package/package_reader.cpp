@@ -1,16 +1,39 @@
 // The package reader's checks and lookups over any stream; the package file itself is opened
 // (and locked) by the Windows part.
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include "base/error.h"
+#include "base/stream.h"
 #include "base/text.h"
+#include "base/zip_read.h"
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
 #include "storage/package/package_state.h"
 
 namespace {
+
+// Whether two entries store the same bytes the same way: then they mean one content.
+bool SameStoredData(TInputStream& source, const zip::TEntry& a, const zip::TEntry& b) {
+  if (a.Method != b.Method || a.Crc32 != b.Crc32 || a.CompressedSize != b.CompressedSize ||
+      a.UncompressedSize != b.UncompressedSize)
+    return false;
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string x(kPiece, '\0'), y(kPiece, '\0');
+  for (std::uint64_t done = 0; done < a.CompressedSize;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, a.CompressedSize - done));
+    source.Seek(a.DataOffset + done);
+    ReadExact(source, x.data(), n);
+    source.Seek(b.DataOffset + done);
+    ReadExact(source, y.data(), n);
+    if (std::memcmp(x.data(), y.data(), n) != 0) return false;
+    done += n;
+  }
+  return true;
+}
 
 constexpr std::string_view kManifestName = "manifest.json";
 
@@ -111,10 +134,12 @@ std::unique_ptr<TImportPackage> TImportPackage::OpenStream(std::unique_ptr<TInpu
     if (!IsSafeEntryName(name))
       throw TError(InvalidEntryText(name));
     if (name.ends_with('/')) continue;
-    // Other readers take the first of two equal names, this one would take the last: which
-    // content a package means must not depend on the reader.
+    // Other readers take the first of two equal names, others the last: which content a
+    // package means must not depend on the reader. A repeat of the very same stored bytes
+    // means one content whichever is taken; the export of a shared transcript's file history
+    // once wrote it so, for each session that names it.
     const auto [at, isNew] = state->Index.try_emplace(name, i);
-    if (!isNew)
+    if (!isNew && !SameStoredData(*state->Source, entries[at->second], entries[i]))
       throw TError(text::Format("Der Eintrag „%s“ kommt in %s mehrmals vor.", {name, state->ZipFile}));
   }
   if (!state->Index.contains(std::string(kManifestName)))

@@ -205,7 +205,7 @@ TEST_F(CliInfo, VerifyRefusesPackagesThatReadersWouldReadDifferently) {
     std::string archive;
     std::string message;
   } rows[] = {
-      {"manifest twice", ziptest::WriteArchive({{"manifest.json", kManifest}, {"manifest.json", kManifest}}),
+      {"manifest twice", ziptest::WriteArchive({{"manifest.json", kManifest}, {"manifest.json", kManifest + " "}}),
        "Der Eintrag „manifest.json“ kommt in %s mehrmals vor."},
       {"session twice", ziptest::WriteArchive({{"manifest.json", twice}}),
        "Die Sitzung „local_a“ steht mehrmals in manifest.json."},

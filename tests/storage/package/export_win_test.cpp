@@ -2,6 +2,7 @@
 // which order, the manifest byte for byte, the progress texts, and what a failed run leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <regex>
 
@@ -305,7 +306,7 @@ TEST_F(ExportFixture, EntriesInOrderWithTheirContent) {
   const std::string b = kBerichte;
   // Per session its metadata, then per transcript the transcript, its companion folder (files
   // before subfolders; empty folders leave nothing) and its file history; the shared
-  // transcript once, its file history for each session; memory in key order; the manifest.
+  // transcript and its file history once; memory in key order; the manifest.
   EXPECT_EQ(Names(entries), (std::vector<std::string>{
                                 "sessions/local_maerz.json",
                                 b + "/t-maerz.jsonl",
@@ -315,7 +316,6 @@ TEST_F(ExportFixture, EntriesInOrderWithTheirContent) {
                                 b + "/t-alt.jsonl",
                                 "sessions/local_april.json",
                                 b + "/t-april.jsonl",
-                                "file-history/t-maerz/abc@v1",
                                 "sessions/local_leer.json",
                                 "sessions/local_steuer.json",
                                 "projects/Projekt-X/t-steuer.jsonl",
@@ -338,6 +338,16 @@ TEST_F(ExportFixture, EntriesInOrderWithTheirContent) {
     if (const auto source = sources.find(name); source != sources.end()) {
       EXPECT_EQ(content, wintest::GetFile(source->second)) << name;
     }
+  }
+  // Regression: the shared file history, packed twice, made a package the reader refused; both
+  // sessions still name it.
+  const auto package = TImportPackage::Open(zipName);
+  for (const char* id : {"local_maerz", "local_april"}) {
+    const auto& sessions = package->Manifest().Sessions;
+    const auto session = std::find_if(sessions.begin(), sessions.end(),
+                                      [&](const auto& s) { return s->SessionId == id; });
+    ASSERT_NE(session, sessions.end());
+    EXPECT_EQ((*session)->FileHistory, std::vector<std::string>{"t-maerz"}) << id;
   }
 }
 

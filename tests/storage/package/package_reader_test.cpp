@@ -214,8 +214,17 @@ TEST(PackageReader, AmbiguousPackagesRefused) {
   const std::string manifest = R"({"format": "claude-mappenzug", "version": 1, "sessions": [)" + session + "]}";
   const OpenRow rows[] = {
       {"manifest twice", [] {
-         return ziptest::WriteArchive({{"manifest.json", kManifest}, {"manifest.json", kManifest}});
+         return ziptest::WriteArchive({{"manifest.json", kManifest}, {"manifest.json", kManifest + std::string(" ")}});
        }, "Der Eintrag „manifest.json“ kommt in paket.zip mehrmals vor."},
+      // Regression: the export once wrote a shared transcript's file history for each session
+      // that names it, and such packages could not be opened.
+      {"the same bytes twice", [] {
+         return Package({{"file-history/t/a@v1", "alt"}, {"file-history/t/a@v1", "alt"}});
+       }, ""},
+      {"the same size and CRC-32, other bytes", [] {
+         // "plumless" and "buckeroo" share their CRC-32.
+         return Package({{"file-history/t/a@v1", "plumless"}, {"file-history/t/a@v1", "buckeroo"}});
+       }, "Der Eintrag „file-history/t/a@v1“ kommt in paket.zip mehrmals vor."},
       {"metadata twice",
        [] { return Package({{"sessions/local_a.json", "{}"}, {"sessions/local_a.json", R"({"x": 1})"}}); },
        "Der Eintrag „sessions/local_a.json“ kommt in paket.zip mehrmals vor."},
