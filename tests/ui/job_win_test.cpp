@@ -1,0 +1,209 @@
+// The long jobs in the window: the progress bar and "Abbrechen" beside the status while a job
+// runs, what a stopped export and a closed window leave, and "Prüfen" on a whole and a damaged
+// package.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <regex>
+
+#include "base/zip_read.h"
+#include "storage/files/file_stream.h"
+#include "storage/package/export.h"
+#include "storage/package/package_reader.h"
+#include "tests/app/cli_run_win.h"
+#include "tests/storage/win_util.h"
+#include "tests/ui/form_fixture_win.h"
+#include "tests/ui/window_driver_win.h"
+#include "ui/uHaupt.h"
+#include "ui/window_texts.h"
+
+namespace {
+
+using windowtest::Click;
+using windowtest::DropOf;
+using windowtest::Focus;
+using windowtest::Pump;
+using windowtest::PumpUntil;
+using windowtest::TDialogAnswer;
+using windowtest::Text;
+using windowtest::TickRowByKey;
+using wintest::Exists;
+using wintest::GetFile;
+using wintest::PutFile;
+
+bool Shown(HWND window) { return ::IsWindowVisible(window) != FALSE; }
+
+class JobTest : public windowtest::TFormFixture {
+protected:
+  // On one processor the export's threads share it, so that a job of a few dozen megabytes
+  // still runs when a dialog has been answered.
+  void SetUp() override {
+    TFormFixture::SetUp();
+    ::GetProcessAffinityMask(::GetCurrentProcess(), &processors, &systemProcessors);
+  }
+  void TearDown() override { ::SetProcessAffinityMask(::GetCurrentProcess(), processors); }
+
+  // Webshop's transcript made long enough that an export of it on one processor is still
+  // running when the test presses "Abbrechen": random text, which deflate works hardest on,
+  // repeated at distances beyond deflate's reach.
+  void MakeWebshopLong() {
+    ASSERT_TRUE(::SetProcessAffinityMask(::GetCurrentProcess(), 1));
+    std::mt19937 random(7);
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string block;
+    while (block.size() < (1u << 20)) {
+      block += "{\"t\":\"";
+      for (int i = 0; i < 200; ++i) block += kAlphabet[random() % 62];
+      block += "\"}\n";
+    }
+    std::string text = "{\"cwd\":\"C:\\\\Code\\\\webshop\"}\n";
+    for (int i = 0; i < 48; ++i) text += block;
+    PutFile(root + "\\home\\.claude\\projects\\k\\t-local_web.jsonl", text);
+  }
+
+  DWORD_PTR processors = 0;
+  DWORD_PTR systemProcessors = 0;
+
+  // Starts the export of the first listed session (Webshop) into target, over an earlier
+  // file: the save dialog and Wine's replace question answered, the job running, its end not
+  // yet handled.
+  void StartExport(const TMainForm& form, const std::string& target) {
+    TickRowByKey(form.Control(kIdExportList), 0);
+    const auto save = TDialogAnswer::SaveAs(target);
+    const auto replace = TDialogAnswer::Press("", "Ja");
+    ::SetFocus(form.Control(kIdExportButton));
+    ::SendMessageW(form.Control(kIdExportButton), BM_CLICK, 0, 0);
+    ASSERT_TRUE(save->Answered());
+    ASSERT_TRUE(form.Busy());
+  }
+};
+
+TEST_F(JobTest, StoppedExportLeavesNothingAndKeepsTheEarlierFile) {
+  MakeWebshopLong();
+  const auto form = Open();
+  const HWND bar = form->Control(kIdExportProgress);
+  const HWND stop = form->Control(kIdExportStop);
+  EXPECT_FALSE(Shown(bar));
+  EXPECT_FALSE(Shown(stop));
+  const std::string target = root + "\\home\\Downloads\\Paket.zip";
+  PutFile(target, "das Paket von gestern");
+  StartExport(*form, target);
+  // While it runs: the bar and an enabled "Abbrechen", which has the focus that the disabled
+  // "Exportieren …" had.
+  EXPECT_TRUE(Shown(bar));
+  EXPECT_TRUE(Shown(stop));
+  EXPECT_TRUE(::IsWindowEnabled(stop));
+  EXPECT_EQ(Text(stop), "Abbre&chen");
+  EXPECT_EQ(Focus(), stop);
+  ::SendMessageW(stop, BM_CLICK, 0, 0);
+  EXPECT_FALSE(::IsWindowEnabled(stop)) << "pressed once";
+  EXPECT_EQ(Text(form->Control(kIdExportStatus)), "Wird abgebrochen …");
+
+  ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
+  EXPECT_EQ(Text(form->Control(kIdExportStatus)), std::string(kExportStoppedText));
+  EXPECT_EQ(GetFile(target), "das Paket von gestern");
+  EXPECT_FALSE(Exists(target + ".mz-tmp"));
+  EXPECT_TRUE(shown.empty()) << "nothing to show in Explorer";
+  EXPECT_FALSE(Shown(bar));
+  EXPECT_FALSE(Shown(stop));
+  EXPECT_EQ(Focus(), form->Control(kIdExportButton)) << "the focus back where the user had it";
+  EXPECT_TRUE(::IsWindowEnabled(form->Control(kIdExportButton)));
+}
+
+TEST_F(JobTest, TheBarFillsAndAWholeExportEndsAsBefore) {
+  const auto form = Open();
+  const HWND bar = form->Control(kIdExportProgress);
+  const std::string target = root + "\\home\\Downloads\\Paket.zip";
+  PutFile(target, "alt");
+  StartExport(*form, target);
+  ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
+  EXPECT_EQ(Text(form->Control(kIdExportStatus)), "1 Sitzung exportiert: " + target);
+  EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 1000) << "all planned bytes were read";
+  EXPECT_FALSE(Shown(bar));
+  EXPECT_TRUE(TImportPackage::Open(target)->HasEntry("sessions/local_web.json"));
+}
+
+// "Abbrechen und schließen": the job stops at its next safe point and the window closes.
+TEST_F(JobTest, ClosingCanStopTheJob) {
+  MakeWebshopLong();
+  const auto form = Open();
+  const std::string target = root + "\\home\\Downloads\\Paket.zip";
+  PutFile(target, "das Paket von gestern");
+  StartExport(*form, target);
+  const auto question = TDialogAnswer::Press("Warnung", "Abbrechen und schließen");
+  ::SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(question->Answered());
+  EXPECT_NE(question->Texts().find("„Abbrechen und schließen“: Die Arbeit hört an der nächsten "
+                                   "sicheren Stelle auf, dann schließt sich Mappenzug."),
+            std::string::npos)
+      << question->Texts();
+  ASSERT_TRUE(PumpUntil([&] { return form->Handle() == nullptr; })) << "still open";
+  EXPECT_EQ(GetFile(target), "das Paket von gestern");
+  EXPECT_FALSE(Exists(target + ".mz-tmp"));
+}
+
+class VerifyTest : public JobTest {
+protected:
+  void SetUp() override {
+    JobTest::SetUp();
+    package = root + "\\Paket.zip";
+    const auto run = clitest::RunCli({"export", "-o", package, "--all", "--archived"});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+  }
+  // Presses "Prüfen" on the package and answers the dialog that reports the check.
+  std::string Verify(const std::string& file, const std::string& caption) {
+    const auto form = Open();
+    ::SendMessageW(form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({file})), 0);
+    ::SendMessageW(form->Control(kIdTabs), TCM_SETCURFOCUS, 1, 0);
+    Pump();
+    const HWND button = form->Control(kIdVerifyButton);
+    EXPECT_TRUE(::IsWindowEnabled(button));
+    EXPECT_EQ(Text(button), "P&rüfen");
+    const auto answer = TDialogAnswer::Press(caption, "OK");
+    Click(button);
+    EXPECT_TRUE(answer->Answered()) << caption;
+    EXPECT_TRUE(PumpUntil([&] { return !form->Busy(); }));
+    EXPECT_FALSE(Shown(form->Control(kIdImpProgress)));
+    return answer->Texts();
+  }
+  std::string package;
+};
+
+TEST_F(VerifyTest, AWholePackageIsComplete) {
+  EXPECT_EQ(Verify(package, "Informationen"),
+            "Informationen\nDie Export-Datei ist vollständig: 9 Einträge geprüft.\nOK");
+}
+
+TEST_F(VerifyTest, ADamagedPackageNamesItsProblems) {
+  // One byte of Webshop's transcript changed where it is stored: its CRC-32 no longer fits.
+  std::string bytes = GetFile(package);
+  {
+    TViewInputStream view(bytes);
+    const zip::TZipReader reader(view);
+    for (const zip::TEntry& entry : reader.Entries()) {
+      if (entry.Name != "projects/k/t-local_web.jsonl") continue;
+      bytes[entry.DataOffset + entry.CompressedSize / 2] ^= 0x55;
+    }
+  }
+  const std::string damaged = root + "\\beschädigt.zip";
+  PutFile(damaged, bytes);
+  const std::string texts = Verify(damaged, "Warnung");
+  std::smatch problem;
+  ASSERT_TRUE(std::regex_search(texts, problem, std::regex("Eintrag „projects/k/t-local_web\\.jsonl“ "
+                                                           "ist beschädigt: [^\r\n]+")))
+      << texts;
+  EXPECT_NE(texts.find("\nDie Export-Datei ist nicht in Ordnung: 1 Problem gefunden.\nOK"),
+            std::string::npos)
+      << texts;
+  // The command line's check says the same.
+  const auto run = clitest::RunCli({"info", "--verify", damaged});
+  EXPECT_EQ(run.exitCode, 1u);
+  EXPECT_NE(run.out.find(problem.str() + "\r\nDie Export-Datei ist nicht in Ordnung: 1 Problem gefunden."),
+            std::string::npos)
+      << run.out;
+}
+
+}  // namespace
