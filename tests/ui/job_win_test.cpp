@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <regex>
 
@@ -13,6 +14,7 @@
 #include "storage/files/file_stream.h"
 #include "storage/package/export.h"
 #include "storage/package/package_reader.h"
+#include "system/wide_win.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/win_util.h"
 #include "tests/ui/form_fixture_win.h"
@@ -204,6 +206,65 @@ TEST_F(VerifyTest, ADamagedPackageNamesItsProblems) {
   EXPECT_NE(run.out.find(problem.str() + "\r\nDie Export-Datei ist nicht in Ordnung: 1 Problem gefunden."),
             std::string::npos)
       << run.out;
+}
+
+// An import stopped with "Abbrechen": the result says how far it came and names the backup
+// folder. Given trees by window_import_stop.sh, which then checks with the crash test's checker
+// that every session is whole or untouched and every replaced original backed up.
+TEST_F(JobTest, StoppedImportSaysHowFarItCame) {
+  const char* packageFile = std::getenv("MZ_STOP_PACKAGE");
+  if (!packageFile) GTEST_SKIP() << "run by window_import_stop.sh";
+  const std::string tree = std::getenv("MZ_STOP_TREE");
+  const std::string account = std::getenv("MZ_STOP_ACCOUNT");
+  env.Set("MAPPENZUG_APPDIR", (tree + "\\appdata\\Claude").c_str());
+  env.Set("MAPPENZUG_CONFIGDIR", (tree + "\\home\\.claude").c_str());
+  env.Set("MAPPENZUG_HOME", (tree + "\\home").c_str());
+  env.Set("USERPROFILE", (tree + "\\home").c_str());
+  const auto form = Open();
+  ::SendMessageW(form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({packageFile})), 0);
+  ::SendMessageW(form->Control(kIdTabs), TCM_SETCURFOCUS, 1, 0);
+  Pump();
+  // The account the checker was prepared for, chosen in the account bar.
+  const HWND accounts = form->Control(kIdAccountBox);
+  const std::string caption = "Konto " + account.substr(0, 8) + "… / Org " +
+                              account.substr(account.find('/') + 1, 8) + "…";
+  int chosen = -1;
+  const int count = static_cast<int>(::SendMessageW(accounts, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[256] = {};
+    ::SendMessageW(accounts, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    if (FromWide(text).starts_with(caption)) chosen = i;
+  }
+  ASSERT_GE(chosen, 0) << caption;
+  ::SendMessageW(accounts, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+  ::SendMessageW(::GetParent(accounts), WM_COMMAND, MAKEWPARAM(kIdAccountBox, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(accounts));
+  Click(form->Control(kIdOverwrite));
+  Click(form->Control(kIdImpTickAll));
+
+  const auto result = TDialogAnswer::Press("Informationen", "OK");
+  Click(form->Control(kIdImportButton));
+  ASSERT_TRUE(form->Busy());
+  EXPECT_TRUE(Shown(form->Control(kIdImpProgress)));
+  // Stopped once the second session has begun: at least one is whole.
+  const HWND status = form->Control(kIdImpStatus);
+  ASSERT_TRUE(PumpUntil([&] { return Text(status).starts_with("2/") || !form->Busy(); }));
+  ASSERT_TRUE(form->Busy()) << "ended before it could be stopped";
+  Click(form->Control(kIdImpStop));
+  ASSERT_TRUE(result->Answered());
+  ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
+  const std::string texts = result->Texts();
+  std::smatch counts;
+  ASSERT_TRUE(std::regex_search(texts, counts, std::regex("\nImport abgebrochen: (\\d+) von (\\d+) "
+                                                          "Sitzungen importiert\\.\r?\n")))
+      << texts;
+  const int imported = std::stoi(counts[1]);
+  EXPECT_GE(imported, 1);
+  EXPECT_LT(imported, std::stoi(counts[2]));
+  EXPECT_NE(texts.find("Sicherung der alten Dateien: " + tree + "\\home\\.claude\\backups\\mappenzug-"),
+            std::string::npos)
+      << texts;
+  EXPECT_FALSE(Shown(form->Control(kIdImpProgress)));
 }
 
 }  // namespace
