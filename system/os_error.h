@@ -7,7 +7,7 @@
 // The system's message for an error code, without trailing blanks, line ends and full stops.
 std::string OsErrorText(std::uint32_t code);
 
-// Throws TError with pattern filled with path and the system's text for code, for example
-// "Datei %s kann nicht geöffnet werden: %s".
+// Throws TError with pattern (one of storage/files/fs.h's, for example) filled with path and the
+// system's text for code.
 [[noreturn]] void ThrowOsError(std::string_view pattern, std::string_view path,
                                std::uint32_t code);

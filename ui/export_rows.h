@@ -42,7 +42,7 @@ struct TSelectionTotals {
 };
 // Count and size of the ticked sessions; ids of sessions that no longer exist do not count.
 TSelectionTotals TickedTotals(const TSessionList& sessions, const std::set<std::string>& tickedIds);
-// "Nichts ausgewählt", or "%d Sitzungen, %s" with the singular for one.
+// Nothing chosen, or the count of sessions (the singular for one) and their size.
 std::string SummaryText(std::size_t count, std::string_view sizeText);
 
 inline constexpr std::string_view kNothingTickedText = "Bitte zuerst Sitzungen anhaken.";

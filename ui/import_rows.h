@@ -48,7 +48,7 @@ std::string FolderText(const TImportPreview& row);
 // The same for any folder on this computer and whether it exists.
 std::string FolderText(const std::string& folder, bool exists);
 
-// "neu", "wird überschrieben" or "vorhanden, wird übersprungen".
+// The row's status as the list shows it: new, to be overwritten, or present and skipped.
 std::string StatusText(const TImportPreview& row, bool overwrite);
 
 // The texts of a preview row under kImportColumns.

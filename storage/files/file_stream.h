@@ -13,7 +13,7 @@
 class TFileInputStream final : public TInputStream {
 public:
   enum class TSharing { Everything, ReadOnly };
-  // Throws "Datei %s kann nicht geöffnet werden: %s".
+  // Throws kCannotOpenFile (fs.h).
   explicit TFileInputStream(std::string_view path, TSharing sharing = TSharing::Everything);
   ~TFileInputStream() override;
   TFileInputStream(const TFileInputStream&) = delete;

@@ -19,6 +19,7 @@
 // The patterns of the file system's messages: the path as the user gave it, then the system's
 // text.
 inline constexpr std::string_view kCannotCreateFile = "Datei %s kann nicht angelegt werden: %s";
+inline constexpr std::string_view kCannotOpenFile = "Datei %s kann nicht geöffnet werden: %s";
 inline constexpr std::string_view kCannotCreateFolder = "Ordner %s kann nicht angelegt werden: %s";
 inline constexpr std::string_view kCannotWrite = "%s kann nicht geschrieben werden: %s";
 

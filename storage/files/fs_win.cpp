@@ -167,7 +167,7 @@ TFileInputStream::TFileInputStream(std::string_view path, TSharing sharing)
       nullptr, OPEN_EXISTING, everything ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_FLAG_RANDOM_ACCESS,
       nullptr));
   if (!impl_->file)
-    ThrowOsError("Datei %s kann nicht geöffnet werden: %s", path, ::GetLastError());
+    ThrowOsError(kCannotOpenFile, path, ::GetLastError());
 }
 
 TFileInputStream::~TFileInputStream() = default;

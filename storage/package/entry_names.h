@@ -16,7 +16,8 @@
 // name once.
 bool IsSafeEntryName(std::string_view name);
 
-// "Ungültiger Eintrag in der ZIP-Datei: " + the name as text::Visible shows it.
+// The refusal of an entry name that IsSafeEntryName refuses, with the name as text::Visible
+// shows it.
 std::string InvalidEntryText(std::string_view name);
 
 // The name with every "\" made "/", as the reader indexes and checks names.

@@ -93,7 +93,7 @@ std::unique_ptr<zip::TZipReader> OpenArchive(TInputStream& source, const std::st
 
 std::size_t TImportPackage::TState::Find(std::string_view name) const {
   const auto it = Index.find(std::string(name));
-  if (it == Index.end()) throw TError("Eintrag fehlt in der ZIP-Datei: " + std::string(name));
+  if (it == Index.end()) throw TError(std::string(kMissingEntryPrefix) + std::string(name));
   return it->second;
 }
 
@@ -173,7 +173,7 @@ std::uint64_t TImportPackage::StoredSize(std::string_view name) const {
 std::string TImportPackage::ReadEntry(std::string_view name) {
   const std::size_t i = FState->Find(name);
   if (FState->Zip->Entries()[i].UncompressedSize >= kMaxReadSize)
-    throw TError("Eintrag zu groß zum Lesen (2 GiB oder mehr): " + std::string(name));
+    throw TError(std::string(kTooLargeToReadPrefix) + std::string(name));
   try {
     return FState->Zip->ReadEntry(i);
   } catch (const TError& e) {

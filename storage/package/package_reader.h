@@ -19,6 +19,11 @@
 inline constexpr std::string_view kVerifyStoppedText =
     "Prüfung abgebrochen: Die Export-Datei wurde nicht ganz gelesen.";
 
+// The start of the messages for an entry that the package lacks, and for one too large to read
+// into memory; the entry's name follows.
+inline constexpr std::string_view kMissingEntryPrefix = "Eintrag fehlt in der ZIP-Datei: ";
+inline constexpr std::string_view kTooLargeToReadPrefix = "Eintrag zu groß zum Lesen (2 GiB oder mehr): ";
+
 class TImportPackage {
 public:
   // Opens and checks the package; raises TError with the German message of the first failed
@@ -47,9 +52,9 @@ public:
   bool HasEntry(std::string_view name) const;
   // The bytes the entry takes in the package (compressed); 0 for a name the package lacks.
   std::uint64_t StoredSize(std::string_view name) const;
-  // The entry's whole content, CRC-checked. Raises "Eintrag fehlt in der ZIP-Datei: " + name,
+  // The entry's whole content, CRC-checked. Raises kMissingEntryPrefix + name,
   // and for a recorded size of kMaxReadSize or more (a size from another computer is not
-  // trusted with memory) "Eintrag zu groß zum Lesen (2 GiB oder mehr): " + name.
+  // trusted with memory) kTooLargeToReadPrefix + name.
   static constexpr std::uint64_t kMaxReadSize = std::uint64_t{1} << 31;
   std::string ReadEntry(std::string_view name);
   // A decompressing stream over the entry for a copy of exactly Size bytes: a copy that took

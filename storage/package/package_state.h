@@ -21,7 +21,7 @@ struct TImportPackage::TState {
   std::unordered_map<std::string, std::size_t> Index;
   std::unique_ptr<TManifest> Manifest;
 
-  // The entry's position; raises "Eintrag fehlt in der ZIP-Datei: " + name when absent.
+  // The entry's position; raises kMissingEntryPrefix + name when absent.
   std::size_t Find(std::string_view name) const;
 
   // See TImportPackage::OpenEntry.

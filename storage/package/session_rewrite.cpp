@@ -12,9 +12,9 @@ std::string RewriteSessionJson(std::string_view data, const TPathMapper& mapper)
     // the import takes it the same way.
     metadata = json::Parse(text::RepairUtf8(data));
   } catch (const json::ParseError&) {
-    throw TError("Sitzungseintrag ist kein gültiges JSON.");
+    throw TError(std::string(kSessionNotJsonText));
   }
-  if (!metadata.IsObject()) throw TError("Sitzungseintrag ist kein gültiges JSON.");
+  if (!metadata.IsObject()) throw TError(std::string(kSessionNotJsonText));
   // These tie the session to windows and tabs of the source computer's running application.
   for (const std::string_view key : {"bridgeSessionIds", "chromeTabGroupId",
                                      "terminalClaudeTabOrdinal"})

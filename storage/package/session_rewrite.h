@@ -6,7 +6,9 @@
 
 #include "paths/path_mapper.h"
 
+inline constexpr std::string_view kSessionNotJsonText = "Sitzungseintrag ist kein gültiges JSON.";
+
 // The metadata as the import writes it: the members that tie a session to the source
 // computer's running application removed, compact JSON, paths rewritten. Raises
-// "Sitzungseintrag ist kein gültiges JSON." for text that is no JSON object.
+// kSessionNotJsonText for text that is no JSON object.
 std::string RewriteSessionJson(std::string_view data, const TPathMapper& mapper);
