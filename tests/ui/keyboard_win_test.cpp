@@ -161,6 +161,9 @@ TEST_F(KeyboardTest, EnterPressesTheButtonReachedByTabOutOfTheRuleGrid) {
 
   for (std::size_t row = 0; row < rules; ++row) PressKeys({VK_UP});
   ASSERT_EQ(CurrentRule(*form), 0);
+  // Before the grid come "Prüfen", then "Export-Datei öffnen …".
+  PressKeys({VK_SHIFT, VK_TAB});
+  ASSERT_EQ(Focus(), form->Control(kIdVerifyButton));
   PressKeys({VK_SHIFT, VK_TAB});
   ASSERT_EQ(Focus(), form->Control(kIdOpenPackage));
   const auto open = TDialogAnswer::SaveAs(package);
