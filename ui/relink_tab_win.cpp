@@ -7,11 +7,16 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "base/error.h"
 #include "base/text.h"
 #include "storage/files/fs.h"
 #include "storage/local/catalogue.h"
+#include "storage/local/locations.h"
 #include "storage/package/progress.h"
 #include "storage/relink/relink.h"
 #include "system/environment.h"

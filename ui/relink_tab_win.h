@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "storage/local/catalogue.h"
 #include "storage/relink/relink.h"
@@ -40,7 +40,6 @@ public:
   bool OnStaticColor(HDC, HWND, LRESULT&) override { return false; }
 
 private:
-  void BuildFolderBar(HWND& label, std::string_view labelText, int labelId);
   void BuildFromBar();
   void BuildToBar();
   void BuildList();
