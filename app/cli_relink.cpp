@@ -8,13 +8,12 @@
 #include "app/cli_stop.h"
 #include "app/cli_table.h"
 #include "base/error.h"
-#include "base/text.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
 #include "storage/local/running.h"
 #include "storage/relink/relink.h"
 #include "system/environment.h"
-#include "ui/import_rows.h"
+#include "ui/relink_rows.h"
 
 namespace {
 
@@ -53,29 +52,6 @@ json::Value PlanJson(const TRelinkPlan& plan, const std::string& account,
   return v;
 }
 
-// What moves where: "alt → neu" per transcript whose project folder changes.
-std::string MovesText(const TRelinkSession& item) {
-  std::string text;
-  for (std::size_t i = 0; i < item.OldKeys.size(); ++i) {
-    if (item.OldKeys[i] == item.NewKeys[i]) continue;
-    if (!text.empty()) text += ", ";
-    text += item.OldKeys[i] + " → " + item.NewKeys[i];
-  }
-  return text.empty() ? "–" : text;
-}
-
-std::string ResultText(const TRelinkPlan& plan, const TRelinkResult& result) {
-  std::string out = text::Format("%s umgehängt: %s → %s\r\n",
-                                 {text::Sessions(static_cast<std::uint64_t>(result.Relinked)),
-                                  plan.From, plan.To});
-  if (result.MemoryFiles + result.MemoryKept > 0)
-    out += MemoryResultText(result.MemoryFiles, result.MemoryKept) + "\r\n";
-  for (const std::string& folder : result.MemoryLeft)
-    out += "Altes Memory bleibt erhalten: " + folder + "\r\n";
-  if (!result.BackupDir.empty()) out += "Sicherung der ersetzten Dateien: " + result.BackupDir + "\r\n";
-  return out;
-}
-
 // An --account that names no account folder is refused as such, not as a folder without
 // sessions.
 void CheckAccount(const std::string& account, const TLocations& loc) {
@@ -102,13 +78,13 @@ int RunRelink(std::span<const std::string> args) {
       WriteJson(PlanJson(plan, account, nullptr));
       return kExitOk;
     }
-    std::vector<std::vector<std::string>> rows{{"Titel", "Alter Ordner", "Neuer Ordner", "Projektordner"}};
+    std::vector<std::vector<std::string>> rows{{kRelinkColumns.begin(), kRelinkColumns.end()}};
     for (const TRelinkSession& item : plan.Sessions) {
-      rows.push_back({item.Session->Title, item.Session->Cwd,
-                      FolderText(item.NewCwd, item.NewCwdExists), MovesText(item)});
+      const auto texts = RelinkColumnTexts(item);
+      rows.emplace_back(texts.begin(), texts.end());
     }
-    WriteOut(FormatTable(rows) + "\r\n" + text::Sessions(plan.Sessions.size()) +
-             " würden umgehängt. Es wurde nichts geschrieben.\r\n");
+    WriteOut(FormatTable(rows) + "\r\n" + RelinkCountText(plan.Sessions.size()) +
+             " Es wurde nichts geschrieben.\r\n");
     return kExitOk;
   }
   if (!parsed.Has("--ignore-running") && IsClaudeRunning()) {
@@ -119,7 +95,7 @@ int RunRelink(std::span<const std::string> args) {
   if (json) {
     WriteJson(PlanJson(plan, account, &result));
   } else {
-    WriteOut(ResultText(plan, result));
+    WriteOut(RelinkResultText(plan, result));
   }
   return result.Stopped ? kExitFailed : kExitOk;
 }

@@ -16,6 +16,18 @@ bool IsTicked(HWND checkBox) {
   return ::SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+void ShowDropDownChoice(HWND box) {
+  if ((::GetWindowLongPtrW(box, GWL_STYLE) & 3) != CBS_DROPDOWN) return;
+  const auto index = ::SendMessageW(box, CB_GETCURSEL, 0, 0);
+  if (index < 0) return;
+  const auto length = ::SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length < 0) return;
+  std::wstring entry(static_cast<std::size_t>(length) + 1, L'\0');
+  ::SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(entry.data()));
+  entry.resize(static_cast<std::size_t>(length));
+  ::SetWindowTextW(box, entry.c_str());
+}
+
 bool IsKeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 void FocusThroughDialogManager(HWND control) {

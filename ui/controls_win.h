@@ -10,6 +10,10 @@
 std::string WindowText(HWND window);
 void SetWindowTextUtf8(HWND window, const std::string& text);
 bool IsTicked(HWND checkBox);
+// A drop-down box with an edit (CBS_DROPDOWN) reports a choice from its list (CBN_SELCHANGE)
+// while its edit still shows the text from before; this puts the chosen entry there, so that
+// whoever reads the box reads the choice. Nothing for other boxes or when nothing is chosen.
+void ShowDropDownChoice(HWND box);
 
 // Whether the key is held, as the keyboard state of the message being handled says.
 bool IsKeyDown(int key);

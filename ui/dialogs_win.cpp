@@ -3,8 +3,12 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shobjidl.h>
+
+#include <memory>
 
 #include "storage/local/running.h"
+#include "system/com_win.h"
 #include "system/wide_win.h"
 #include "ui/window_texts.h"
 
@@ -90,10 +94,38 @@ std::optional<std::string> AskPackageToOpen(HWND owner, const std::string& initi
   return AskFile(owner, "", initialFolder, false);
 }
 
-bool ClaudeHasEnded(HWND owner) {
+std::optional<std::string> AskFolder(HWND owner, const std::string& title,
+                                     const std::string& initialFolder) {
+  // COM is the window thread's (TComApartment); without it there is no dialog to show.
+  TComPtr<IFileOpenDialog> dialog;
+  if (FAILED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IFileOpenDialog, dialog.PutVoid())))
+    return std::nullopt;
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  // The current folder of the program stays as it was, as with the package dialogs.
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR);
+  dialog->SetTitle(ToWide(title).c_str());
+  if (!initialFolder.empty()) {
+    TComPtr<IShellItem> folder;
+    if (SUCCEEDED(::SHCreateItemFromParsingName(ToWide(initialFolder).c_str(), nullptr,
+                                                IID_IShellItem, folder.PutVoid())))
+      dialog->SetFolder(folder.Get());
+  }
+  // Cancelling is a failure too.
+  if (FAILED(dialog->Show(owner))) return std::nullopt;
+  TComPtr<IShellItem> chosen;
+  if (FAILED(dialog->GetResult(chosen.Put()))) return std::nullopt;
+  PWSTR name = nullptr;
+  if (FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &name))) return std::nullopt;
+  const std::unique_ptr<wchar_t, decltype(&::CoTaskMemFree)> owned(name, &::CoTaskMemFree);
+  return FromWide(owned.get());
+}
+
+bool ClaudeHasEnded(HWND owner, const std::string& question) {
   while (IsClaudeRunning()) {
     const int choice = ShowMessageDialog(
-        owner, TDialogKind::Warning, std::string(kClaudeRunningQuestion),
+        owner, TDialogKind::Warning, question,
         {{IDRETRY, "&Wiederholen"}, {IDIGNORE, "&Ignorieren"}, {IDCANCEL, "Abbrechen"}});
     if (choice == IDIGNORE) return true;
     if (choice != IDRETRY) return false;

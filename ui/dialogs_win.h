@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/window_texts.h"
+
 enum class TDialogKind { Warning, Error, Information };
 
 struct TDialogButton {
@@ -33,6 +35,12 @@ std::optional<std::string> AskPackageToSave(HWND owner, const std::string& propo
 // The open dialog of the import tab: the chosen file (which need not exist), or none.
 std::optional<std::string> AskPackageToOpen(HWND owner, const std::string& initialFolder);
 
+// The folder dialog (a folder of the file system, not a file), opened in initialFolder when that
+// is a folder: the chosen full path, or none when the user cancelled.
+std::optional<std::string> AskFolder(HWND owner, const std::string& title,
+                                     const std::string& initialFolder);
+
 // Asks the user to quit Claude while it runs ("Wiederholen", "Ignorieren", "Abbrechen"), before
-// a job that writes Claude's folders; false when the user cancelled.
-bool ClaudeHasEnded(HWND owner);
+// a job that writes Claude's folders; false when the user cancelled. question says what
+// "Ignorieren" does.
+bool ClaudeHasEnded(HWND owner, const std::string& question = kClaudeRunningQuestion);

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's inner state, shared by its files (main_form_win.cpp, form_focus_win.cpp):
-// the window, the tab strip, fonts, the background job, the keyboard focus, and the two tabs,
+// the window, the tab strip, fonts, the background job, the keyboard focus, and the three tabs,
 // which own everything on their pages. Only those files include this.
 #include <windows.h>
 #include <shellapi.h>
@@ -18,6 +18,7 @@
 #include "ui/control_builder_win.h"
 #include "ui/export_tab_win.h"
 #include "ui/import_tab_win.h"
+#include "ui/relink_tab_win.h"
 #include "ui/tab_win.h"
 #include "ui/taskbar_win.h"
 #include "ui/uHaupt.h"
@@ -40,6 +41,7 @@ struct TMainForm::TImpl final : TFormHost {
   std::unique_ptr<TControlBuilder> FBuilder;
   std::unique_ptr<TExportTab> FExportTab;
   std::unique_ptr<TImportTab> FImportTab;
+  std::unique_ptr<TRelinkTab> FRelinkTab;  // made last: once it is there, every tab is
   std::thread FWorker;
   // Set by "Abbrechen"; the running job reads it at its safe points.
   std::atomic<bool> FStopJob = false;
@@ -49,7 +51,7 @@ struct TMainForm::TImpl final : TFormHost {
   // Keyboard focus: the control each page had focused last; the one focused when the window
   // lost activation (or, before it first became active, the search box); the action button
   // that had focus when a job disabled it.
-  std::array<HWND, 2> FPageFocus = {nullptr, nullptr};
+  std::array<HWND, 3> FPageFocus = {nullptr, nullptr, nullptr};
   HWND FSavedFocus = nullptr;
   HWND FFocusBeforeJob = nullptr;
   bool FTabsKeyDown = false;  // the key being handled was pressed on the tab strip
@@ -71,7 +73,7 @@ struct TMainForm::TImpl final : TFormHost {
   static TImpl* Of(HWND window);
   void Create();
   void ApplyFonts();
-  std::array<TTab*, 2> Tabs() const { return {FExportTab.get(), FImportTab.get()}; }
+  std::array<TTab*, 3> Tabs() const { return {FExportTab.get(), FImportTab.get(), FRelinkTab.get()}; }
   int ShownPage() const;
   TTab& ShownTab() const { return *Tabs()[static_cast<std::size_t>(ShownPage())]; }
   void SetBusy(bool value);

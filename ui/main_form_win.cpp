@@ -1,6 +1,7 @@
 // The main window: creation, fonts and DPI, layout, the tab strip, the busy state, the
 // background job, dropped files, the command line and closing. What is on the pages belongs to
-// the tabs (export_tab_win.cpp, import_tab_win.cpp); the focus to form_focus_win.cpp.
+// the tabs (export_tab_win.cpp, import_tab_win.cpp, relink_tab_win.cpp); the focus to
+// form_focus_win.cpp.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -121,8 +122,8 @@ void TMainForm::TImpl::Create() {
   if (FDpi <= 0) FDpi = 96;
   FBuilder = std::make_unique<TControlBuilder>(FWindow, FCommands);
   FTabs = FBuilder->CreateControl(FWindow, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS, kIdTabs);
-  for (const char* caption : {"Exportieren", "Importieren"}) {
-    const std::wstring text = ToWide(caption);
+  for (const std::string_view caption : kTabCaptions) {
+    const std::wstring text = ToWide(std::string(caption));
     TCITEMW item{};
     item.mask = TCIF_TEXT;
     item.pszText = const_cast<wchar_t*>(text.c_str());
@@ -140,6 +141,8 @@ void TMainForm::TImpl::Create() {
       TExportTabLinks{.OpenPackage = [this] { return FImportTab->PackageFile(); },
                       .ShowInExplorer = Seams.ShowInExplorer});
   FImportTab = std::make_unique<TImportTab>(*this, newPage());
+  FRelinkTab = std::make_unique<TRelinkTab>(
+      *this, newPage(), TRelinkTabLinks{.SessionsMoved = [this] { FExportTab->ReloadSessions(); }});
   ApplyFonts();
 
   // Centred on the screen, at the design size for this DPI.
@@ -333,7 +336,7 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_SIZE:
       // Sizes come during creation too, before the tabs are there.
-      if (FImportTab) Layout();
+      if (FRelinkTab) Layout();
       return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -354,14 +357,16 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       const int id = LOWORD(wParam);
       const int code = HIWORD(wParam);
       const auto handler = FCommands.find(id);
-      if ((code == BN_SETFOCUS || code == BN_KILLFOCUS) && FImportTab) {
+      if ((code == BN_SETFOCUS || code == BN_KILLFOCUS) && FRelinkTab) {
         ::PostMessageW(FWindow, kMarkDefaultMessage, 0, 0);
         return 0;
       }
+      // A drop-down box with an edit tells of a choice from its list before the edit shows it.
+      if (code == CBN_SELCHANGE) ShowDropDownChoice(reinterpret_cast<HWND>(lParam));
       // A push button that notifies reports a quick second click as a double click.
       if (handler != FCommands.end() && handler->second &&
           (code == BN_CLICKED || code == BN_DOUBLECLICKED || code == EN_CHANGE ||
-           code == CBN_SELCHANGE))
+           code == CBN_SELCHANGE || code == CBN_EDITCHANGE))
         Guarded(handler->second);
       return 0;
     }
@@ -381,7 +386,7 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       MarkDefaultButton();
       return 0;
     case WM_ACTIVATE:
-      if (!FImportTab) break;
+      if (!FRelinkTab) break;
       // As a dialog does: the focus comes back to where it was before a message, a file dialog
       // or another program took it.
       if (LOWORD(wParam) == WA_INACTIVE) {

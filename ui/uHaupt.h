@@ -1,9 +1,9 @@
 #pragma once
-// The main window: the tabs "Exportieren" and "Importieren", the busy state, the background
-// job, the message dialogs, dropped files and the command line. Plain Win32 with the standard
-// common controls, so keyboard users, screen readers and UI automation see a normal program.
-// Everything it decides without a window comes from the portable ui/ functions that the command
-// line calls too.
+// The main window: the tabs "Exportieren", "Importieren" and "Umziehen", the busy state, the
+// background job, the message dialogs, dropped files and the command line. Plain Win32 with the
+// standard common controls, so keyboard users, screen readers and UI automation see a normal
+// program. Everything it decides without a window comes from the portable ui/ functions that the
+// command line calls too.
 #include <windows.h>
 
 #include <functional>
@@ -72,7 +72,7 @@ struct TFormSeams {
 
 class TMainForm {
 public:
-  // Resolves the storage locations, builds the window with both tabs (not yet shown) and scans
+  // Resolves the storage locations, builds the window with its tabs (not yet shown) and scans
   // the local sessions. Raises TError when the scan fails.
   explicit TMainForm(TFormSeams seams = {});
   ~TMainForm();

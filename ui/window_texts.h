@@ -14,6 +14,10 @@ inline constexpr std::string_view kWindowNotCreatedText = "Das Fenster kann nich
 inline constexpr std::string_view kExportFailedPrefix = "Export fehlgeschlagen: ";
 inline constexpr std::string_view kImportFailedPrefix = "Import fehlgeschlagen: ";
 inline constexpr std::string_view kVerifyFailedPrefix = "Prüfung fehlgeschlagen: ";
+inline constexpr std::string_view kRelinkFailedPrefix = "Umhängen fehlgeschlagen: ";
+// The tab strip, in the order of the pages.
+inline constexpr std::array<std::string_view, 3> kTabCaptions = {"Exportieren", "Importieren",
+                                                                 "Umziehen"};
 // Why an import or a relink waits while Claude runs; the window and the command line each add
 // what the user can do.
 inline constexpr std::string_view kClaudeRunningReason =
@@ -22,6 +26,10 @@ inline const std::string kClaudeRunningQuestion =
     std::string(kClaudeRunningReason) +
     " Bitte Claude jetzt beenden (im Infobereich: Rechtsklick → Beenden) und dann „Wiederholen“ "
     "wählen.\r\n\r\n„Ignorieren“ importiert trotzdem.";
+inline const std::string kClaudeRunningRelinkQuestion =
+    std::string(kClaudeRunningReason) +
+    " Bitte Claude jetzt beenden (im Infobereich: Rechtsklick → Beenden) und dann „Wiederholen“ "
+    "wählen.\r\n\r\n„Ignorieren“ hängt trotzdem um.";
 // The import tab before a package is open: the line beside "Export-Datei öffnen …" and the big
 // grey hint below it.
 inline constexpr std::string_view kOpenPackageHint =
@@ -52,6 +60,17 @@ inline constexpr std::string_view kImpMemoryCaption = "&Projekt-Memory";
 inline constexpr std::string_view kImpHistoryCaption = "&Dateiversionen";
 inline constexpr std::string_view kImportCaption = "&Importieren";
 inline constexpr std::string_view kVerifyCaption = "P&rüfen";
+// The relink tab: each label's key focuses the field after it.
+inline constexpr std::string_view kRelinkFromLabel = "&Alter Ordner:";
+inline constexpr std::string_view kRelinkFromBrowseCaption = "Wä&hlen …";
+inline constexpr std::string_view kRelinkToLabel = "&Neuer Ordner:";
+inline constexpr std::string_view kRelinkToBrowseCaption = "Wäh&len …";
+inline constexpr std::string_view kRelinkCaption = "&Umhängen";
+// Grey in the empty fields, and the folder dialogs' captions.
+inline constexpr std::string_view kRelinkFromCue = "Der Ordner, in dem die Sitzungen bisher arbeiteten";
+inline constexpr std::string_view kRelinkToCue = "Der Ordner, in den er umgezogen ist";
+inline constexpr std::string_view kRelinkFromDialogTitle = "Alten Ordner wählen";
+inline constexpr std::string_view kRelinkToDialogTitle = "Neuen Ordner wählen";
 // Beside the progress bar while a job runs, on every tab.
 inline constexpr std::string_view kStopCaption = "Abbre&chen";
 
@@ -63,6 +82,9 @@ inline constexpr std::array kImportTabCaptions{
     kAccountLabel,       kOverwriteCaption,  kImpMemoryCaption, kImpHistoryCaption,
     kTickAllCaption,     kTickNoneCaption,   kImportCaption,    kVerifyCaption,
     kStopCaption};
+inline constexpr std::array kRelinkTabCaptions{
+    kRelinkFromLabel, kRelinkFromBrowseCaption, kRelinkToLabel,
+    kRelinkToBrowseCaption, kRelinkCaption, kStopCaption};
 
 // The access key of a caption: the character after its first "&" that is not doubled, in
 // lower case (ASCII letters and the German umlauts); empty when it has none.

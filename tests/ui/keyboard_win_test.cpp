@@ -113,12 +113,16 @@ TEST_F(KeyboardTest, ShowingAPageMovesTheFocusIntoIt) {
   TypeOnKeyboard("x");
   EXPECT_EQ(Text(search), "");
 
-  // Each page gets back the control it had last.
+  // Each page gets back the control it had last; Ctrl+Tab goes round all three.
   PressKeys({VK_MENU, 'U'});
   ASSERT_EQ(Focus(), form->Control(kIdRuleEditor));
   PressKeys({VK_CONTROL, VK_TAB});
+  EXPECT_EQ(ShownTab(*form), 2);
+  PressKeys({VK_CONTROL, VK_TAB});
   EXPECT_EQ(ShownTab(*form), 0);
   EXPECT_EQ(Focus(), search);
+  PressKeys({VK_CONTROL, VK_SHIFT, VK_TAB});
+  EXPECT_EQ(ShownTab(*form), 2);
   PressKeys({VK_CONTROL, VK_SHIFT, VK_TAB});
   EXPECT_EQ(ShownTab(*form), 1);
   EXPECT_EQ(Focus(), form->Control(kIdRuleEditor));

@@ -41,7 +41,8 @@ TEST(WindowTexts, AccessKeys) {
   // Every button, check box and label of a tab has its own key: a second one would only move
   // between the two.
   for (const auto& captions : {std::vector<std::string_view>(kExportTabCaptions.begin(), kExportTabCaptions.end()),
-                               std::vector<std::string_view>(kImportTabCaptions.begin(), kImportTabCaptions.end())}) {
+                               std::vector<std::string_view>(kImportTabCaptions.begin(), kImportTabCaptions.end()),
+                               std::vector<std::string_view>(kRelinkTabCaptions.begin(), kRelinkTabCaptions.end())}) {
     std::set<std::string> keys;
     for (std::string_view caption : captions) {
       const std::string key = AccessKey(caption);
