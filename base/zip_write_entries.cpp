@@ -129,6 +129,9 @@ void TZipWriter::AddEntries(const std::vector<TEntryToAdd>& entries,
   TWritten entry;
   bool reserved = false;
   uLong crc = 0;
+  // The entry's source bytes told to afterBlock so far, over all its passes: an entry written
+  // again is told only of bytes beyond what an earlier pass told.
+  std::uint64_t told = 0;
   for (;;) {
     while (!ring.Full() && reader.Next(ring.NextFree())) {
       if (ring.Empty() && reader.Done()) {
@@ -144,6 +147,7 @@ void TZipWriter::AddEntries(const std::vector<TEntryToAdd>& entries,
       if (slot.Entry != again) {
         if (beforeEntry) beforeEntry(slot.Entry);
         pass = 0;
+        told = 0;
         reserved = MayNeedZip64(slot.Announced);
       }
       entry = BeginEntry(entries[slot.Entry].Name);
@@ -156,7 +160,9 @@ void TZipWriter::AddEntries(const std::vector<TEntryToAdd>& entries,
     crc = crc32_combine(crc, job.Crc32, static_cast<z_off_t>(job.Size));
     entry.UncompressedSize += job.Size;
     entry.CompressedSize += job.OutSize;
-    if (afterBlock) afterBlock(job.Size);
+    const std::uint64_t fresh = entry.UncompressedSize > told ? entry.UncompressedSize - told : 0;
+    told += fresh;
+    if (afterBlock) afterBlock(fresh);
     if (!job.Final) continue;
     entry.Crc32 = static_cast<std::uint32_t>(crc);
     const bool needed = NeedsZip64(entry.UncompressedSize) || NeedsZip64(entry.CompressedSize);

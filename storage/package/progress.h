@@ -43,13 +43,32 @@ struct TJobProgress {
 };
 
 // done of total in thousandths, 0 to 1000, as a bar shows it; a total of 0 counts as nothing
-// done, and done beyond the total (a file that grew) as all.
+// done, and done beyond the total (a file that grew) as all. Exact (rounded down), so it never
+// goes back while done grows.
 inline int Permille(std::uint64_t done, std::uint64_t total) {
   if (total == 0) return 0;
   if (done >= total) return 1000;
-  // done < total; the product would overflow for sizes beyond 2^54 bytes only.
   if (done <= UINT64_MAX / 1000) return static_cast<int>(done * 1000 / total);
-  return static_cast<int>(done / (total / 1000 + 1));
+  // The product would overflow (beyond 2^54 bytes): three decimal digits by long division,
+  // each as ten additions modulo total; rest < total throughout, so nothing overflows. An
+  // approximation here would disagree with the exact branch above where the two meet.
+  int permille = 0;
+  std::uint64_t rest = done;
+  for (int digit = 0; digit < 3; ++digit) {
+    int value = 0;
+    std::uint64_t next = 0;
+    for (int i = 0; i < 10; ++i) {
+      if (next >= total - rest) {
+        next -= total - rest;
+        ++value;
+      } else {
+        next += rest;
+      }
+    }
+    permille = permille * 10 + value;
+    rest = next;
+  }
+  return permille;
 }
 
 // A job that stopped because it was asked to: its message says what is left.

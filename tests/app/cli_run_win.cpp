@@ -28,6 +28,12 @@ std::wstring Quote(const std::string& arg) {
   return quoted + L"\"";
 }
 
+std::wstring CommandLine(const std::vector<std::string>& args) {
+  std::wstring commandLine = L"mappenzug-cli.exe";
+  for (const auto& arg : args) commandLine += L" " + Quote(arg);
+  return commandLine;
+}
+
 TFileHandle OutputFile(const std::string& path) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   return TFileHandle(::CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
@@ -46,8 +52,7 @@ TRun RunCli(const std::vector<std::string>& args) {
   {
     TFileHandle out = OutputFile(outPath);
     TFileHandle err = OutputFile(errPath);
-    std::wstring commandLine = L"mappenzug-cli.exe";
-    for (const auto& arg : args) commandLine += L" " + Quote(arg);
+    std::wstring commandLine = CommandLine(args);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -64,6 +69,103 @@ TRun RunCli(const std::vector<std::string>& args) {
   }
   run.out = testsupport::ReadAll(outPath);
   run.err = testsupport::ReadAll(errPath);
+  return run;
+}
+
+namespace {
+
+std::string UniqueFolder() {
+  static int count = 0;
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::string dir = FromWide(temp) + "mz-cli-" + std::to_string(::GetCurrentProcessId()) +
+                          "-" + std::to_string(++count);
+  ::CreateDirectoryW(ToWide(dir).c_str(), nullptr);
+  return dir;
+}
+
+std::string ReadShared(const std::string& path) {
+  TFileHandle file(::CreateFileW(ToWide(path).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                 nullptr));
+  std::string bytes;
+  if (!file.Valid()) return bytes;
+  char chunk[4096];
+  DWORD got = 0;
+  while (::ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+  return bytes;
+}
+
+}  // namespace
+
+TRunningCli::TRunningCli(const std::vector<std::string>& args)
+    : dir_(UniqueFolder()), outPath_(dir_ + "\\out.txt"), errPath_(dir_ + "\\err.txt") {
+  TFileHandle out = OutputFile(outPath_);
+  TFileHandle err = OutputFile(errPath_);
+  std::wstring commandLine = CommandLine(args);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = out.Get();
+  startup.hStdError = err.Get();
+  PROCESS_INFORMATION info{};
+  // A console of its own: the one that Ctrl+C is pressed in. (Wine 8.0 delivers no
+  // CTRL_BREAK_EVENT and no event to another process group.) A child inherits whether Ctrl+C
+  // is ignored, which an earlier press set here.
+  ::SetConsoleCtrlHandler(nullptr, FALSE);
+  if (!::CreateProcessW(ToWide(MZ_CLI_EXE).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &info))
+    throw std::runtime_error("cannot start " MZ_CLI_EXE);
+  ::CloseHandle(info.hThread);
+  process_ = info.hProcess;
+  processId_ = info.dwProcessId;
+}
+
+TRunningCli::~TRunningCli() {
+  if (process_) {
+    if (::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+      ::TerminateProcess(process_, 99);
+      ::WaitForSingleObject(process_, 10000);
+    }
+    ::CloseHandle(process_);
+  }
+  ::DeleteFileW(ToWide(outPath_).c_str());
+  ::DeleteFileW(ToWide(errPath_).c_str());
+  ::RemoveDirectoryW(ToWide(dir_).c_str());
+}
+
+bool TRunningCli::WaitForErr(const std::string& text, DWORD timeoutMs) const {
+  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+  while (ReadShared(errPath_).find(text) == std::string::npos) {
+    if (::GetTickCount64() > end || ::WaitForSingleObject(process_, 0) != WAIT_TIMEOUT) return false;
+    ::Sleep(5);
+  }
+  return true;
+}
+
+std::string TRunningCli::PressCtrlC() const {
+  // The press reaches every process of the console, this one too while it is joined; the
+  // event may arrive after the console is left again, so the ignoring stays.
+  ::SetConsoleCtrlHandler(nullptr, TRUE);
+  ::FreeConsole();
+  if (!::AttachConsole(processId_))
+    return "AttachConsole failed with error " + std::to_string(::GetLastError());
+  const BOOL sent = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  const DWORD error = ::GetLastError();
+  ::FreeConsole();
+  if (!sent) return "GenerateConsoleCtrlEvent failed with error " + std::to_string(error);
+  return "";
+}
+
+TRun TRunningCli::Wait(DWORD timeoutMs) {
+  TRun run;
+  if (::WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) ::TerminateProcess(process_, 99);
+  ::WaitForSingleObject(process_, INFINITE);
+  ::GetExitCodeProcess(process_, &run.exitCode);
+  run.out = ReadShared(outPath_);
+  run.err = ReadShared(errPath_);
   return run;
 }
 

@@ -16,4 +16,28 @@ struct TRun {
 
 TRun RunCli(const std::vector<std::string>& args);
 
+// mappenzug-cli.exe started in a console of its own and left running, so that a test can wait
+// for its progress and press Ctrl+C in that console, as a user does.
+class TRunningCli {
+public:
+  explicit TRunningCli(const std::vector<std::string>& args);
+  // Ends the program if it still runs.
+  ~TRunningCli();
+  TRunningCli(const TRunningCli&) = delete;
+  TRunningCli& operator=(const TRunningCli&) = delete;
+
+  // Waits until standard error holds text; false after timeoutMs.
+  bool WaitForErr(const std::string& text, DWORD timeoutMs) const;
+  // Ctrl+C in the program's console. Returns "" when it was delivered, else why not. The test
+  // process joins that console for the moment of the press and ignores Ctrl+C from then on.
+  std::string PressCtrlC() const;
+  // Waits for the end (ended by force after timeoutMs, exit code 99) and reads its output.
+  TRun Wait(DWORD timeoutMs);
+
+private:
+  std::string dir_, outPath_, errPath_;
+  HANDLE process_ = nullptr;
+  DWORD processId_ = 0;
+};
+
 }  // namespace clitest

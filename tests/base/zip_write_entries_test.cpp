@@ -3,6 +3,7 @@
 // the Zip64 limit and failures mid-way leave a sound archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "base/error.h"
@@ -10,6 +11,7 @@
 #include "base/deflate_pool.h"
 #include "base/zip_write.h"
 #include "tests/base/zip_test_support.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -142,6 +144,109 @@ TEST(ZipWriteEntries, FailureKeepsTheCompletedEntriesAndTheWriterUsable) {
     EXPECT_EQ(read.back(), (std::pair<std::string, std::string>{"c", "danach"}));
     for (std::size_t i = 0; i + 1 < read.size(); ++i) EXPECT_EQ(read[i], before[i]);
   }
+}
+
+// afterBlock hears of every source byte once: the block sizes sum to the bytes of every entry,
+// an entry written again (its source grew past the Zip64 limit) included, each report after
+// the block's bytes are in the output.
+TEST(ZipWriteEntries, AfterBlockCountsEverySourceByteOnce) {
+  // Announces 100 bytes; delivers all of its view.
+  class TUnderstated : public TViewInputStream {
+  public:
+    using TViewInputStream::TViewInputStream;
+    std::uint64_t Size() const override { return 100; }
+  };
+  struct Row {
+    const char* name;
+    TFiles files;
+    std::string understated;  // the entry whose source announces too little, or ""
+    std::uint64_t zip64Threshold;
+  };
+  TFiles grown = {{"before", "b"},
+                  {"grown", ziptest::Incompressible(3 * kBlock, 9)},
+                  {"after", ziptest::Compressible(kBlock + 3)}};
+  const Row rows[] = {
+      {"mixed entries", MixedFiles(), "", zip::TWriterOptions{}.Zip64Threshold},
+      // Regression: the blocks of the first pass were told again on the second.
+      {"an entry written again with Zip64", grown, "grown", 4096},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<zip::TEntryToAdd> entries;
+    std::uint64_t expected = 0;
+    for (const auto& [name, content] : row.files) {
+      expected += content.size();
+      const bool understated = name == row.understated;
+      entries.push_back({name, [&content, understated]() -> std::unique_ptr<TInputStream> {
+                           if (understated) return std::make_unique<TUnderstated>(content);
+                           return std::make_unique<TViewInputStream>(content);
+                         }});
+    }
+    TBufferOutputStream out;
+    zip::TZipWriter writer(out, ziptest::FixedTime, {.Threads = 2, .Zip64Threshold = row.zip64Threshold});
+    std::uint64_t counted = 0;
+    std::size_t blocks = 0;
+    writer.AddEntries(entries, {}, [&](std::uint64_t bytes) {
+      EXPECT_LE(bytes, kBlock);
+      counted += bytes;
+      ++blocks;
+    });
+    writer.Close();
+    EXPECT_EQ(counted, expected);
+    EXPECT_GE(blocks, row.files.size());
+    EXPECT_EQ(ziptest::ReadArchive(out.Bytes()), row.files);
+  }
+}
+
+// A caller stops by raising from afterBlock: the entries completed before stay, the one in
+// progress and the rest are left out, and the writer goes on with the next entry.
+TEST(ZipWriteEntries, RaisingFromAfterBlockKeepsTheCompletedEntries) {
+  const TFiles files = MixedFiles();
+  std::vector<zip::TEntryToAdd> entries;
+  for (const auto& [name, content] : files)
+    entries.push_back({name, [&content] { return std::make_unique<TViewInputStream>(content); }});
+  // The entries complete when each block is told, from a run that is not stopped.
+  std::vector<std::size_t> completeAt;
+  {
+    TBufferOutputStream out;
+    zip::TZipWriter writer(out, ziptest::FixedTime, {.Threads = 3});
+    writer.AddEntries(entries, {}, [&](std::uint64_t) { completeAt.push_back(writer.EntryCount()); });
+  }
+  ASSERT_GT(completeAt.size(), files.size());
+  struct Row {
+    const char* name;
+    std::size_t block;  // the block whose report raises
+  };
+  const std::size_t middle = static_cast<std::size_t>(
+      std::find(completeAt.begin(), completeAt.end(), 4) - completeAt.begin()) + 1;
+  const Row rows[] = {
+      {"the first block", 0},
+      {"within the blocks of a long entry", middle},
+      {"the last block of all", completeAt.size() - 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TBufferOutputStream out;
+    {
+      zip::TZipWriter writer(out, ziptest::FixedTime, {.Threads = 3});
+      std::size_t block = 0;
+      EXPECT_THROW_MSG(writer.AddEntries(entries, {},
+                                         [&](std::uint64_t) {
+                                           if (block++ == row.block) throw TError("Halt");
+                                         }),
+                       TError, "Halt");
+      EXPECT_EQ(writer.EntryCount(), completeAt[row.block]);
+      writer.AddEntry("danach", "weiter");
+      writer.Close();
+    }
+    const auto kept = static_cast<std::ptrdiff_t>(completeAt[row.block]);
+    TFiles expected(files.begin(), files.begin() + kept);
+    expected.emplace_back("danach", "weiter");
+    const TFiles read = ziptest::ReadArchive(out.Bytes());
+    EXPECT_TRUE(read == expected) << read.size() << " entries read, " << expected.size()
+                                  << " expected";
+  }
+  EXPECT_EQ(completeAt.back(), files.size() - 1) << "the last entry completes after its report";
 }
 
 }  // namespace

@@ -136,3 +136,35 @@ TEST(ZipZip64, EntryCountBoundary) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored bytes that a part of an entry stands for, as progress counts them: in proportion
+// and exact beyond 4 GiB, where the product of two sizes no longer fits in 64 bits.
+TEST(ZipZip64, StoredShareOfSizesBeyondTheLimit) {
+  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+  constexpr std::uint64_t kMax = UINT64_MAX;
+  struct Row {
+    const char* name;
+    std::uint64_t stored, size, done;
+    std::uint64_t expected;
+  };
+  const Row rows[] = {
+      {"an empty entry is all stored bytes", 20, 0, 0, 20},
+      {"nothing read", 1000, 4000, 0, 0},
+      {"a quarter, rounded down", 1001, 4000, 1000, 250},
+      {"all read", 1000, 4000, 4000, 1000},
+      {"read beyond the recorded size", 1000, 4000, 9000, 1000},
+      {"stored larger than its size", 5000, 1000, 500, 2500},
+      {"three quarters of 8 GiB", 5 * kGiB, 8 * kGiB, 6 * kGiB, 15 * kGiB / 4},
+      {"a byte of 6 GiB", 6 * kGiB, 6 * kGiB, 1, 1},
+      {"all but a byte of 6 GiB", 6 * kGiB, 6 * kGiB, 6 * kGiB - 1, 6 * kGiB - 1},
+      {"half of 2^63 stored, 2^62 of 2^63 read", std::uint64_t{1} << 63, std::uint64_t{1} << 63,
+       std::uint64_t{1} << 62, std::uint64_t{1} << 62},
+      {"near 2^64, never past the stored bytes", kMax, kMax, kMax - 1, kMax - 1},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(zip::StoredShare(row.stored, row.size, row.done), row.expected) << row.name;
+}
+
+}  // namespace

@@ -61,4 +61,42 @@ TEST(ImportRows, ResultText) {
   }
 }
 
+// A run stopped by "Abbrechen" says how far it came, then the lines that apply; it sends the
+// user to Claude only when something was imported.
+TEST(ImportRows, ResultTextOfAStoppedRun) {
+  const std::string closing =
+      "\r\n\r\nClaude jetzt (neu) öffnen, die Sitzungen erscheinen in der Seitenleiste.";
+  struct Row {
+    const char* name;
+    std::int32_t chosen, imported, skipped, memoryFiles;
+    const char* backupDir;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"none of one", 1, 0, 0, 0, "", "Import abgebrochen: 0 von 1 Sitzung importiert."},
+      {"one of three", 3, 1, 0, 0, "", "Import abgebrochen: 1 von 3 Sitzungen importiert." + closing},
+      {"with the backup folder", 2, 1, 0, 0, "C:\\b\\mappenzug-20261214-104512",
+       "Import abgebrochen: 1 von 2 Sitzungen importiert.\r\n"
+       "Sicherung der alten Dateien: C:\\b\\mappenzug-20261214-104512" + closing},
+      // With none imported the count still comes first, the other lines after it.
+      {"skipped and memory, none imported", 4, 0, 2, 1, "",
+       "Import abgebrochen: 0 von 4 Sitzungen importiert.\r\n2 übersprungen (bereits "
+       "vorhanden).\r\nMemory: 1 Datei neu, 0 vorhandene belassen."},
+      {"every line", 5, 2, 1, 3, "C:\\b\\m",
+       "Import abgebrochen: 2 von 5 Sitzungen importiert.\r\n1 übersprungen (bereits "
+       "vorhanden).\r\nMemory: 3 Dateien neu, 0 vorhandene belassen.\r\n"
+       "Sicherung der alten Dateien: C:\\b\\m" + closing},
+  };
+  for (const auto& row : rows) {
+    TImportResult result;
+    result.Stopped = true;
+    result.Chosen = row.chosen;
+    result.Imported = row.imported;
+    result.Skipped = row.skipped;
+    result.MemoryFiles = row.memoryFiles;
+    result.BackupDir = row.backupDir;
+    EXPECT_EQ(ImportResultText(result), row.expected) << row.name;
+  }
+}
+
 }  // namespace

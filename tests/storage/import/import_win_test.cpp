@@ -3,6 +3,8 @@
 // the target folders.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <random>
 #include <regex>
 
 #include "base/error.h"
@@ -15,6 +17,7 @@
 #include "storage/local/locations.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
+#include "storage/package/progress.h"
 #include "system/clock.h"
 #include "tests/storage/import_tree.h"
 #include "tests/support/testdata.h"
@@ -523,6 +526,98 @@ TEST_F(ImportTest, PreviewOfALargePackageAnswersAsTheImportDecides) {
   EXPECT_LT(existing, static_cast<int>(rows.size()));
   for (const auto& row : BuildImportPreview(*package, mapper, account, false))
     EXPECT_FALSE(row.AlreadyPresent);
+}
+
+}  // namespace
+
+namespace {
+
+// Asked to stop while a session is written, the run finishes that session and stops before
+// the next: the sessions before are complete, each as a whole run writes it, the replaced file
+// is in the backup folder, the later sessions and the memory merge are left out.
+TEST_F(ImportTest, StopFinishesTheSessionAndLeavesTheRest) {
+  pkg.Write(packageFile);
+  // The files of each session in ImportedTree, by a part of their paths.
+  const std::map<std::string, std::vector<std::string>> filesOf = {
+      {"local_aaa", {"local_aaa.json", webshopKey + "\\tA", "file-history\\tA\\"}},
+      {"local_bbb", {"local_bbb.json", "tShared.jsonl"}},
+      {"ccc", {"ccc.json", "tC.jsonl"}},
+  };
+  struct Row {
+    const char* name;
+    std::string stopAt;  // the progress text at which the stop is asked
+    std::vector<std::string> done;
+  };
+  const Row rows[] = {
+      {"asked during the first session", "1/3", {"local_aaa"}},
+      {"asked during the second session", "2/3", {"local_aaa", "local_bbb"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    wintest::RemoveTree(ziel);
+    wintest::MakeFolder(account.Dir);
+    PutFile(account.Dir + "\\local_aaa.json", "{\"title\":\"lokal\"}");
+    std::atomic<bool> stop = false;
+    std::vector<std::string> texts;
+    TJobProgress progress([&](const std::string& text) {
+      texts.push_back(text);
+      if (text.starts_with(row.stopAt)) stop = true;
+    });
+    progress.Stop = &stop;
+    TImportResult result;
+    {
+      const auto package = TImportPackage::Open(packageFile);
+      const TPathMapper mapper(Rules(), package->Manifest().SourceWindows(), true);
+      result = ImportSessions(*package, AllIds(), mapper, account,
+                              {.Overwrite = true, .Memory = true, .History = true}, target, progress);
+    }
+    EXPECT_TRUE(result.Stopped);
+    EXPECT_EQ(result.Chosen, 3);
+    EXPECT_EQ(result.Imported, static_cast<std::int32_t>(row.done.size()));
+    EXPECT_EQ(result.MemoryFiles + result.MemoryKept, 0) << "no memory merged after a stop";
+    EXPECT_EQ(texts.size(), row.done.size());
+
+    TTree expected;
+    for (const auto& [path, bytes] : ImportedTree())
+      for (const std::string& id : row.done)
+        for (const std::string& part : filesOf.at(id))
+          if (path.find(part) != std::string::npos) expected[path] = bytes;
+    ASSERT_TRUE(result.BackupDir.starts_with(ziel + "\\")) << result.BackupDir;
+    expected[result.BackupDir.substr(ziel.size() + 1) +
+             "\\claude-code-sessions\\acc-1\\org-1\\local_aaa.json"] = "{\"title\":\"lokal\"}";
+    EXPECT_EQ(ReadTree(ziel), expected);
+  }
+}
+
+// The package bytes taken, of those of every entry the run reads: growing, ending at the total
+// in a whole run.
+TEST_F(ImportTest, ReportsThePackageBytesTakenOfTheTotal) {
+  std::mt19937 random(11);
+  std::string large(2 * 1024 * 1024 + 5, '\0');
+  for (char& c : large) c = static_cast<char>(random());
+  pkg.Add("projects/" + kWebshopKey + "/tA/tool-results/gross.bin", large);
+  pkg.Write(packageFile);
+  const auto package = TImportPackage::Open(packageFile);
+  // Every entry once, but the transcript that two sessions share is read for each of them.
+  std::uint64_t stored = package->StoredSize("projects/" + kBerichteKey + "/tShared.jsonl");
+  for (const auto& [name, bytes] : pkg.Entries) stored += package->StoredSize(name);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+  TJobProgress progress;
+  progress.Bytes = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
+  const TPathMapper mapper(Rules(), package->Manifest().SourceWindows(), true);
+  const TImportResult result =
+      ImportSessions(*package, AllIds(), mapper, account,
+                     {.Overwrite = false, .Memory = true, .History = true}, target, progress);
+  EXPECT_FALSE(result.Stopped);
+  EXPECT_EQ(result.Imported, 3);
+  ASSERT_GT(reports.size(), pkg.Entries.size());
+  std::uint64_t last = 0;
+  for (const auto& [done, total] : reports) {
+    EXPECT_EQ(total, stored);
+    EXPECT_GE(done, last);
+    last = done;
+  }
+  EXPECT_EQ(last, stored);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <regex>
 
@@ -13,6 +14,7 @@
 #include "storage/local/locations.h"
 #include "storage/package/export.h"
 #include "storage/package/package_reader.h"
+#include "storage/package/progress.h"
 #include "system/handle_win.h"
 #include "tests/storage/win_util.h"
 #include "tests/support/testdata.h"
@@ -567,6 +569,83 @@ TEST_F(ExportFixture, FailureKeepsTheEarlierFile) {
   Export(Choose({"local_maerz"}));
   EXPECT_EQ(Names(ReadPackage()).front(), "sessions/local_maerz.json");
   EXPECT_FALSE(wintest::Exists(zipName + ".mz-tmp"));
+}
+
+// A file of several blocks for the byte counts, in a fresh companion folder of the demo.
+std::string SeveralBlocks() {
+  std::mt19937 random(7);
+  std::string bytes(3 * 1024 * 1024 + 17, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+using TReports = std::vector<std::pair<std::uint64_t, std::uint64_t>>;  // done, total
+
+// The source bytes read, of the total planned: growing, never past it, ending at it; the
+// total is the bytes of every entry but the manifest.
+TEST_F(ExportFixture, ReportsTheSourceBytesReadOfThePlannedTotal) {
+  Demo();
+  ProjectFile("C--Users-demo-Berichte-2025", "t-maerz\\gross.bin", SeveralBlocks());
+  TReports reports;
+  TJobProgress progress;
+  progress.Bytes = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
+  ExportSessions(Choose({"local_maerz", "local_april", "local_leer", "local_steuer"}), {}, loc,
+                 zipName, progress);
+  std::uint64_t entryBytes = 0;
+  for (const auto& [name, content] : ReadPackage())
+    if (name != "manifest.json") entryBytes += content.size();
+  ASSERT_GT(reports.size(), 4u);
+  std::uint64_t last = 0;
+  for (const auto& [done, total] : reports) {
+    EXPECT_EQ(total, entryBytes);
+    EXPECT_GE(done, last);
+    EXPECT_LE(done, total);
+    last = done;
+  }
+  EXPECT_EQ(last, entryBytes);
+}
+
+// A stop request, asked before the run or at its first report, stops at the next block: the
+// run raises TJobStopped, leaves no package and no temporary file, and an earlier package of
+// that name stays as it was.
+TEST_F(ExportFixture, StopLeavesNothingAndKeepsTheEarlierFile) {
+  Demo();
+  ProjectFile("C--Users-demo-Berichte-2025", "t-maerz\\gross.bin", SeveralBlocks());
+  const auto chosen = Choose({"local_maerz", "local_april"});
+  struct Row {
+    const char* name;
+    bool askedBefore;
+    bool earlierFile;
+  };
+  const Row rows[] = {
+      {"asked before the run", true, false},
+      {"asked at the first report", false, false},
+      {"asked at the first report, an earlier package there", false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ::DeleteFileW(wintest::Long(zipName).c_str());
+    if (row.earlierFile) PutFile(zipName, "das Paket von gestern");
+    std::atomic<bool> stop = row.askedBefore;
+    std::vector<std::string> texts;
+    int reports = 0;
+    TJobProgress progress([&](const std::string& text) { texts.push_back(text); });
+    progress.Bytes = [&](std::uint64_t, std::uint64_t) {
+      ++reports;
+      stop = true;
+    };
+    progress.Stop = &stop;
+    EXPECT_THROW_MSG(ExportSessions(chosen, {}, loc, zipName, progress), TJobStopped,
+                     kExportStoppedText);
+    EXPECT_EQ(reports, 1) << "stopped at the first block";
+    EXPECT_EQ(texts, std::vector<std::string>{"1/2: Umsätze \"März\" prüfen"});
+    EXPECT_FALSE(wintest::Exists(zipName + ".mz-tmp"));
+    if (row.earlierFile) {
+      EXPECT_EQ(wintest::GetFile(zipName), "das Paket von gestern");
+    } else {
+      EXPECT_FALSE(wintest::Exists(zipName));
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 // that no session names and each thing the import would refuse are one problem each.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <utility>
+
+#include "storage/package/progress.h"
+
 #include "tests/storage/package_fixture.h"
 
 namespace {
@@ -91,6 +96,42 @@ TEST(PackageVerify, EachFaultIsOneProblemNamingTheEntry) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(Problems(row.archive), std::vector<std::string>{row.problem});
+  }
+}
+
+// The check reports the package bytes it has read, of those of every entry, and stops between
+// two pieces when asked, before or during the run.
+TEST(PackageVerify, ReportsTheStoredBytesReadAndStopsWhenAsked) {
+  const auto package = packagetest::OpenBytes(packagetest::Package(GoodFiles(), kManifest));
+  std::uint64_t stored = package->StoredSize("manifest.json");
+  for (const auto& [name, content] : GoodFiles()) stored += package->StoredSize(name);
+  ASSERT_GT(stored, 300000u);
+
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+  TJobProgress progress;
+  progress.Bytes = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
+  EXPECT_EQ(package->Verify(progress).Problems, std::vector<std::string>());
+  ASSERT_GT(reports.size(), GoodFiles().size());
+  std::uint64_t last = 0;
+  for (const auto& [done, total] : reports) {
+    EXPECT_EQ(total, stored);
+    EXPECT_GE(done, last);
+    last = done;
+  }
+  EXPECT_EQ(last, stored);
+
+  for (const bool askedBefore : {true, false}) {
+    SCOPED_TRACE(askedBefore ? "asked before the run" : "asked at the first report");
+    std::atomic<bool> stop = askedBefore;
+    int told = 0;
+    TJobProgress stopping;
+    stopping.Bytes = [&](std::uint64_t, std::uint64_t) {
+      ++told;
+      stop = true;
+    };
+    stopping.Stop = &stop;
+    EXPECT_THROW_MSG(package->Verify(stopping), TJobStopped, kVerifyStoppedText);
+    EXPECT_EQ(told, 1);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 #include "base/error.h"
 #include "paths/project_key.h"
@@ -272,6 +274,103 @@ TEST_F(RelinkTest, RemovesThePackagesThatRunsNoLongerAliveLeftBehind) {
   EXPECT_EQ(FileNames(tmp), (std::vector<std::string>{
                                 "anderes.zip", "mappenzug-umhaengen-mappenzug-20250101-000000-9.lock",
                                 "mappenzug-umhaengen-mappenzug-20250101-000000-9.zip"}));
+}
+
+using TReports = std::vector<std::pair<std::uint64_t, std::uint64_t>>;  // done, total
+
+// A stop asked at the first report, while the temporary package is written, raises
+// TJobStopped and leaves every file as it was, the temporary package removed.
+TEST_F(RelinkTest, StopDuringTheTemporaryExportChangesNothing) {
+  const std::string tmp = temp.Str() + "\\tmp";
+  wintest::TEnvGuard env;
+  wintest::UseTemporaryFolder(env, tmp);
+  Session("acc\\org", "local_p", kOld + "\\p", {"tp"}, 200);
+  Session("acc\\org", "local_q", kOld + "\\q", {"tq"}, 100);
+  Transcript(kOld + "\\p", "tp");
+  Transcript(kOld + "\\q", "tq");
+  PutFile(ProjectFolder(kOld + "\\p") + "\\memory\\MEMORY.md", "p\n");
+  const TTree before = ReadTree(temp.Str() + "\\a");
+  std::atomic<bool> stop = false;
+  TReports reports;
+  std::vector<std::string> texts;
+  TJobProgress progress([&](const std::string& text) { texts.push_back(text); });
+  progress.Bytes = [&](std::uint64_t done, std::uint64_t total) {
+    reports.emplace_back(done, total);
+    stop = true;
+  };
+  progress.Stop = &stop;
+  const TSessionList sessions = ScanSessions(loc);
+  EXPECT_THROW_MSG(Relink(PlanRelink(sessions, kOld, kNew, "", loc), loc, progress), TJobStopped,
+                   kRelinkStoppedText);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].second, 1000u);
+  EXPECT_LE(reports[0].first, 500u) << "the export fills the first half of the bar";
+  EXPECT_EQ(texts, std::vector<std::string>()) << "no session was written";
+  EXPECT_EQ(ReadTree(temp.Str() + "\\a"), before);
+  EXPECT_EQ(FileNames(tmp), std::vector<std::string>()) << "the temporary package is gone";
+}
+
+// Asked to stop during the first session, the run moves it and leaves the second where it
+// was; the same relink again completes it, to the tree a run without a stop leaves. The bar
+// goes over both halves once, export and import, to 1000.
+TEST_F(RelinkTest, StopAfterTheFirstSessionAndTheSameRelinkCompletesIt) {
+  const std::string stopped = temp.Str() + "\\a";
+  const std::string whole = temp.Str() + "\\b";
+  const auto build = [&] {
+    Session("acc\\org", "local_p", kOld + "\\p", {"tp"}, 200);
+    Session("acc\\org", "local_q", kOld + "\\q", {"tq"}, 100);
+    Transcript(kOld + "\\p", "tp");
+    Transcript(kOld + "\\q", "tq");
+    PutFile(ProjectFolder(kOld + "\\p") + "\\memory\\MEMORY.md", "p\n");
+    PutFile(ProjectFolder(kOld + "\\q") + "\\tq\\tool-results\\r.txt", std::string(300000, 'x'));
+  };
+  const auto relink = [&](const TJobProgress& progress) {
+    const TSessionList sessions = ScanSessions(loc);
+    return Relink(PlanRelink(sessions, kOld, kNew, "", loc), loc, progress);
+  };
+  Use(whole);
+  build();
+  TReports reports;
+  TJobProgress counting;
+  counting.Bytes = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
+  EXPECT_EQ(relink(counting).Relinked, 2);
+  ASSERT_GT(reports.size(), 2u);
+  std::uint64_t last = 0;
+  bool firstHalf = false;
+  for (const auto& [done, total] : reports) {
+    EXPECT_EQ(total, 1000u);
+    EXPECT_GE(done, last);
+    firstHalf = firstHalf || done < 500;
+    last = done;
+  }
+  EXPECT_TRUE(firstHalf);
+  EXPECT_EQ(last, 1000u);
+
+  Use(stopped);
+  build();
+  std::atomic<bool> stop = false;
+  TJobProgress stopping([&](const std::string& text) {
+    if (text.starts_with("1/2")) stop = true;
+  });
+  stopping.Stop = &stop;
+  const TRelinkResult result = relink(stopping);
+  EXPECT_TRUE(result.Stopped);
+  EXPECT_EQ(result.Chosen, 2);
+  EXPECT_EQ(result.Relinked, 1);
+  EXPECT_EQ(ListedKey("local_p"), "D--neu-p");
+  EXPECT_EQ(ListedKey("local_q"), "C--Users-demo-alt-q") << "the second session stays";
+  EXPECT_TRUE(Exists(ProjectFolder(kOld + "\\q") + "\\tq.jsonl"));
+  EXPECT_FALSE(Exists(ProjectFolder(kNew + "\\q")));
+
+  const TRelinkResult again = relink({});
+  EXPECT_FALSE(again.Stopped);
+  EXPECT_EQ(again.Relinked, 1);
+  const auto withoutBackups = [](const std::string& root) {
+    TTree tree = ReadTree(root);
+    std::erase_if(tree, [](const auto& item) { return item.first.starts_with("cfg\\backups\\"); });
+    return tree;
+  };
+  EXPECT_EQ(withoutBackups(stopped), withoutBackups(whole));
 }
 
 }  // namespace
