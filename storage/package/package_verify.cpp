@@ -62,6 +62,7 @@ TImportPackage::TVerifyResult TImportPackage::Verify(const TJobProgress& progres
     const std::string name = NormalisedEntryName(entries[i].Name);
     if (name.ends_with('/')) continue;
     ++result.EntriesRead;
+    const std::uint64_t before = done;
     try {
       ReadThrough(*s.Zip, i, buffer, after);
     } catch (const TJobStopped&) {
@@ -69,6 +70,8 @@ TImportPackage::TVerifyResult TImportPackage::Verify(const TJobProgress& progres
     } catch (const TError& e) {
       problems.push_back(text::Format("Eintrag „%s“ ist beschädigt: %s", {name, e.what()}));
       damaged.insert(name);
+      // The rest of a damaged entry counts as checked, so that the bar still ends full.
+      after(before + entries[i].CompressedSize - done);
     }
   }
 

@@ -120,6 +120,16 @@ TEST(PackageVerify, ReportsTheStoredBytesReadAndStopsWhenAsked) {
   }
   EXPECT_EQ(last, stored);
 
+  // A damaged entry counts as read to its end, so the bar still ends full.
+  std::string flipped = packagetest::Package(GoodFiles(), kManifest);
+  const std::size_t local = packagetest::LocalHeader(flipped, 2);
+  const std::size_t data = local + 30 + ziptest::Get16(flipped, local + 26) + ziptest::Get16(flipped, local + 28);
+  flipped[data + 1000] = static_cast<char>(flipped[data + 1000] ^ 0x10);
+  reports.clear();
+  EXPECT_EQ(packagetest::OpenBytes(flipped)->Verify(progress).Problems.size(), 1u);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().first, stored);
+
   for (const bool askedBefore : {true, false}) {
     SCOPED_TRACE(askedBefore ? "asked before the run" : "asked at the first report");
     std::atomic<bool> stop = askedBefore;
