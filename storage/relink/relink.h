@@ -38,12 +38,20 @@ struct TRelinkPlan {
   TTranscriptCopies OldCopies;
 };
 
+// What PlanRelink refuses, with the folders (new, then old) or the session id put in.
+inline constexpr std::string_view kRelinkNotFullPathText = "Der neue Ordner %s ist kein vollständiger Pfad.";
+inline constexpr std::string_view kRelinkSameFolderText =
+    "Alter und neuer Ordner sind derselbe Ordner: %s und %s.";
+inline constexpr std::string_view kRelinkInsideOldText = "Der neue Ordner %s liegt im alten Ordner %s.";
+inline constexpr std::string_view kRelinkNothingBelowText = "Keine Sitzung arbeitet in %s oder darunter.";
+inline constexpr std::string_view kRelinkInTwoAccountsText =
+    "Die Sitzung %s liegt in mehreren Konto-Ordnern; sie lässt sich nur je Konto-Ordner umhängen "
+    "(--account).";
+
 // The sessions to move, from the catalogue's list; accountId, when not empty, restricts them to
-// that account folder (its Id). from and to are full paths. Throws "Der neue Ordner %s ist kein
-// vollständiger Pfad.", "Alter und neuer Ordner sind derselbe Ordner: %s und %s.", "Der neue
-// Ordner %s liegt im alten Ordner %s.", "Keine Sitzung arbeitet in %s oder darunter." and, for
-// one session id in two account folders, "Die Sitzung %s liegt in mehreren Konto-Ordnern; sie
-// lässt sich nur je Konto-Ordner umhängen (--account).".
+// that account folder (its Id). from and to are full paths. Throws kRelinkNotFullPathText,
+// kRelinkSameFolderText, kRelinkInsideOldText, kRelinkNothingBelowText and, for one session id
+// in two account folders, kRelinkInTwoAccountsText.
 TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std::string_view to,
                        std::string_view accountId, const TLocations& loc);
 

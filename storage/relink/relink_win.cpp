@@ -118,17 +118,16 @@ TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std:
   TRelinkPlan plan{Trimmed(from), Trimmed(to), {}, {}};
   // A relative target would be written into metadata and transcripts as it stands.
   if (!IsFullFolder(plan.To))
-    throw TError(text::Format("Der neue Ordner %s ist kein vollständiger Pfad.", {plan.To}));
+    throw TError(text::Format(kRelinkNotFullPathText, {plan.To}));
   if (FolderKey(plan.From) == FolderKey(plan.To)) {
-    throw TError(text::Format("Alter und neuer Ordner sind derselbe Ordner: %s und %s.",
-                              {plan.From, plan.To}));
+    throw TError(text::Format(kRelinkSameFolderText, {plan.From, plan.To}));
   }
   const TPathMapper mapper = MoveMapper(plan.From, plan.To);
   const TPathMapper back = MoveMapper(plan.To, plan.From);
   std::string mapped;
   // Moved into itself, every later run would move it again.
   if (mapper.TryMap(plan.To, mapped))
-    throw TError(text::Format("Der neue Ordner %s liegt im alten Ordner %s.", {plan.To, plan.From}));
+    throw TError(text::Format(kRelinkInsideOldText, {plan.To, plan.From}));
   std::map<std::string, bool> folders;
   for (const auto& s : sessions) {
     if (!accountId.empty() && s->Account.Id() != accountId) continue;
@@ -155,15 +154,13 @@ TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std:
     plan.Sessions.push_back(std::move(item));
   }
   if (plan.Sessions.empty())
-    throw TError(text::Format("Keine Sitzung arbeitet in %s oder darunter.", {plan.From}));
+    throw TError(text::Format(kRelinkNothingBelowText, {plan.From}));
   // The package holds a session id once: the same session in two account folders (imported
   // into both) would be written twice into one of them.
   std::set<std::string> ids;
   for (const TRelinkSession& item : plan.Sessions) {
     if (!ids.insert(item.Session->SessionId).second) {
-      throw TError(text::Format("Die Sitzung %s liegt in mehreren Konto-Ordnern; sie lässt sich "
-                                "nur je Konto-Ordner umhängen (--account).",
-                                {item.Session->SessionId}));
+      throw TError(text::Format(kRelinkInTwoAccountsText, {item.Session->SessionId}));
     }
   }
   KeepCopiesOfStayingSessions(sessions, plan);
