@@ -40,7 +40,7 @@ bool Shown(HWND window) { return ::IsWindowVisible(window) != FALSE; }
 
 class JobTest : public windowtest::TFormFixture {
 protected:
-  // On one processor the export's threads share it, so that a job of a few dozen megabytes
+  // On one processor the export's threads share it, so that a job of a few hundred megabytes
   // still runs when a dialog has been answered.
   void SetUp() override {
     TFormFixture::SetUp();
@@ -62,7 +62,9 @@ protected:
       block += "\"}\n";
     }
     std::string text = "{\"cwd\":\"C:\\\\Code\\\\webshop\"}\n";
-    for (int i = 0; i < 48; ++i) text += block;
+    // Enough that a dialog is answered long before the job could end, also while other
+    // programs keep the processor busy.
+    for (int i = 0; i < 192; ++i) text += block;
     PutFile(root + "\\home\\.claude\\projects\\k\\t-local_web.jsonl", text);
   }
 
