@@ -81,6 +81,18 @@ quietly() {
   rm -f "$log"
 }
 
+# shell_words ARG...: the arguments as one line of shell words, each quoted as needed.
+shell_words() { printf '%q ' "$@"; }
+
+# pairs TITLE OPTIONS...: a benchmark's comparison of a program with a peer, measured as
+# interleaved pairs by scripts/bench_pairs.py (see there for OPTIONS); its figures go to standard
+# output, and a failing run ends the script naming the comparison.
+pairs() {
+  local title="$1"
+  shift
+  step "$title" python3 "$ROOT/scripts/bench_pairs.py" --title "$title" "$@"
+}
+
 # configure_tree DIR CMAKE_ARGS...: makes DIR a Ninja build tree of this source folder, CMake's
 # output shown only when it fails. A tree that CMake configured for another source folder (a
 # copy of a checkout with its build folder) is configured anew: CMake would refuse its cache, and

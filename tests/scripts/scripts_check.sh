@@ -61,6 +61,10 @@ unknown benchmark: ../lib.sh|scripts/bench ../lib.sh
 not a whole number above zero: viele|scripts/bench window viele
 too many arguments: 3|scripts/bench rewrite 3
 too many arguments: 1 2 3|scripts/bench catalogue 1 2 3
+too many arguments: 1 2 3 4|scripts/bench export 1 2 3 4
+not a whole number above zero: 0|scripts/bench export 200 60 0
+not a whole number above zero: ein|scripts/bench import ein
+not a whole number above zero: -5|scripts/bench import 200 128 -5
 unknown target: zip|scripts/fuzz zip 10
 not a whole number above zero: 0|scripts/fuzz rewrite 0
 too many arguments: 1 2|scripts/crashtest 1 2
