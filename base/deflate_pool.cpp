@@ -97,9 +97,22 @@ void TDeflatePool::Submit(TDeflateJob& job) {
 }
 
 void TDeflatePool::Wait(TDeflateJob& job) {
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return job.done_; });
+  Await(job);
+  std::lock_guard lock(mutex_);
   if (job.failure_) std::rethrow_exception(std::exchange(job.failure_, nullptr));
+}
+
+void TDeflatePool::Await(TDeflateJob& job) {
+  std::unique_lock lock(mutex_);
+  if (job.done_) return;
+  job.awaited_ = true;
+  done_.wait(lock, [&] { return job.done_; });
+  job.awaited_ = false;
+}
+
+bool TDeflatePool::Done(const TDeflateJob& job) {
+  std::lock_guard lock(mutex_);
+  return job.done_;
 }
 
 // Each thread keeps its own deflate state: setting one up costs more than a small block.
@@ -122,7 +135,9 @@ void TDeflatePool::Run() {
     lock.lock();
     job.failure_ = failure;
     job.done_ = true;
-    done_.notify_all();
+    // A wake-up is a round trip through the system (under Wine through its server, on the
+    // same processors), so only a thread that waits for this very job is woken.
+    if (job.awaited_) done_.notify_all();
   }
 }
 

@@ -58,6 +58,7 @@ struct TDeflateJob {
 private:
   friend class TDeflatePool;
   bool done_ = true;
+  bool awaited_ = false;  // a thread waits for it: only then is its end signalled
   std::exception_ptr failure_;
 };
 
@@ -78,6 +79,9 @@ public:
   void RunHere(TDeflateJob& job);
   // Waits until the job is done and raises its failure, if it had one.
   void Wait(TDeflateJob& job);
+  // Waits until the job is done; its failure stays for Wait to raise.
+  void Await(TDeflateJob& job);
+  bool Done(const TDeflateJob& job);
 
   std::size_t Threads() const { return threads_.size(); }
 

@@ -41,9 +41,13 @@ public:
     pool_.RunHere(NextFree().Job);
     ++inFlight_;
   }
-  // The oldest block, deflated; raises its failure.
+  // The oldest block, deflated; raises its failure. When it is not done yet, the writer
+  // sleeps until the block half the ring ahead is done and then writes the run before it
+  // without sleeping again: one wake-up for several blocks, while the pool still has the
+  // other half to work on.
   TBlockSlot& TakeOldest() {
     TBlockSlot& slot = slots_[head_];
+    if (!pool_.Done(slot.Job)) pool_.Await(slots_[(head_ + inFlight_ / 2) % slots_.size()].Job);
     head_ = (head_ + 1) % slots_.size();
     --inFlight_;
     pool_.Wait(slot.Job);

@@ -6,6 +6,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/deflate_pool.h"
 #include "base/stream.h"
@@ -120,6 +123,31 @@ TEST(ZipDeflateBlocks, ShortEntriesGetTheBytesOfOneDeflateCall) {
     const std::string data = ziptest::Compressible(size);
     const std::string archive = ziptest::WriteArchiveOnThreads({{"f", data}}, {.Threads = 2});
     EXPECT_TRUE(FirstEntryData(archive) == OneDeflateCall(data));
+  }
+}
+
+// The pool wakes a waiter only for the job it waits for: every job's end must still reach its
+// waiter, whichever job is waited for first and whether or not it is done by then.
+TEST(ZipDeflateBlocks, EveryWaitEndsWhateverTheOrder) {
+  zip::TDeflatePool pool(2);
+  std::vector<std::string> inputs;
+  for (std::size_t i = 0; i < 24; ++i)
+    inputs.push_back(i % 3 == 0 ? ziptest::Incompressible(kBlock, static_cast<std::uint32_t>(i))
+                                : ziptest::Compressible(100 * i));
+  std::vector<zip::TDeflateJob> jobs(inputs.size());
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    jobs[i].In.assign(inputs[i].begin(), inputs[i].end());
+    jobs[i].Size = inputs[i].size();
+    jobs[i].Final = true;
+    pool.Submit(jobs[i]);
+  }
+  pool.Await(jobs[12]);
+  EXPECT_TRUE(pool.Done(jobs[12]));
+  for (std::size_t i = jobs.size(); i-- > 0;) {
+    SCOPED_TRACE(i);
+    pool.Wait(jobs[i]);
+    const std::string out(jobs[i].Out.begin(), jobs[i].Out.begin() + jobs[i].OutSize);
+    EXPECT_TRUE(out == OneDeflateCall(inputs[i]));
   }
 }
 
