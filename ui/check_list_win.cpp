@@ -30,22 +30,10 @@ TCheckListView::TCheckListView(HWND list, TCheckListModel model)
 }
 
 void TCheckListView::AddColumn(const std::string& caption, int width) {
-  const std::wstring text = ToWide(caption);
-  LVCOLUMNW column{};
-  column.mask = LVCF_TEXT | LVCF_WIDTH;
-  column.pszText = const_cast<wchar_t*>(text.c_str());
-  column.cx = width;
-  const auto count = ::SendMessageW(reinterpret_cast<HWND>(::SendMessageW(FList, LVM_GETHEADER, 0, 0)),
-                                    HDM_GETITEMCOUNT, 0, 0);
-  ::SendMessageW(FList, LVM_INSERTCOLUMNW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&column));
+  AddListColumn(FList, caption, width);
 }
 
-void TCheckListView::Reload() {
-  ::SendMessageW(FList, WM_SETREDRAW, FALSE, 0);
-  ::SendMessageW(FList, LVM_SETITEMCOUNT, FModel.RowCount(), 0);
-  ::SendMessageW(FList, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(FList, nullptr, TRUE);
-}
+void TCheckListView::Reload() { ReloadVirtualList(FList, FModel.RowCount()); }
 
 void TCheckListView::RedrawTicks() { ::InvalidateRect(FList, nullptr, FALSE); }
 

@@ -1,5 +1,7 @@
 #include "ui/controls_win.h"
 
+#include <commctrl.h>
+
 #include "system/wide_win.h"
 
 std::string WindowText(HWND window) {
@@ -55,4 +57,22 @@ TGdiHandle MakeWindowFont(int points, int dpi) {
   return TGdiHandle(::CreateFontW(-::MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
                                   FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                   CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Segoe UI"));
+}
+
+void AddListColumn(HWND list, const std::string& caption, int width) {
+  const std::wstring text = ToWide(caption);
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.pszText = const_cast<wchar_t*>(text.c_str());
+  column.cx = width;
+  const auto count = ::SendMessageW(reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0)),
+                                    HDM_GETITEMCOUNT, 0, 0);
+  ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&column));
+}
+
+void ReloadVirtualList(HWND list, std::size_t rows) {
+  ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  ::SendMessageW(list, LVM_SETITEMCOUNT, rows, 0);
+  ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(list, nullptr, TRUE);
 }

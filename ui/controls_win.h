@@ -3,6 +3,7 @@
 // the keyboard state and the focus moved as dialogs move it.
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 #include "system/handle_win.h"
@@ -14,6 +15,12 @@ bool IsTicked(HWND checkBox);
 // while its edit still shows the text from before; this puts the chosen entry there, so that
 // whoever reads the box reads the choice. Nothing for other boxes or when nothing is chosen.
 void ShowDropDownChoice(HWND box);
+
+// A report list view's next column, caption and width in pixels.
+void AddListColumn(HWND list, const std::string& caption, int width);
+// A virtual list view whose rows changed: it shows their new number and asks for every text
+// anew, painted once.
+void ReloadVirtualList(HWND list, std::size_t rows);
 
 // Whether the key is held, as the keyboard state of the message being handled says.
 bool IsKeyDown(int key);

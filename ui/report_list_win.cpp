@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "system/wide_win.h"
+#include "ui/controls_win.h"
 
 TReportListView::TReportListView(HWND list, TReportListModel model)
     : FList(list), FModel(std::move(model)) {
@@ -11,22 +12,10 @@ TReportListView::TReportListView(HWND list, TReportListModel model)
 }
 
 void TReportListView::AddColumn(const std::string& caption, int width) {
-  const std::wstring text = ToWide(caption);
-  LVCOLUMNW column{};
-  column.mask = LVCF_TEXT | LVCF_WIDTH;
-  column.pszText = const_cast<wchar_t*>(text.c_str());
-  column.cx = width;
-  const auto count = ::SendMessageW(reinterpret_cast<HWND>(::SendMessageW(FList, LVM_GETHEADER, 0, 0)),
-                                    HDM_GETITEMCOUNT, 0, 0);
-  ::SendMessageW(FList, LVM_INSERTCOLUMNW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&column));
+  AddListColumn(FList, caption, width);
 }
 
-void TReportListView::Reload() {
-  ::SendMessageW(FList, WM_SETREDRAW, FALSE, 0);
-  ::SendMessageW(FList, LVM_SETITEMCOUNT, FModel.RowCount(), 0);
-  ::SendMessageW(FList, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(FList, nullptr, TRUE);
-}
+void TReportListView::Reload() { ReloadVirtualList(FList, FModel.RowCount()); }
 
 bool TReportListView::OnNotify(NMHDR& header, LRESULT& result) {
   switch (header.code) {
