@@ -69,7 +69,7 @@ public:
   // At most this many bytes wait between the threads, and besides them up to kHeadPieces
   // pieces of the entry that the import takes now, so that its reading never waits for
   // entries behind it; a piece larger than that (one long path) waits alone.
-  static constexpr std::size_t kBudget = 16 * 1024 * 1024;
+  static constexpr std::size_t kBudget = 32 * 1024 * 1024;
   static constexpr std::size_t kHeadPieces = 4;
   // The pieces that reading makes.
   static constexpr std::size_t kPieceSize = 256 * 1024;
