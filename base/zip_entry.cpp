@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "base/error.h"
 #include "base/zip_format.h"
@@ -22,19 +23,25 @@ constexpr std::uint64_t kMaxDeflateRatio = 1032;
 [[noreturn]] void Damaged() { throw TError(kReadError); }
 
 // An entry's compressed bytes, read from the archive up to their recorded end and no further.
-// The source is positioned before every read, so other readers may move it in between.
+// The source is positioned before every read, under the lock that every entry stream of the
+// archive takes for it, so that other readers may move it in between, also on other threads.
 class TCompressedInput {
 public:
-  TCompressedInput(TInputStream& source, std::uint64_t start, std::uint64_t size)
-      : source_(source), start_(start), size_(size) {}
+  TCompressedInput(TInputStream& source, std::mutex& sourceLock, std::uint64_t start,
+                   std::uint64_t size)
+      : source_(source), sourceLock_(sourceLock), start_(start), size_(size) {}
 
   // Up to count bytes; 0 at the recorded end. An archive that ends first is a read error.
   std::size_t Read(unsigned char* buffer, std::size_t count) {
     const std::uint64_t left = size_ - consumed_;
     if (left == 0) return 0;
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
-    source_.Seek(start_ + consumed_);
-    const std::size_t got = source_.Read(buffer, wanted);
+    std::size_t got = 0;
+    {
+      const std::lock_guard lock(sourceLock_);
+      source_.Seek(start_ + consumed_);
+      got = source_.Read(buffer, wanted);
+    }
     if (got == 0) throw TError(kStreamReadError);
     consumed_ += got;
     return got;
@@ -44,6 +51,7 @@ public:
 
 private:
   TInputStream& source_;
+  std::mutex& sourceLock_;
   std::uint64_t start_;
   std::uint64_t size_;
   std::uint64_t consumed_ = 0;
@@ -219,7 +227,7 @@ std::unique_ptr<TInputStream> TZipReader::OpenEntry(std::size_t index) const {
   const TEntry& entry = entries_.at(index);
   if ((entry.Flags & kFlagEncrypted) != 0) Damaged();
   // The local header was checked when the archive was opened.
-  const TCompressedInput input(source_, entry.DataOffset, entry.CompressedSize);
+  const TCompressedInput input(source_, sourceLock_, entry.DataOffset, entry.CompressedSize);
   std::unique_ptr<TDecoder> decoder;
   switch (entry.Method) {
     case kMethodStored:

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,8 +77,9 @@ public:
   // recorded size ever comes out, and data that end early raise "Stream-Lesefehler". The
   // read that reaches the size also checks that the compressed data end exactly there and
   // that the CRC-32 matches, so a reader that got every byte without an error got the right
-  // bytes. Seeking backwards starts the decompression anew. Entry streams move the source's
-  // position; they may be used one after another or interleaved, from one thread.
+  // bytes. Seeking backwards starts the decompression anew. Entry streams position and read
+  // the source under the reader's lock, so several may be read at once, each by one thread,
+  // and decompress outside it; nobody else may move the source meanwhile.
   std::unique_ptr<TInputStream> OpenEntry(std::size_t index) const;
 
 private:
@@ -86,6 +88,7 @@ private:
   void CheckLocalHeaders(const std::vector<std::string>& rawNames, std::uint64_t directoryOffset);
 
   TInputStream& source_;
+  mutable std::mutex sourceLock_;  // held from positioning the source to the end of its read
   TNameDecoder decodeName_;
   std::vector<TEntry> entries_;
 };

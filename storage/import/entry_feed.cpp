@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "base/zip_read.h"
-#include "paths/json_rewrite.h"
 #include "storage/package/package_reader.h"
 #include "storage/package/session_rewrite.h"
 
@@ -16,16 +15,37 @@ std::uint64_t StoredTotal(const TImportPackage& package, const std::vector<TPlan
   return total;
 }
 
+std::size_t ThreadCount(std::size_t asked, std::size_t entries) {
+  if (asked == 0) {
+    asked = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, TEntryFeed::kMaxThreads);
+  }
+  return std::clamp<std::size_t>(entries, 1, asked);
+}
+
 }  // namespace
 
 TEntryFeed::TEntryFeed(TImportPackage& package, const TPathMapper& mapper,
-                       std::vector<TPlannedEntry> plan, TBytesProc bytes)
+                       std::vector<TPlannedEntry> plan, TBytesProc bytes, std::size_t threads)
     : package_(package),
       mapper_(mapper),
       plan_(std::move(plan)),
       bytes_(std::move(bytes)),
-      storedTotal_(StoredTotal(package_, plan_)),
-      thread_([this] { Run(); }) {}
+      storedTotal_(StoredTotal(package_, plan_)) {
+  threads = ThreadCount(threads, plan_.size());
+  threads_.reserve(threads);
+  try {
+    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+  } catch (...) {
+    // The threads started already must end before the members they use go.
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    throw;
+  }
+}
 
 TEntryFeed::~TEntryFeed() {
   {
@@ -33,35 +53,43 @@ TEntryFeed::~TEntryFeed() {
     stop_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void TEntryFeed::Run() {
-  try {
-    for (const TPlannedEntry& entry : plan_) {
-      {
-        std::lock_guard lock(mutex_);
-        if (stop_) return;
-      }
-      Produce(entry);
+  for (;;) {
+    std::size_t index = 0;
+    {
+      std::lock_guard lock(mutex_);
+      if (stop_ || failed_ || claimed_ == plan_.size()) return;
+      index = claimed_++;
+      slots_.emplace_back();
     }
-  } catch (...) {
-    // Reading ends here; the import meets the failure where it takes this entry.
-    Push({{}, true, std::current_exception()});
+    try {
+      Produce(index);
+    } catch (...) {
+      // No entry after this one is read; the import meets the failure where it takes it.
+      std::lock_guard lock(mutex_);
+      failed_ = true;
+      slots_[index - taken_].push_back({{}, true, std::current_exception(), 0, false, nullptr});
+      changed_.notify_all();
+      return;
+    }
   }
 }
 
-void TEntryFeed::Produce(const TPlannedEntry& entry) {
+void TEntryFeed::Produce(std::size_t index) {
+  const TPlannedEntry& entry = plan_[index];
   if (entry.Use == TEntryUse::Session) {
-    Push({RewriteSessionJson(package_.ReadEntry(entry.Name), mapper_), true, nullptr,
-          package_.StoredSize(entry.Name)});
+    Push(index, {RewriteSessionJson(package_.ReadEntry(entry.Name), mapper_), true, nullptr,
+                 package_.StoredSize(entry.Name), false, nullptr});
     return;
   }
   TImportPackage::TEntryStream source = package_.OpenEntry(entry.Name);
   // A JSON entry is rewritten as it is read, piece by piece, with the lexer's state carried
   // from one piece to the next: a line of any length is read once and never kept whole.
-  const bool json = entry.Use == TEntryUse::Json;
-  TJsonPathStream rewriter(mapper_);
+  auto rewriter = entry.Use == TEntryUse::Json ? std::make_unique<TJsonPathStream>(mapper_) : nullptr;
+  const bool json = rewriter != nullptr;
   const std::uint64_t stored = package_.StoredSize(entry.Name);
   std::uint64_t storedPushed = 0;
   std::int64_t left = source.Size;
@@ -72,48 +100,69 @@ void TEntryFeed::Produce(const TPlannedEntry& entry) {
     ReadExact(*source.Stream, piece.data(), want);
     left -= static_cast<std::int64_t>(want);
     const bool last = left == 0;
-    if (json) {
-      piece = last ? rewriter.WriteLast(std::move(piece)) : rewriter.Write(std::move(piece));
-      NoteHeldBack(rewriter.HeldBack());
+    // Once the import takes this entry, its rewriter goes along with the next piece.
+    const bool raw = json && (rewriter == nullptr || BeingTaken(index));
+    if (json && !raw) {
+      piece = last ? rewriter->WriteLast(std::move(piece)) : rewriter->Write(std::move(piece));
+      NoteHeldBack(rewriter->HeldBack());
+      if (piece.empty() && !last) continue;  // all of it held back
     }
-    if (piece.empty() && !last) continue;  // all of it held back
     const auto size = static_cast<std::uint64_t>(source.Size);
     const std::uint64_t storedNow =
         last ? stored : zip::StoredShare(stored, size, size - static_cast<std::uint64_t>(left));
     const std::uint64_t share = storedNow - std::min(storedNow, storedPushed);
     storedPushed += share;
-    if (!Push({std::move(piece), last, nullptr, share})) return;
+    if (!Push(index, {std::move(piece), last, nullptr, share, raw, raw ? std::move(rewriter) : nullptr}))
+      return;
   } while (left > 0);
 }
 
-void TEntryFeed::NoteHeldBack(std::size_t bytes) {
-  if (bytes > peakHeldBack_.load(std::memory_order_relaxed))
-    peakHeldBack_.store(bytes, std::memory_order_relaxed);
+bool TEntryFeed::BeingTaken(std::size_t index) {
+  std::lock_guard lock(mutex_);
+  return index == taken_;
 }
 
-bool TEntryFeed::Push(TPiece piece) {
+void TEntryFeed::NoteHeldBack(std::size_t bytes) {
+  std::size_t peak = peakHeldBack_.load(std::memory_order_relaxed);
+  while (bytes > peak && !peakHeldBack_.compare_exchange_weak(peak, bytes, std::memory_order_relaxed)) {
+  }
+}
+
+// The entry being taken may always have a few pieces waiting, whatever waits behind it:
+// otherwise the entries read ahead would hold its thread to one piece at a time.
+bool TEntryFeed::Fits(std::size_t index, std::size_t size) const {
+  if (queued_ + size <= kBudget) return true;
+  if (index != taken_) return false;
+  const std::deque<TPiece>& slot = slots_.front();
+  return slot.empty() || (slot.size() < kHeadPieces && size <= kPieceSize);
+}
+
+bool TEntryFeed::Push(std::size_t index, TPiece piece) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] {
-    return stop_ || queue_.empty() || queued_ + piece.Bytes.size() <= kBudget;
-  });
+  changed_.wait(lock, [&] { return stop_ || Fits(index, piece.Bytes.size()); });
   if (stop_) return false;
   queued_ += piece.Bytes.size();
-  queue_.push_back(std::move(piece));
+  slots_[index - taken_].push_back(std::move(piece));
   changed_.notify_all();
   return true;
 }
 
 TEntryFeed::TPiece TEntryFeed::Pop() {
+  if (failure_) std::rethrow_exception(failure_);
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return !queue_.empty(); });
-  TPiece piece = std::move(queue_.front());
-  queue_.pop_front();
+  changed_.wait(lock, [&] { return !slots_.empty() && !slots_.front().empty(); });
+  TPiece piece = std::move(slots_.front().front());
+  slots_.front().pop_front();
   queued_ -= piece.Bytes.size();
+  if (piece.Last) {
+    slots_.pop_front();
+    ++taken_;
+  }
   changed_.notify_all();
   if (piece.Failure) {
-    // The reading thread has ended; whoever asks again meets the same failure.
-    queue_.push_front({{}, true, piece.Failure});
-    std::rethrow_exception(piece.Failure);
+    // No reading thread goes on past this entry; whoever asks again meets the same failure.
+    failure_ = piece.Failure;
+    std::rethrow_exception(failure_);
   }
   return piece;
 }
@@ -128,7 +177,14 @@ void TEntryFeed::TakeInPieces(std::string_view name,
                               const std::function<void(std::string_view)>& write) {
   Expect(name);
   for (;;) {
-    const TPiece piece = Pop();
+    TPiece piece = Pop();
+    if (piece.Rewriter) rewriter_ = std::move(piece.Rewriter);
+    if (piece.Raw) {
+      piece.Bytes = piece.Last ? rewriter_->WriteLast(std::move(piece.Bytes))
+                               : rewriter_->Write(std::move(piece.Bytes));
+      NoteHeldBack(rewriter_->HeldBack());
+    }
+    if (piece.Last) rewriter_.reset();
     write(piece.Bytes);
     storedTaken_ += piece.Stored;
     if (bytes_) bytes_(storedTaken_, storedTotal_);

@@ -1,21 +1,27 @@
 #pragma once
-// The import's reading half: a thread of its own reads, inflates and rewrites the package's
-// entries in the order in which the import will write them, a bounded number of bytes ahead,
-// while the import's thread does the file-system work. Entries travel in pieces, so memory
+// The import's reading half: threads of their own read, inflate and rewrite the package's
+// entries, each thread a whole entry at a time, taking them in the order in which the import
+// will write them, a bounded number of bytes ahead, while the import's thread does the
+// file-system work and takes the pieces in that order. Entries travel in pieces, so memory
 // stays flat however long an entry is: a JSON or JSON Lines entry is rewritten piece by piece
 // (TJsonPathStream, whose state carries across pieces, so the pieces give exactly the bytes of
-// one rewrite over the whole text, also of one line longer than many pieces).
+// one rewrite over the whole text, also of one line longer than many pieces). The pieces of
+// the entry that the import is taking already are rewritten by the taking thread instead:
+// it would only wait for them, and its entry's reading thread then merely inflates, so that
+// one long transcript is inflated and rewritten on two threads at once.
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "paths/json_rewrite.h"
 #include "paths/path_mapper.h"
 #include "storage/package/package_reader.h"
 #include "storage/package/progress.h"
@@ -34,12 +40,13 @@ struct TPlannedEntry {
 
 class TEntryFeed {
 public:
-  // Starts reading at once. The package, which must not be read by anyone else meanwhile, and
-  // the mapper outlive the feed. bytes, when given, is told on the taking thread, as each
-  // piece is taken, the package bytes taken so far of those of every planned entry.
+  // Starts reading at once, on the given number of threads (0: one per processor, at most
+  // kMaxThreads). The package, which must not be read by anyone else meanwhile, and the mapper
+  // outlive the feed. bytes, when given, is told on the taking thread, as each piece is taken,
+  // the package bytes taken so far of those of every planned entry.
   TEntryFeed(TImportPackage& package, const TPathMapper& mapper, std::vector<TPlannedEntry> plan,
-             TBytesProc bytes = {});
-  // Stops the reading thread, wherever it is.
+             TBytesProc bytes = {}, std::size_t threads = 0);
+  // Stops the reading threads, wherever they are.
   ~TEntryFeed();
   TEntryFeed(const TEntryFeed&) = delete;
   TEntryFeed& operator=(const TEntryFeed&) = delete;
@@ -59,11 +66,15 @@ public:
   // memory stays flat however long a line is. Any thread may ask.
   std::size_t PeakHeldBack() const { return peakHeldBack_.load(std::memory_order_relaxed); }
 
-  // At most this many bytes wait between the threads; a piece larger than that (one long
-  // path) waits alone.
-  static constexpr std::size_t kBudget = 16 * 1024 * 1024;
+  // At most this many bytes wait between the threads, and besides them up to kHeadPieces
+  // pieces of the entry that the import takes now, so that its reading never waits for
+  // entries behind it; a piece larger than that (one long path) waits alone.
+  static constexpr std::size_t kBudget = 32 * 1024 * 1024;
+  static constexpr std::size_t kHeadPieces = 4;
   // The pieces that reading makes.
   static constexpr std::size_t kPieceSize = 256 * 1024;
+  // Inflating is most of the reading; past a few threads the import's writing is the limit.
+  static constexpr std::size_t kMaxThreads = 4;
 
 private:
   struct TPiece {
@@ -71,13 +82,19 @@ private:
     bool Last = false;
     std::exception_ptr Failure;
     std::uint64_t Stored = 0;  // the package bytes that the piece stands for
+    bool Raw = false;          // still to rewrite, by the taking thread
+    // With an entry's first raw piece, its rewriter passes to the taking thread.
+    std::unique_ptr<TJsonPathStream> Rewriter;
   };
 
   void Run();
-  void Produce(const TPlannedEntry& entry);
+  void Produce(std::size_t index);
+  bool BeingTaken(std::size_t index);
   void NoteHeldBack(std::size_t bytes);
-  // False when the feed stops.
-  bool Push(TPiece piece);
+  // Whether a piece of size bytes of entry index may wait now.
+  bool Fits(std::size_t index, std::size_t size) const;
+  // The next piece of entry index; false when the feed stops.
+  bool Push(std::size_t index, TPiece piece);
   TPiece Pop();
   void Expect(std::string_view name);
 
@@ -89,11 +106,19 @@ private:
   std::uint64_t storedTotal_ = 0;  // of every planned entry
   std::uint64_t storedTaken_ = 0;  // by the taking thread
 
+  std::exception_ptr failure_;  // met by the taking thread, which meets it again on every call
+  std::unique_ptr<TJsonPathStream> rewriter_;  // of the entry being taken, once passed over
+
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<TPiece> queue_;
-  std::size_t queued_ = 0;  // bytes in queue_
+  // The pieces of the entries claimed by a reading thread and not yet taken whole, the entry
+  // taken_ first: a reading thread claims the next entry of the plan, so they are in order.
+  std::deque<std::deque<TPiece>> slots_;
+  std::size_t taken_ = 0;    // entries taken whole
+  std::size_t claimed_ = 0;  // entries claimed by a reading thread
+  std::size_t queued_ = 0;   // bytes in slots_
+  bool failed_ = false;      // an entry could not be read; none after it is claimed
   bool stop_ = false;
-  std::atomic<std::size_t> peakHeldBack_ = 0;  // written by the reading thread only
-  std::thread thread_;  // last: starts when everything it uses exists
+  std::atomic<std::size_t> peakHeldBack_ = 0;
+  std::vector<std::thread> threads_;  // last: started when everything they use exists
 };

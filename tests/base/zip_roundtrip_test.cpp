@@ -2,7 +2,9 @@
 // byte by byte against the properties that every entry must have.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 #include <utility>
 
 #include "base/error.h"
@@ -115,6 +117,55 @@ TEST(ZipRoundTrip, EntryStreamDeliversInPiecesAndSeeks) {
   EXPECT_EQ(rest, content.substr(3));
   char more = 0;
   EXPECT_EQ(stream->Read(&more, 1), 0u);
+}
+
+// A source that pauses after each positioning, so that another thread gets there between the
+// positioning and the read that relies on it, unless something keeps it out.
+class TPausingSource : public TInputStream {
+public:
+  explicit TPausingSource(const std::string& bytes) : inner_(bytes) {}
+  std::size_t Read(void* buffer, std::size_t count) override { return inner_.Read(buffer, count); }
+  void Seek(std::uint64_t position) override {
+    inner_.Seek(position);
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  std::uint64_t Position() const override { return inner_.Position(); }
+  std::uint64_t Size() const override { return inner_.Size(); }
+
+private:
+  TViewInputStream inner_;
+};
+
+// Entry streams of one archive read at once on several threads, each in small pieces, so that
+// their reads of the shared source interleave: each gets exactly its own bytes.
+TEST(ZipRoundTrip, EntriesReadOnSeveralThreadsAtOnceComeBack) {
+  TFiles files;
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    files.emplace_back("c" + std::to_string(i), ziptest::Compressible(600 * 1000 + i));
+    files.emplace_back("i" + std::to_string(i), ziptest::Incompressible(300 * 1000 + i, i + 1));
+  }
+  const std::string archive = ziptest::WriteArchive(files);
+  TPausingSource source(archive);
+  const zip::TZipReader reader(source);
+  std::vector<std::string> read(files.size());
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (std::size_t i = t; i < files.size(); i += 4) {
+        try {
+          const auto stream = reader.OpenEntry(i);
+          std::string buffer(4096, '\0');
+          while (const std::size_t got = stream->Read(buffer.data(), buffer.size()))
+            read[i].append(buffer, 0, got);
+        } catch (const TError& e) {
+          read[i] = e.what();
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < files.size(); ++i)
+    EXPECT_TRUE(read[i] == files[i].second) << files[i].first;
 }
 
 // A CSV of zero rows: deflate squeezes it so far that one input buffer of compressed bytes

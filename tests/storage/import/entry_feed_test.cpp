@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "base/error.h"
 #include "base/stream.h"
@@ -124,6 +126,53 @@ TEST(EntryFeed, PiecesGiveTheBytesOfOneWholeRewrite) {
   const std::string line = feed.TakeWhole("projects/k/lang.jsonl");
   EXPECT_TRUE(line == RewriteJsonPaths(f.Content("projects/k/lang.jsonl"), Mapper()));
   EXPECT_NE(line.find(R"("C:\\Users\\demo\\say \"hi\"")"), std::string::npos);
+}
+
+// Entries read on several threads at once still come in plan order, each with exactly the bytes
+// of one whole read and rewrite: long transcripts beside small files, taken at changing speeds
+// so that reading runs ahead at some times and the taking thread waits at others (and takes
+// over the rewriting of the transcript it waits for).
+TEST(EntryFeed, SeveralThreadsDeliverInPlanOrder) {
+  TFiles files;
+  std::vector<TPlannedEntry> plan;
+  const std::string transcript = LongTranscript();
+  for (int i = 0; i < 24; ++i) {
+    const std::string n = std::to_string(i);
+    files.emplace_back("projects/k/" + n + ".jsonl",
+                       i % 4 == 0 ? transcript.substr(static_cast<std::size_t>(i) * 1000)
+                                  : R"({"cwd":"/Users/demo/)" + n + R"("})" "\n");
+    plan.push_back({files.back().first, TEntryUse::Json});
+    files.emplace_back("projects/k/" + n + "/bild.bin",
+                       ziptest::Incompressible(1000 + static_cast<std::size_t>(i) * 7919,
+                                               static_cast<std::uint32_t>(i)));
+    plan.push_back({files.back().first, TEntryUse::Raw});
+  }
+  const auto package = packagetest::OpenBytes(packagetest::Package(files));
+  for (const std::size_t threads : {2u, 4u}) {
+    TEntryFeed feed(*package, Mapper(), plan, {}, threads);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const auto& [name, content] = files[i];
+      if (i % 5 == 2) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const std::string expected = plan[i].Use == TEntryUse::Json ? RewriteJsonPaths(content, Mapper()) : content;
+      EXPECT_TRUE(feed.TakeWhole(name) == expected) << name << " on " << threads << " threads";
+    }
+  }
+}
+
+// A damaged entry read on one thread while the entries before it are read on others: those come
+// whole, the damaged one fails when its turn comes, and so does every call after it.
+TEST(EntryFeed, DamagedEntryAmongSeveralThreadsFailsInItsTurn) {
+  TFeedFixture f;
+  packagetest::SetCrc(f.archive, 4, packagetest::Crc(f.archive, 4) ^ 1);  // klein.json
+  const auto package = packagetest::OpenBytes(f.archive);
+  TEntryFeed feed(*package, Mapper(), f.plan, {}, 4);
+  EXPECT_NO_THROW(feed.Skip("sessions/local_a.json"));
+  EXPECT_TRUE(feed.TakeWhole("projects/k/t.jsonl") ==
+              RewriteJsonPaths(f.Content("projects/k/t.jsonl"), Mapper()));
+  EXPECT_TRUE(feed.TakeWhole("projects/k/t/bild.bin") == f.Content("projects/k/t/bild.bin"));
+  EXPECT_NO_THROW(feed.Skip("projects/k/t/leer.json"));
+  EXPECT_THROW(feed.Skip("projects/k/t/klein.json"), TError);
+  EXPECT_THROW(feed.Skip("projects/k/lang.jsonl"), TError);
 }
 
 // Regression: a line without a line feed was kept whole until its end and searched again for a
