@@ -73,6 +73,7 @@ too many arguments: all|scripts/test all
 too many arguments: --yes|scripts/setup --yes
 too many arguments: x|scripts/screenshots x
 too many arguments: x|scripts/durability-check x
+too many arguments: a.ico b.ico|scripts/make-icon a.ico b.ico
 ROWS
 
 # The copy's build builds the copy's sources.
