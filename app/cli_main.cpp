@@ -7,6 +7,7 @@
 #include "app/cli_output.h"
 #include "base/error.h"
 #include "system/environment.h"
+#include "system/own_resources.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ std::string ProgramHelp() {
     name.resize(10, ' ');
     help += "  " + name + std::string(command->Summary) + "\r\n";
   }
-  help += "\r\n„mappenzug-cli BEFEHL --help“ zeigt die Optionen eines Befehls.\r\n";
+  help += "\r\n„mappenzug-cli BEFEHL --help“ zeigt die Optionen eines Befehls,\r\n";
+  help += "„mappenzug-cli --version“ die Version des Programms.\r\n";
   return help;
 }
 
@@ -58,6 +60,11 @@ int main() {
   if (args.empty()) return UsageError("Kein Befehl angegeben.", kProgramUsage);
   if (args[0] == "--help") {
     WriteOut(ProgramHelp());
+    return kExitOk;
+  }
+  // The version as the executable's resources state it, which is what Explorer shows too.
+  if (args[0] == "--version") {
+    WriteOut(OwnVersionLine() + "\r\n");
     return kExitOk;
   }
   for (const TCommand* command : kCommands)

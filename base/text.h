@@ -46,6 +46,10 @@ bool EndsWithIgnoreAsciiCase(std::string_view s, std::string_view suffix);
 // Removes every character with a code of 32 or less at both ends.
 std::string_view Trim(std::string_view s);
 
+// Line feeds as Windows' edit controls and Notepad want them: every "\n" that does not follow a
+// "\r" becomes "\r\n".
+std::string WithCrLf(std::string_view s);
+
 // A count with its noun in the number that German takes for it: "1 Sitzung", "0 Sitzungen",
 // "2 Sitzungen". The nouns the program counts are defined once below.
 std::string CountText(std::uint64_t count, std::string_view one, std::string_view many);

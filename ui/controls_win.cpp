@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "system/wide_win.h"
+#include "ui/resource_ids.h"
 
 std::string WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
@@ -41,16 +42,26 @@ void FocusNextThroughDialogManager(HWND control, bool backwards) {
   ::SendMessageW(::GetAncestor(control, GA_ROOT), WM_NEXTDLGCTL, backwards ? 1 : 0, FALSE);
 }
 
-void RegisterWindowClass(const wchar_t* name, WNDPROC proc, HICON icon) {
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc, HICON icon, HICON smallIcon) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = proc;
   windowClass.hInstance = ::GetModuleHandleW(nullptr);
   windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hIcon = icon;
+  windowClass.hIconSm = smallIcon;
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = name;
   ::RegisterClassExW(&windowClass);
+}
+
+HICON ProgramIcon(int size) {
+  // LR_SHARED: the system keeps one copy per size for as long as the program runs, as it does
+  // with the class icons it loads itself.
+  const HANDLE icon = ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAPPENZUG),
+                                   IMAGE_ICON, size, size, LR_SHARED);
+  if (icon) return static_cast<HICON>(icon);
+  return ::LoadIconW(nullptr, IDI_APPLICATION);
 }
 
 TGdiHandle MakeWindowFont(int points, int dpi) {

@@ -33,8 +33,14 @@ void FocusThroughDialogManager(HWND control);
 void FocusNextThroughDialogManager(HWND control, bool backwards);
 
 // Registers a window class of this program with the dialog background and the arrow cursor; a
-// class registered before stays as it is.
-void RegisterWindowClass(const wchar_t* name, WNDPROC proc, HICON icon = nullptr);
+// class registered before stays as it is. icon is the large one (Alt+Tab), smallIcon the one in
+// the caption and on the taskbar.
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc, HICON icon = nullptr,
+                         HICON smallIcon = nullptr);
+
+// The program's icon at size pixels (the size Windows asks of its class icons), or the system's
+// application icon when the executable carries none. Shared with the system: never destroyed.
+HICON ProgramIcon(int size);
 
 // The window's typeface (Segoe UI) at points for dpi.
 TGdiHandle MakeWindowFont(int points, int dpi);

@@ -82,7 +82,7 @@ int ShowMessageDialog(HWND owner, TDialogKind kind, const std::string& text,
 
 void ShowErrorBox(HWND owner, const std::string& message) {
   ShowTaskDialog(owner, std::string(kAppTitle), TD_ERROR_ICON, WithFullStop(message),
-                 {{IDOK, "OK"}});
+                 {{IDOK, std::string(kOkCaption)}});
 }
 
 std::optional<std::string> AskPackageToSave(HWND owner, const std::string& proposedName,

@@ -20,7 +20,7 @@ struct TDialogButton {
 // Centred on owner, with the kind's icon and caption ("Warnung", "Fehler", "Informationen");
 // returns the id of the button pressed, or IDCANCEL when the dialog was closed.
 int ShowMessageDialog(HWND owner, TDialogKind kind, const std::string& text,
-                      const std::vector<TDialogButton>& buttons = {{IDOK, "OK"}});
+                      const std::vector<TDialogButton>& buttons = {{IDOK, std::string(kOkCaption)}});
 
 // The box for an exception that escaped a handler: caption "Mappenzug", stop icon, "OK", the
 // message with its full stop.

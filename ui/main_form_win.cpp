@@ -14,6 +14,7 @@
 #include "storage/package/progress.h"
 #include "system/environment.h"
 #include "system/wide_win.h"
+#include "ui/about_dialog_win.h"
 #include "ui/controls_win.h"
 #include "ui/dialogs_win.h"
 #include "ui/form_win.h"
@@ -110,7 +111,8 @@ TMainForm::TImpl* TMainForm::TImpl::Of(HWND window) {
 
 void TMainForm::TImpl::Create() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  RegisterWindowClass(kFormClass, FormProc, ::LoadIconW(nullptr, IDI_APPLICATION));
+  RegisterWindowClass(kFormClass, FormProc, ProgramIcon(::GetSystemMetrics(SM_CXICON)),
+                      ProgramIcon(::GetSystemMetrics(SM_CXSMICON)));
   FTaskbarMessage = TTaskbarProgress::ButtonCreatedMessage();
   FLoc = TLocations::Current();
   // The window is created at its design size for 96 DPI and then sized for its monitor.
@@ -144,6 +146,12 @@ void TMainForm::TImpl::Create() {
   FRelinkTab = std::make_unique<TRelinkTab>(
       *this, newPage(), TRelinkTabLinks{.SessionsMoved = [this] { FExportTab->ReloadSessions(); }});
   ApplyFonts();
+
+  // The about box hangs in the system menu (Alt+Space), below a line, as in Windows' own tools.
+  const HMENU systemMenu = ::GetSystemMenu(FWindow, FALSE);
+  ::AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(systemMenu, MF_STRING, kSysCommandAbout,
+                ToWide(std::string(kAboutMenuCaption)).c_str());
 
   // Centred on the screen, at the design size for this DPI.
   const int width = Scale(1000, FDpi);
@@ -411,6 +419,13 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_DROPFILES:
       Guarded([&] { OnDrop(reinterpret_cast<HDROP>(wParam)); });
       return 0;
+    case WM_SYSCOMMAND:
+      // The low four bits of a system command are the system's own.
+      if ((wParam & 0xFFF0) == kSysCommandAbout) {
+        ShowAboutDialog(FWindow);
+        return 0;
+      }
+      break;
     case kStepMessage: {
       std::unique_ptr<TStep> step(reinterpret_cast<TStep*>(lParam));
       (*step)();

@@ -64,6 +64,10 @@ enum TControlId : int {
   kIdRelinkButton,
 };
 
+// The system menu's entry "Über Mappenzug": a system command of our own, below the system's
+// (0xF000 and up) and with the low four bits clear, as WM_SYSCOMMAND requires.
+inline constexpr WPARAM kSysCommandAbout = 0x0010;
+
 // What the window does outside itself, replaceable where a test must not start other programs.
 struct TFormSeams {
   // Shows the new package in Explorer; by default "explorer.exe /select,"path"".

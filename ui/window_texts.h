@@ -99,6 +99,16 @@ std::string OpenPackageTargetText(std::string_view zipName);
 // configuration folder need not lie in the user's profile).
 std::string OverwriteTipText(std::string_view backupsDir);
 
+// The about box, opened from the window's system menu. Its heading ("Mappenzug 1.0") and the
+// copyright come from the executable's version resource, the notices from LIZENZEN.txt.
+inline constexpr std::string_view kAboutMenuCaption = "&Über Mappenzug";
+inline constexpr std::string_view kAboutDescription =
+    "Überträgt die Sitzungen aus dem Code-Tab der Claude-Desktop-App mit allem, was dazugehört, "
+    "auf einen anderen Computer.";
+inline constexpr std::string_view kAboutLicencesLabel =
+    "&Lizenzhinweise der enthaltenen Programmteile:";
+inline constexpr std::string_view kOkCaption = "OK";
+
 // Asked when the window is closed during a job; each answer says what it does.
 inline constexpr std::string_view kCloseWhileBusyQuestion =
     "Mappenzug arbeitet noch.\r\n\r\n"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "base/version.h"
 #include "base/zip_write.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
@@ -49,7 +50,7 @@ void ListFolderForZip(std::string_view folder, std::string_view prefix,
 
 // --- Rules without file access ------------------------------------------------------------
 
-inline constexpr std::string_view kExportCreatedBy = "Mappenzug Windows 1.0";
+inline constexpr std::string_view kExportCreatedBy = "Mappenzug Windows " MZ_VERSION;
 inline constexpr std::string_view kWritingZipText = "ZIP wird geschrieben …";
 
 inline constexpr std::string_view kExportStoppedText =

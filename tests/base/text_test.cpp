@@ -71,6 +71,11 @@ TEST(Text, AsciiOnlyCaseAndTrim) {
             "3 Sitzungen exportiert: C:\\a.zip");
 }
 
+TEST(Text, WithCrLfKeepsExistingPairs) {
+  EXPECT_EQ(text::WithCrLf("a\nb\r\nc\n\n"), "a\r\nb\r\nc\r\n\r\n");
+  EXPECT_EQ(text::WithCrLf("\n\r"), "\r\n\r");
+}
+
 // Regression: "1 Sitzungen exportiert", "(1 Sitzungen)", "1 Dateien neu".
 TEST(Text, CountTakesTheSingularForOne) {
   struct Row {

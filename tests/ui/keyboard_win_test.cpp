@@ -6,11 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "base/version.h"
+
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/win_util.h"
 #include "tests/ui/form_fixture_win.h"
 #include "tests/ui/window_driver_win.h"
+#include "ui/resource_ids.h"
 #include "ui/uHaupt.h"
+#include "ui/window_texts.h"
 
 namespace {
 
@@ -221,6 +229,82 @@ TEST_F(KeyboardTest, AccessKeysOnBothTabs) {
   EXPECT_EQ(RuleRows(*form), rules);
   PressKeys({VK_MENU, 'U'});
   EXPECT_EQ(Focus(), form->Control(kIdRuleEditor));
+}
+
+// The visible pop-up menu of this process, as the window system shows a menu (class #32768).
+bool MenuShown() {
+  struct TFind {
+    DWORD Process;
+    bool Found = false;
+  } find{::GetCurrentProcessId()};
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& f = *reinterpret_cast<TFind*>(data);
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        wchar_t name[16] = {};
+        ::GetClassNameW(window, name, 16);
+        if (process == f.Process && ::IsWindowVisible(window) && std::wstring_view(name) == L"#32768")
+          f.Found = true;
+        return !f.Found;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.Found;
+}
+
+HWND FocusOf(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  ::GetGUIThreadInfo(thread, &info);
+  return info.hwndFocus;
+}
+
+TEST_F(KeyboardTest, AltSpaceOpensTheAboutBoxFromTheSystemMenu) {
+  const auto form = Start();
+  const HWND search = form->Control(kIdSearch);
+  ASSERT_EQ(Focus(), search);
+  // The caption shows the program's own icon, not the system's.
+  EXPECT_NE(reinterpret_cast<HICON>(::GetClassLongPtrW(form->Handle(), GCLP_HICONSM)), nullptr);
+  EXPECT_NE(reinterpret_cast<HICON>(::GetClassLongPtrW(form->Handle(), GCLP_HICON)),
+            ::LoadIconW(nullptr, IDI_APPLICATION));
+
+  // While the menu and then the box run their own loops on this thread, a second one presses
+  // the keys: Up from the first entry reaches the last, "Über Mappenzug", and Enter opens it.
+  const DWORD windowThread = ::GetCurrentThreadId();
+  std::atomic<bool> menuSeen{false};
+  std::thread keys([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!MenuShown() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    menuSeen = MenuShown();
+    PressKeys({VK_UP});
+    PressKeys({VK_RETURN});
+  });
+  std::string focusCaption;
+  std::string notices;
+  auto about = TDialogAnswer::Press("Über Mappenzug", "OK", [&] {
+    focusCaption = Text(FocusOf(windowThread));
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(windowThread, &info);
+    notices = Text(::GetDlgItem(info.hwndActive, IDC_ABOUT_LICENCES));
+  });
+  PressKeys({VK_MENU, VK_SPACE});
+  EXPECT_TRUE(PumpUntil([&] { return about->Answered(0); }));
+  keys.join();
+  EXPECT_TRUE(menuSeen);
+  ASSERT_TRUE(about->Answered());
+  const std::string texts = about->Texts();
+  EXPECT_NE(texts.find("\nMappenzug " MZ_VERSION "\n"), std::string::npos) << texts;
+  EXPECT_NE(texts.find(std::string(kAboutDescription)), std::string::npos) << texts;
+  EXPECT_NE(texts.find("© 20"), std::string::npos) << texts;
+  EXPECT_NE(texts.find("\n" + std::string(kAboutLicencesLabel) + "\n"), std::string::npos) << texts;
+  // The notices in lines, as the edit box shows only lines ended by CR LF.
+  EXPECT_TRUE(notices.starts_with("Lizenzhinweise\r\n==============\r\n")) << notices;
+  EXPECT_NE(notices.find("zlib 1.2.13"), std::string::npos) << notices;
+  // The focus starts on OK and comes back to where it was.
+  EXPECT_EQ(focusCaption, "OK");
+  EXPECT_TRUE(PumpUntil([&] { return Focus() == search; }));
 }
 
 TEST_F(KeyboardTest, TabIntoTheListFocusesItsFirstRowAndCtrlASpaceTicksEveryRow) {

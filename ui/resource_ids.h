@@ -1,0 +1,17 @@
+#pragma once
+// The ids of the program's own resources, shared by the resource scripts (app/*.rc) and the
+// code that loads them.
+
+// The program's icon, in both executables; the lowest id, so that Explorer shows it.
+#define IDI_MAPPENZUG 1
+
+// The about box and its controls.
+#define IDD_ABOUT 100
+#define IDC_ABOUT_ICON 101
+#define IDC_ABOUT_TITLE 102
+#define IDC_ABOUT_TEXT 103
+#define IDC_ABOUT_LICENCES_LABEL 104
+#define IDC_ABOUT_LICENCES 105
+
+// The licence notices of what is linked in (LIZENZEN.txt, UTF-8), shown by the about box.
+#define IDR_LICENCES 200
