@@ -146,6 +146,7 @@ void TMainForm::TImpl::Create() {
   FRelinkTab = std::make_unique<TRelinkTab>(
       *this, newPage(), TRelinkTabLinks{.SessionsMoved = [this] { FExportTab->ReloadSessions(); }});
   ApplyFonts();
+  ApplyIcons();
 
   // The about box hangs in the system menu (Alt+Space), below a line, as in Windows' own tools.
   const HMENU systemMenu = ::GetSystemMenu(FWindow, FALSE);
@@ -175,6 +176,15 @@ void TMainForm::TImpl::ApplyFonts() {
   for (HWND child : Descendants(FWindow))
     ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Get()), TRUE);
   for (TTab* tab : Tabs()) tab->ApplyDpi(FDpi);
+}
+
+void TMainForm::TImpl::ApplyIcons() {
+  // The class icons are sized for the screen the program started on; these follow the window.
+  const auto dpi = static_cast<UINT>(FDpi);
+  ::SendMessageW(FWindow, WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(ProgramIcon(::GetSystemMetricsForDpi(SM_CXICON, dpi))));
+  ::SendMessageW(FWindow, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(ProgramIcon(::GetSystemMetricsForDpi(SM_CXSMICON, dpi))));
 }
 
 int TMainForm::TImpl::DesignTextWidth(HWND control, const std::string& text) const {
@@ -354,6 +364,7 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_DPICHANGED: {
       FDpi = HIWORD(wParam);
       ApplyFonts();
+      ApplyIcons();
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       ::SetWindowPos(FWindow, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,

@@ -10,6 +10,7 @@ root="$1"
 probe="$2"
 version="$3"
 . "$root/scripts/lib.sh"
+SCRIPT="tests/app/release_check.sh"
 tmp=$(mktemp -d)
 cleanup() {
   WINEPREFIX="$tmp/prefix" wineserver -k 2>/dev/null || true
@@ -30,7 +31,7 @@ echo "two releases: $(cut -d' ' -f1 "$tmp/first/mappenzug/dist/SHA256SUMS")"
 
 install="$tmp/Mappenzug"
 step "unzip" unzip -q "$tmp/first/mappenzug/dist/$zip_name" -d "$install"
-names=$(cd "$install" && ls | sort | tr '\n' ' ')
+names=$(cd "$install" && ls | LC_ALL=C sort | tr '\n' ' ')
 [ "$names" = "LIESMICH.txt LIZENZEN.txt Mappenzug.exe mappenzug-cli.exe " ] ||
   fail "the ZIP holds $names"
 for text in LIESMICH.txt LIZENZEN.txt; do
@@ -45,6 +46,7 @@ done
 
 # A fresh prefix, as on a computer that never ran the program.
 export WINEPREFIX="$tmp/prefix"
+mkdir -p "$WINEPREFIX"
 start_display
 quietly "starting the wineserver of the fresh prefix" wineserver -p
 quietly "wineboot (the fresh prefix)" wineboot -u </dev/null

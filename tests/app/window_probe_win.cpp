@@ -49,7 +49,8 @@ int main() {
     std::printf(window ? "the window's list stayed empty\n" : "no window\n");
     return 1;
   }
-  const auto icon = reinterpret_cast<HICON>(::GetClassLongPtrW(window, GCLP_HICON));
+  // The icon the caption and the taskbar show (another process's class icons cannot be read).
+  const auto icon = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
   std::printf("rows: %d\nicon: %s\n", static_cast<int>(rows),
               icon && icon != ::LoadIconW(nullptr, IDI_APPLICATION) ? "own" : "system");
   std::fflush(stdout);

@@ -265,6 +265,7 @@ TEST_F(KeyboardTest, AltSpaceOpensTheAboutBoxFromTheSystemMenu) {
   ASSERT_EQ(Focus(), search);
   // The caption shows the program's own icon, not the system's.
   EXPECT_NE(reinterpret_cast<HICON>(::GetClassLongPtrW(form->Handle(), GCLP_HICONSM)), nullptr);
+  EXPECT_NE(::SendMessageW(form->Handle(), WM_GETICON, ICON_SMALL, 0), 0);
   EXPECT_NE(reinterpret_cast<HICON>(::GetClassLongPtrW(form->Handle(), GCLP_HICON)),
             ::LoadIconW(nullptr, IDI_APPLICATION));
 
