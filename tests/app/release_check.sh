@@ -70,6 +70,49 @@ echo "$stated; list: $sessions sessions"
 
 "$root/cmake/wine-exec" "$install/Mappenzug.exe" &
 program=$!
+# The window as the X display shows it: its title, and the icon Wine hands to the window
+# manager (_NET_WM_ICON), which must be the program's own 32 px image, pixel for pixel.
+caption="Mappenzug – Claude-Sitzungen exportieren und importieren"
+window=""
+for _ in $(seq 600); do
+  window=$(xwininfo -root -tree 2>/dev/null |
+    awk -v caption="\"$caption\"" 'index($0, caption) { print $1; exit }') || true
+  [ -n "$window" ] && break
+  kill -0 "$program" 2>/dev/null || fail "Mappenzug.exe ended before its window showed"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "the window did not show within a minute"
+# Wine sets the property once the window is mapped, a moment after it is listed.
+for _ in $(seq 100); do
+  xprop -id "$window" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON >"$tmp/icon.txt" 2>&1 || true
+  grep -q '^_NET_WM_ICON=' "$tmp/icon.txt" && break
+  sleep 0.1
+done
+grep -q '^_NET_WM_ICON=' "$tmp/icon.txt" || fail "the window has no icon: $(cat "$tmp/icon.txt")"
+python3 - "$root/app/icon/mappenzug.ico" "$tmp/icon.txt" <<'PY' ||
+import struct, sys
+ico = open(sys.argv[1], "rb").read()
+count = struct.unpack_from("<H", ico, 4)[0]
+expected = None
+for i in range(count):
+    width, height, _, _, _, bits, size, offset = struct.unpack_from("<BBBBHHII", ico, 6 + 16 * i)
+    if width == 32 and bits == 32:
+        # A 32-bit DIB: its header, then the rows bottom up, blue, green, red, alpha.
+        header = struct.unpack_from("<I", ico, offset)[0]
+        pixels = ico[offset + header: offset + header + 32 * 32 * 4]
+        rows = [pixels[r * 128:(r + 1) * 128] for r in range(32)][::-1]
+        expected = [b | g << 8 | r << 16 | a << 24
+                    for row in rows for b, g, r, a in struct.iter_unpack("<BBBB", row)]
+assert expected, "no 32 px image in the icon"
+numbers = [int(n) & 0xFFFFFFFF for n in open(sys.argv[2]).read().split("=", 1)[1].split(",")]
+shown = {}
+while len(numbers) >= 2:
+    width, height = numbers[0], numbers[1]
+    shown[width] = numbers[2:2 + width * height]
+    numbers = numbers[2 + width * height:]
+assert shown.get(32) == expected, "sizes shown: %s" % sorted(shown)
+PY
+  fail "the window does not show the program's icon"
 seen=$("$root/cmake/wine-exec" "$probe" | tr -d '\r') || {
   kill "$program" 2>/dev/null || true
   fail "the window did not show its sessions: $seen"
@@ -77,5 +120,5 @@ seen=$("$root/cmake/wine-exec" "$probe" | tr -d '\r') || {
 status=0
 wait "$program" || status=$?
 [ "$status" -eq 0 ] || fail "Mappenzug.exe ended with exit code $status when its window closed"
-[ "$seen" = "$(printf 'rows: %s\nicon: own' "$sessions")" ] || fail "the window showed: $seen"
+[ "$seen" = "rows: $sessions" ] || fail "the window showed: $seen"
 echo "window: $sessions rows, the program's icon, closed"

@@ -1,6 +1,6 @@
 // mz_window_probe: looks at Mappenzug.exe's window from another process, as a user looks at it
 // after starting the program: waits for the main window and until its session list is filled,
-// prints the number of rows and whose icon the window shows, then closes it as a user does.
+// prints the number of rows, then closes it as a user does.
 // Exit code 0 when it saw the filled window, 1 when it did not within a minute.
 #include <windows.h>
 #include <commctrl.h>
@@ -49,10 +49,7 @@ int main() {
     std::printf(window ? "the window's list stayed empty\n" : "no window\n");
     return 1;
   }
-  // The icon the caption and the taskbar show (another process's class icons cannot be read).
-  const auto icon = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
-  std::printf("rows: %d\nicon: %s\n", static_cast<int>(rows),
-              icon && icon != ::LoadIconW(nullptr, IDI_APPLICATION) ? "own" : "system");
+  std::printf("rows: %d\n", static_cast<int>(rows));
   std::fflush(stdout);
   ::PostMessageW(window, WM_CLOSE, 0, 0);
   return 0;
