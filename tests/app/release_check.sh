@@ -14,6 +14,7 @@ SCRIPT="tests/app/release_check.sh"
 tmp=$(mktemp -d)
 cleanup() {
   WINEPREFIX="$tmp/prefix" wineserver -k 2>/dev/null || true
+  stop_display  # only the virtual screen this check started itself
   rm -rf "$tmp"
 }
 trap cleanup EXIT
