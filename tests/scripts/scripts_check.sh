@@ -74,6 +74,7 @@ too many arguments: --yes|scripts/setup --yes
 too many arguments: x|scripts/screenshots x
 too many arguments: x|scripts/durability-check x
 too many arguments: a.ico b.ico|scripts/make-icon a.ico b.ico
+too many arguments: --sign|scripts/release --sign
 ROWS
 
 # The copy's build builds the copy's sources.
