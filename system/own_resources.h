@@ -6,7 +6,6 @@
 struct TVersionStrings {
   std::string ProductName;
   std::string ProductVersion;
-  std::string FileDescription;
   std::string LegalCopyright;
 };
 
@@ -14,7 +13,9 @@ struct TVersionStrings {
 // strings when it has none.
 TVersionStrings OwnVersionStrings();
 
-// "Mappenzug 1.0": the product name and version of the executable's version resource.
+// "Mappenzug 1.0": the product name and version of a version resource.
+std::string VersionLine(const TVersionStrings& strings);
+// The same of the executable's own version resource.
 std::string OwnVersionLine();
 
 // The bytes of the executable's RCDATA resource id; empty when it has none.

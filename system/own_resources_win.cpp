@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -59,15 +58,15 @@ TVersionStrings OwnVersionStrings() {
   TVersionStrings strings;
   strings.ProductName = VersionString(block, prefix, L"ProductName");
   strings.ProductVersion = VersionString(block, prefix, L"ProductVersion");
-  strings.FileDescription = VersionString(block, prefix, L"FileDescription");
   strings.LegalCopyright = VersionString(block, prefix, L"LegalCopyright");
   return strings;
 }
 
-std::string OwnVersionLine() {
-  const TVersionStrings strings = OwnVersionStrings();
+std::string VersionLine(const TVersionStrings& strings) {
   return strings.ProductName + " " + strings.ProductVersion;
 }
+
+std::string OwnVersionLine() { return VersionLine(OwnVersionStrings()); }
 
 std::string OwnResourceData(int id) {
   return std::string(OwnResource(RT_RCDATA, MAKEINTRESOURCEW(id)));

@@ -19,7 +19,7 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_INITDIALOG: {
       const TVersionStrings version = OwnVersionStrings();
       ::SetWindowTextW(dialog, ToWide(WithoutAccessMark(kAboutMenuCaption)).c_str());
-      SetText(dialog, IDC_ABOUT_TITLE, OwnVersionLine());
+      SetText(dialog, IDC_ABOUT_TITLE, VersionLine(version));
       SetText(dialog, IDC_ABOUT_TEXT,
               std::string(kAboutDescription) + "\r\n\r\n" + version.LegalCopyright);
       SetText(dialog, IDC_ABOUT_LICENCES_LABEL, std::string(kAboutLicencesLabel));

@@ -252,13 +252,6 @@ bool MenuShown() {
   return find.Found;
 }
 
-HWND FocusOf(DWORD thread) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  ::GetGUIThreadInfo(thread, &info);
-  return info.hwndFocus;
-}
-
 TEST_F(KeyboardTest, AltSpaceOpensTheAboutBoxFromTheSystemMenu) {
   const auto form = Start();
   const HWND search = form->Control(kIdSearch);
@@ -284,10 +277,8 @@ TEST_F(KeyboardTest, AltSpaceOpensTheAboutBoxFromTheSystemMenu) {
   std::string focusCaption;
   std::string notices;
   auto about = TDialogAnswer::Press("Über Mappenzug", "OK", [&] {
-    focusCaption = Text(FocusOf(windowThread));
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    ::GetGUIThreadInfo(windowThread, &info);
+    const GUITHREADINFO info = windowtest::GuiThreadInfo(windowThread);
+    focusCaption = Text(info.hwndFocus);
     notices = Text(::GetDlgItem(info.hwndActive, IDC_ABOUT_LICENCES));
   });
   PressKeys({VK_MENU, VK_SPACE});

@@ -226,12 +226,14 @@ void TypeOnKeyboard(const std::string& text) {
   }
 }
 
-HWND Focus() {
+GUITHREADINFO GuiThreadInfo(DWORD thread) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
-  ::GetGUIThreadInfo(::GetCurrentThreadId(), &info);
-  return info.hwndFocus;
+  ::GetGUIThreadInfo(thread, &info);
+  return info;
 }
+
+HWND Focus() { return GuiThreadInfo(::GetCurrentThreadId()).hwndFocus; }
 
 void PressKey(HWND target, UINT key, bool shift) {
   BYTE keys[256] = {};

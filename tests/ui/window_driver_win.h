@@ -40,7 +40,9 @@ void BringToFront(HWND window);
 void PressKeys(std::initializer_list<WORD> keys);
 // Types text on the keyboard, one character after the other.
 void TypeOnKeyboard(const std::string& text);
-// The window that has the keyboard focus, as the window system reports it.
+// What the window system reports of a thread's windows: its focus, its active window.
+GUITHREADINFO GuiThreadInfo(DWORD thread);
+// The window that has the keyboard focus on this thread, as the window system reports it.
 HWND Focus();
 // Types text into target one character at a time, as the keyboard does; afterEach sees the
 // text typed so far after every character has been handled.
