@@ -9,6 +9,7 @@
 
 #include "storage/files/fs.h"
 #include "storage/files/tree_writer.h"
+#include "storage/files/write_whole_win.h"
 #include "system/handle_win.h"
 #include "system/os_error.h"
 #include "system/path_case.h"
@@ -232,15 +233,7 @@ TTreeWriter::TNewFile::~TNewFile() {
 }
 
 void TTreeWriter::TNewFile::Write(const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    DWORD written = 0;
-    if (!::WriteFile(impl_->File.Get(), bytes, piece, &written, nullptr) || written != piece)
-      ThrowOsError(kCannotWrite, impl_->Target, ::GetLastError());
-    bytes += piece;
-    size -= piece;
-  }
+  WriteWhole(impl_->File.Get(), data, size, impl_->Target);
 }
 
 void TTreeWriter::TNewFile::Commit() {
