@@ -19,6 +19,7 @@ namespace {
 
 using testsupport::MessageOf;
 using wintest::Exists;
+using wintest::PutFile;
 using wintest::SystemText;
 
 TEST(FullDisk, EveryWriterReportsTheFullDisk) {
@@ -27,6 +28,9 @@ TEST(FullDisk, EveryWriterReportsTheFullDisk) {
   const std::string full = disk;
   // More than the file system holds, written in one call.
   const std::string bytes(3 << 20, 'x');
+  testsupport::TempDir temp;
+  const std::string source = temp.Str() + "\\original.jsonl";
+  PutFile(source, bytes);
   struct Row {
     const char* name;
     std::string target;
@@ -44,6 +48,8 @@ TEST(FullDisk, EveryWriterReportsTheFullDisk) {
          out.Write(bytes.data(), bytes.size());
          out.Close(true);
        }},
+      {"backup copy", full + "\\backups\\t.jsonl",
+       [&](const std::string& target) { CopyFileAtomic(source, target); }},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
