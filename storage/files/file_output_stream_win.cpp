@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "storage/files/file_stream.h"
 #include "storage/files/fs.h"
+#include "storage/files/write_whole_win.h"
 #include "system/handle_win.h"
 #include "system/os_error.h"
 #include "system/wide_win.h"
@@ -37,14 +38,7 @@ struct TFileOutputStream::TImpl {
     LARGE_INTEGER to{};
     to.QuadPart = static_cast<LONGLONG>(offset);
     if (!::SetFilePointerEx(file.Get(), to, nullptr, FILE_BEGIN)) Fail(::GetLastError());
-    while (count > 0) {
-      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, kBufferSize));
-      DWORD written = 0;
-      if (!::WriteFile(file.Get(), data, want, &written, nullptr)) Fail(::GetLastError());
-      if (written == 0) Fail(ERROR_WRITE_FAULT);
-      data += written;
-      count -= written;
-    }
+    WriteWhole(file.Get(), data, count, path);
   }
 
   void Flush() {

@@ -20,6 +20,7 @@
 // text.
 inline constexpr std::string_view kCannotCreateFile = "Datei %s kann nicht angelegt werden: %s";
 inline constexpr std::string_view kCannotOpenFile = "Datei %s kann nicht geöffnet werden: %s";
+inline constexpr std::string_view kCannotReadFile = "Datei %s kann nicht gelesen werden: %s";
 inline constexpr std::string_view kCannotCreateFolder = "Ordner %s kann nicht angelegt werden: %s";
 inline constexpr std::string_view kCannotWrite = "%s kann nicht geschrieben werden: %s";
 
@@ -56,17 +57,23 @@ void EnsureFolder(std::string_view folder);
 // Creates the folder (its parent must exist); false when it exists already, so that two runs
 // never share it. Throws "Ordner %s kann nicht angelegt werden: %s".
 bool CreateFolderIfNew(std::string_view folder);
-// Deletes a file; a failure is ignored.
+// Takes the read-only attribute off a file; false when it had none or it stays.
+bool ClearReadOnly(std::string_view path);
+// Deletes a file, a read-only one too; a failure is ignored.
 void RemoveFile(std::string_view path);
-// Deletes a file, or a folder with everything below it. Throws "%s kann nicht entfernt
-// werden: %s" naming what could not be deleted.
+// Deletes a file, or a folder with everything below it, read-only files too (whatever the
+// system removes is its own or backed up). Throws "%s kann nicht entfernt werden: %s" naming
+// what could not be deleted.
 void DeleteTree(std::string_view path);
 // Copies one file, replacing the target, creating the target's folder first.
 // Throws "%s kann nicht kopiert werden: %s" naming the source.
 void CopyFileTo(std::string_view source, std::string_view target);
-// CopyFileTo into target's temporary file, which then reaches the disk, then WriteAtomically's
-// rename: a target that exists is complete and on disk, so the original it keeps may be
-// replaced next (a backup copy).
+// A backup copy: source's bytes into a plain new file (no read-only or other attribute taken
+// over, the last-write time kept) under target's temporary name, which then reaches the disk,
+// then WriteAtomically's rename: a target that exists is complete and on disk, so the
+// original it keeps may be replaced next. Creates target's folder first. Throws
+// kCannotOpenFile or "Datei %s kann nicht gelesen werden: %s" naming source, kCannotCreateFile
+// or kCannotWrite naming target.
 void CopyFileAtomic(std::string_view source, std::string_view target);
 // Appends the plain names of the folder's entries (hidden and system ones too, "." and ".."
 // not) in the file system's order; either list may be null. A missing folder adds nothing.

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "storage/files/file_stream.h"
 #include "storage/files/fs.h"
+#include "storage/files/write_whole_win.h"
 #include "system/handle_win.h"
 #include "system/os_error.h"
 #include "system/regional.h"
@@ -23,6 +24,17 @@ std::wstring LongWide(std::string_view path) { return ToWide(ToLongPath(path)); 
 void EnsureParentOf(std::string_view path) {
   const std::string parent = ParentFolder(path);
   if (!parent.empty()) EnsureFolder(parent);
+}
+
+// Deletes a file, also one with the read-only attribute: the attribute guards against a change
+// by mistake, and every file the system removes is its own or backed up already. Gives the
+// error of the delete, 0 when the file is gone.
+DWORD DeleteFileOrError(std::string_view path) {
+  const std::wstring wide = LongWide(path);
+  if (::DeleteFileW(wide.c_str())) return 0;
+  const DWORD code = ::GetLastError();
+  if (code != ERROR_ACCESS_DENIED || !ClearReadOnly(path)) return code;
+  return ::DeleteFileW(wide.c_str()) ? 0 : ::GetLastError();
 }
 
 }  // namespace
@@ -62,7 +74,16 @@ bool CreateFolderIfNew(std::string_view folder) {
   ThrowOsError(kCannotCreateFolder, folder, code);
 }
 
-void RemoveFile(std::string_view path) { ::DeleteFileW(LongWide(path).c_str()); }
+bool ClearReadOnly(std::string_view path) {
+  const std::wstring wide = LongWide(path);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0)
+    return false;
+  const DWORD rest = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+  return ::SetFileAttributesW(wide.c_str(), rest == 0 ? FILE_ATTRIBUTE_NORMAL : rest) != 0;
+}
+
+void RemoveFile(std::string_view path) { DeleteFileOrError(path); }
 
 void DeleteTree(std::string_view path) {
   const std::uint32_t attributes = PathAttributes(path);
@@ -71,8 +92,8 @@ void DeleteTree(std::string_view path) {
     for (const TFolderEntry& entry : ListEntries(path, true)) DeleteTree(JoinPath(path, entry.Name));
     if (!::RemoveDirectoryW(LongWide(path).c_str()))
       ThrowOsError("%s kann nicht entfernt werden: %s", path, ::GetLastError());
-  } else if (!::DeleteFileW(LongWide(path).c_str())) {
-    ThrowOsError("%s kann nicht entfernt werden: %s", path, ::GetLastError());
+  } else if (const DWORD code = DeleteFileOrError(path); code != 0) {
+    ThrowOsError("%s kann nicht entfernt werden: %s", path, code);
   }
 }
 
@@ -82,13 +103,37 @@ void CopyFileTo(std::string_view source, std::string_view target) {
     ThrowOsError("%s kann nicht kopiert werden: %s", source, ::GetLastError());
 }
 
+// Not the system's copy: that one gives the copy the source's attributes, and a read-only copy
+// can be neither opened to reach the disk nor removed again. The copy is a plain new file that
+// keeps only the source's last-write time, the one a user looks for in a backup.
 void CopyFileAtomic(std::string_view source, std::string_view target) {
+  EnsureParentOf(target);
   WriteAtomically(target, [&](const std::string& temporary) {
-    CopyFileTo(source, temporary);
-    const TFileHandle copy(::CreateFileW(LongWide(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!copy || !::FlushFileBuffers(copy.Get()))
-      ThrowOsError("%s kann nicht kopiert werden: %s", source, ::GetLastError());
+    const TFileHandle from(::CreateFileW(LongWide(source).c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                                         nullptr));
+    if (!from) ThrowOsError(kCannotOpenFile, source, ::GetLastError());
+    FILETIME lastWrite{};
+    if (!::GetFileTime(from.Get(), nullptr, nullptr, &lastWrite))
+      ThrowOsError(kCannotReadFile, source, ::GetLastError());
+    TFileHandle to(::CreateFileW(LongWide(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                                 nullptr));
+    if (!to) ThrowOsError(kCannotCreateFile, target, ::GetLastError());
+    std::vector<char> chunk(kCopyChunk);
+    for (;;) {
+      DWORD got = 0;
+      if (!::ReadFile(from.Get(), chunk.data(), kCopyChunk, &got, nullptr))
+        ThrowOsError(kCannotReadFile, source, ::GetLastError());
+      if (got == 0) break;
+      WriteWhole(to.Get(), chunk.data(), got, target);
+    }
+    // The time goes last, since a write would set it anew; the data reach the disk before the
+    // rename, as the original may be replaced next.
+    if (!::SetFileTime(to.Get(), nullptr, nullptr, &lastWrite) || !::FlushFileBuffers(to.Get()) ||
+        !::CloseHandle(to.Release()))
+      ThrowOsError(kCannotWrite, target, ::GetLastError());
   });
 }
 
@@ -176,14 +221,14 @@ std::size_t TFileInputStream::Read(void* buffer, std::size_t size) {
   const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, kCopyChunk));
   DWORD got = 0;
   if (!::ReadFile(impl_->file.Get(), buffer, want, &got, nullptr))
-    ThrowOsError("Datei %s kann nicht gelesen werden: %s", impl_->path, ::GetLastError());
+    ThrowOsError(kCannotReadFile, impl_->path, ::GetLastError());
   return got;
 }
 
 std::uint64_t TFileInputStream::Size() const {
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(impl_->file.Get(), &size))
-    ThrowOsError("Datei %s kann nicht gelesen werden: %s", impl_->path, ::GetLastError());
+    ThrowOsError(kCannotReadFile, impl_->path, ::GetLastError());
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
@@ -191,14 +236,14 @@ void TFileInputStream::Seek(std::uint64_t position) {
   LARGE_INTEGER to{};
   to.QuadPart = static_cast<LONGLONG>(position);
   if (!::SetFilePointerEx(impl_->file.Get(), to, nullptr, FILE_BEGIN))
-    ThrowOsError("Datei %s kann nicht gelesen werden: %s", impl_->path, ::GetLastError());
+    ThrowOsError(kCannotReadFile, impl_->path, ::GetLastError());
 }
 
 std::uint64_t TFileInputStream::Position() const {
   LARGE_INTEGER zero{};
   LARGE_INTEGER at{};
   if (!::SetFilePointerEx(impl_->file.Get(), zero, &at, FILE_CURRENT))
-    ThrowOsError("Datei %s kann nicht gelesen werden: %s", impl_->path, ::GetLastError());
+    ThrowOsError(kCannotReadFile, impl_->path, ::GetLastError());
   return static_cast<std::uint64_t>(at.QuadPart);
 }
 

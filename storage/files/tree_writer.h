@@ -31,9 +31,9 @@ public:
   // folder, 0 for a file, kInvalidAttributes for no such name). Only for names whose folder
   // the run writes into: nobody else is expected to change it meanwhile.
   std::uint32_t Attributes(std::string_view path);
-  // Deletes a file, as RemoveFile does.
+  // Deletes a file, as RemoveFile does (a read-only one too).
   void Remove(std::string_view path);
-  // Deletes a file or a folder tree, as DeleteTree does.
+  // Deletes a file or a folder tree, as DeleteTree does (read-only files too).
   void Delete(std::string_view path);
 
   // One file on its way: written in pieces, then committed. Destroyed without Commit (a
@@ -46,7 +46,8 @@ public:
     // Throws "%s kann nicht geschrieben werden: %s" naming the target.
     void Write(const void* data, std::size_t size);
     // Renames the complete file over the target; a file that replaces one that was there
-    // before the run reaches the disk first. Throws as Write.
+    // before the run reaches the disk first. A read-only target is replaced too: whoever
+    // commits has backed it up. Throws as Write.
     void Commit();
 
   private:

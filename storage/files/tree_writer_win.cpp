@@ -9,6 +9,7 @@
 
 #include "storage/files/fs.h"
 #include "storage/files/tree_writer.h"
+#include "storage/files/write_whole_win.h"
 #include "system/handle_win.h"
 #include "system/os_error.h"
 #include "system/path_case.h"
@@ -19,6 +20,8 @@ namespace {
 // The information class of a rename (FileRenameInformation), which not every SDK's
 // winternl.h names.
 constexpr auto kFileRenameInformation = static_cast<FILE_INFORMATION_CLASS>(10);
+// STATUS_ACCESS_DENIED, which only ntstatus.h names, and that clashes with windows.h.
+constexpr auto kAccessDenied = static_cast<NTSTATUS>(0xC0000022L);
 
 std::string_view NameOf(std::string_view path) {
   const std::size_t slash = path.find_last_of('\\');
@@ -232,15 +235,7 @@ TTreeWriter::TNewFile::~TNewFile() {
 }
 
 void TTreeWriter::TNewFile::Write(const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    DWORD written = 0;
-    if (!::WriteFile(impl_->File.Get(), bytes, piece, &written, nullptr) || written != piece)
-      ThrowOsError(kCannotWrite, impl_->Target, ::GetLastError());
-    bytes += piece;
-    size -= piece;
-  }
+  WriteWhole(impl_->File.Get(), data, size, impl_->Target);
 }
 
 void TTreeWriter::TNewFile::Commit() {
@@ -260,10 +255,16 @@ void TTreeWriter::TNewFile::Commit() {
   info->RootDirectory = impl_->Folder->Handle.Get();
   info->FileNameLength = static_cast<DWORD>(nameBytes);
   std::copy(name.begin(), name.end(), info->FileName);
-  IO_STATUS_BLOCK io{};
-  const NTSTATUS status =
-      ::NtSetInformationFile(impl_->File.Get(), &io, info, static_cast<ULONG>(buffer.size() * 8),
-                             kFileRenameInformation);
+  const auto rename = [&] {
+    IO_STATUS_BLOCK io{};
+    return ::NtSetInformationFile(impl_->File.Get(), &io, info,
+                                  static_cast<ULONG>(buffer.size() * 8), kFileRenameInformation);
+  };
+  NTSTATUS status = rename();
+  // Windows renames nothing over a read-only file. The caller has backed the original up by
+  // now, so the attribute has nothing left to guard.
+  if (status == kAccessDenied && impl_->Replaces && ClearReadOnly(impl_->Target))
+    status = rename();
   if (status < 0) {
     ThrowOsError(kCannotWrite, impl_->Target,
                  ::RtlNtStatusToDosError(status));

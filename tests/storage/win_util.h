@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,21 @@ inline std::string GetFile(const std::string& path) {
   while (::ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
   ::CloseHandle(h);
   return bytes;
+}
+
+inline DWORD Attributes(const std::string& path) {
+  return ::GetFileAttributesW(Long(path).c_str());
+}
+
+inline bool IsReadOnly(const std::string& path) {
+  const DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// Gives the file the read-only attribute, as Explorer's property page does.
+inline void SetReadOnly(const std::string& path) {
+  if (!::SetFileAttributesW(Long(path).c_str(), FILE_ATTRIBUTE_READONLY))
+    throw std::runtime_error("cannot make read-only " + path);
 }
 
 // Removes a folder tree in extended-length form (the temporary folder's own cleanup does not

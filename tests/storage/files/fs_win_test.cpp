@@ -134,6 +134,36 @@ TEST(FileSystem, FailedAtomicCopyLeavesTheTargetAsItWas) {
   EXPECT_FALSE(Exists(target + ".mz-tmp"));
 }
 
+// A backup copy of a read-only original is a plain file with the original's content and time:
+// one that kept the attribute could be neither flushed nor removed again, and its temporary
+// file would stay behind.
+TEST(FileSystem, AtomicCopyOfAReadOnlyFileIsAPlainFile) {
+  testsupport::TempDir temp;
+  const wintest::TTreeCleanup cleanup(temp.Str() + "\\original");
+  const std::string source = temp.Str() + "\\original\\t.jsonl";
+  const std::string copy = temp.Str() + "\\sicherung\\projects\\t.jsonl";
+  const std::string content = "lokal\n" + std::string(3 << 20, 'x');
+  PutFile(source, content);
+  const FILETIME earlier{0x69050000, 0x01D5C036};  // 1 January 2020
+  {
+    HANDLE h = ::CreateFileW(wintest::Long(source).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(::SetFileTime(h, nullptr, nullptr, &earlier));
+    ::CloseHandle(h);
+  }
+  wintest::SetReadOnly(source);
+
+  CopyFileAtomic(source, copy);
+  EXPECT_TRUE(GetFile(copy) == content);
+  EXPECT_EQ(wintest::Attributes(copy) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_FALSE(Exists(TemporaryName(copy)));
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  ASSERT_TRUE(::GetFileAttributesExW(wintest::Long(copy).c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(::CompareFileTime(&data.ftLastWriteTime, &earlier), 0);
+  EXPECT_TRUE(wintest::IsReadOnly(source)) << "the original is not the copy's to change";
+}
+
 TEST(FileSystem, ListFolderAndPathSize) {
   testsupport::TempDir temp;
   const std::string base = temp.Str();

@@ -78,6 +78,30 @@ TEST(TreeWriter, AnswersFromOneListingKeptUpToDate) {
   EXPECT_EQ(writer.Attributes(base + "\\neu\\tiefer\\x.json"), 0u);
 }
 
+// The run replaces and removes originals only after their backup copies are complete, so a
+// read-only one goes like any other; the new file is a plain one.
+TEST(TreeWriter, ReplacesAndRemovesReadOnlyFiles) {
+  testsupport::TempDir temp;
+  const std::string base = temp.Str();
+  const wintest::TTreeCleanup cleanup(base + "\\projekt");
+  const std::string transcript = base + "\\projekt\\t.jsonl";
+  const std::string marker = base + "\\projekt\\t.desktop-released.json";
+  const std::string companion = base + "\\projekt\\t";
+  for (const std::string& file : {transcript, marker, companion + "\\tool-results\\r.txt"}) {
+    PutFile(file, "alt");
+    wintest::SetReadOnly(file);
+  }
+  TTreeWriter writer;
+  writer.WriteBytes(transcript, "neu");
+  EXPECT_EQ(GetFile(transcript), "neu");
+  EXPECT_FALSE(wintest::IsReadOnly(transcript));
+  EXPECT_FALSE(Exists(TemporaryName(transcript)));
+  writer.Remove(marker);
+  EXPECT_FALSE(Exists(marker));
+  writer.Delete(companion);
+  EXPECT_FALSE(Exists(companion));
+}
+
 TEST(TreeWriter, MessagesNameTheTargetAndEndInTheSystemsText) {
   testsupport::TempDir temp;
   const std::string base = temp.Str();

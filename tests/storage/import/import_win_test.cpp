@@ -283,6 +283,50 @@ TEST_F(ImportTest, EachRunBacksUpIntoAFolderOfItsOwn) {
             "{\"title\":\"lokal\"}");
 }
 
+// Files the user made read-only are replaced like any other once their backup copies are
+// complete; the copies are plain files, and no temporary file stays.
+TEST_F(ImportTest, OverwriteReplacesReadOnlyFilesAfterPlainBackupCopies) {
+  const wintest::TTreeCleanup cleanup(ziel);
+  pkg.Write(packageFile);
+  Import({"local_aaa"}, false);
+  const std::string web = target.ProjectsDir() + "\\" + webshopKey;
+  const std::string sessionsRel = "claude-code-sessions\\acc-1\\org-1\\";
+  const std::string webRel = "projects\\" + webshopKey + "\\";
+  const struct {
+    std::string path, rel;
+  } originals[] = {
+      {account.Dir + "\\local_aaa.json", sessionsRel + "local_aaa.json"},
+      {web + "\\tA.jsonl", webRel + "tA.jsonl"},
+      {web + "\\tA.desktop-released.json", webRel + "tA.desktop-released.json"},
+      {web + "\\tA\\tool-results\\r.txt", webRel + "tA\\tool-results\\r.txt"},
+  };
+  const TTree imported = ReadTree(ziel);
+  for (const auto& o : originals) {
+    PutFile(o.path, "lokal " + o.rel);
+    wintest::SetReadOnly(o.path);
+  }
+
+  const TImportResult result = Import({"local_aaa"}, true);
+  EXPECT_EQ(result.Imported, 1);
+  ASSERT_FALSE(result.BackupDir.empty());
+  for (const auto& o : originals) {
+    SCOPED_TRACE(o.rel);
+    const std::string copy = result.BackupDir + "\\" + o.rel;
+    EXPECT_EQ(GetFile(copy), "lokal " + o.rel);
+    EXPECT_FALSE(wintest::IsReadOnly(copy));
+    EXPECT_FALSE(wintest::IsReadOnly(o.path));
+  }
+  EXPECT_FALSE(Exists(web + "\\tA.desktop-released.json"));
+  TTree after = ReadTree(ziel);
+  for (const auto& [path, bytes] : imported) {
+    EXPECT_EQ(after[path], bytes) << path;
+    after.erase(path);
+  }
+  // What is left is the backup folder, and no temporary file anywhere.
+  for (const auto& [path, bytes] : after) EXPECT_TRUE(path.find("\\backups\\") != std::string::npos) << path;
+  for (const auto& [path, bytes] : ReadTree(root)) EXPECT_FALSE(path.ends_with(".mz-tmp")) << path;
+}
+
 // Regression: two project keys that differ only in letter case are one folder on Windows; the
 // second session's backup of it took in what the first session had just written.
 TEST_F(ImportTest, ItemsBackedUpOnceWhateverTheLetterCase) {

@@ -164,6 +164,35 @@ TEST_F(RelinkTest, ReportsTheMemoryMergedKeptAndLeftAtTheOldKey) {
   EXPECT_EQ(GetFile(oldMemory + "\\MEMORY.md"), "alt\n");
 }
 
+// Read-only files at the old place are backed up into plain copies and then moved like any
+// other; no temporary file stays.
+TEST_F(RelinkTest, MovesReadOnlyFilesAfterPlainBackupCopies) {
+  const wintest::TTreeCleanup cleanup(temp.Str() + "\\a");
+  Session("acc\\org", "local_a", kOld + "\\p", {"ta"}, 1);
+  Transcript(kOld + "\\p", "ta");
+  const std::string old = ProjectFolder(kOld + "\\p");
+  PutFile(old + "\\ta\\tool-results\\r.txt", "Ausgabe");
+  const std::string meta = loc.SessionsRoot() + "\\acc\\org\\local_a.json";
+  for (const std::string& file : {meta, old + "\\ta.jsonl", old + "\\ta\\tool-results\\r.txt"})
+    wintest::SetReadOnly(file);
+
+  const TRelinkResult result = RunRelink();
+  EXPECT_EQ(result.Relinked, 1);
+  EXPECT_EQ(ListedKey("local_a"), "D--neu-p");
+  EXPECT_FALSE(Exists(old + "\\ta.jsonl"));
+  EXPECT_FALSE(Exists(old + "\\ta"));
+  EXPECT_TRUE(Exists(ProjectFolder(kNew + "\\p") + "\\ta\\tool-results\\r.txt"));
+  for (const char* rel : {"claude-code-sessions\\acc\\org\\local_a.json",
+                          "projects\\C--Users-demo-alt-p\\ta.jsonl",
+                          "projects\\C--Users-demo-alt-p\\ta\\tool-results\\r.txt"}) {
+    SCOPED_TRACE(rel);
+    EXPECT_TRUE(Exists(result.BackupDir + "\\" + rel));
+    EXPECT_FALSE(wintest::IsReadOnly(result.BackupDir + "\\" + rel));
+  }
+  EXPECT_FALSE(wintest::IsReadOnly(meta));
+  for (const auto& [path, bytes] : ReadTree(temp.Str())) EXPECT_FALSE(path.ends_with(".mz-tmp")) << path;
+}
+
 TEST_F(RelinkTest, ARunThatFailsPartWayIsCompletedByTheNextMemoryIncluded) {
   const std::string interrupted = temp.Str() + "\\a";
   const std::string whole = temp.Str() + "\\b";
