@@ -69,12 +69,13 @@ struct TRelinkResult {
 };
 
 // Moves the planned sessions, of every account folder, in one run: one temporary package, one
-// import, one backup folder, progress counted over all of them, the run lock held throughout
-// (TRunLock: refused at once, nothing changed, while another run holds it). Raises TError; a run that ends
+// import, one backup folder, progress counted over all of them. Raises TError; a run that ends
 // early leaves every file old or new, and running the same relink again completes it, which a
 // failure's message then says (kRelinkIncompleteText on a line of its own). A stop request
 // while the temporary package is written raises TJobStopped (kRelinkStoppedText), with
 // nothing changed; later, the run stops before the next session (TRelinkResult::Stopped).
+// It holds the run lock (TRunLock) from before the export to the end: while another run holds
+// it, the relink is refused at once with nothing changed.
 TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TJobProgress& progress);
 
 inline constexpr std::string_view kRelinkStoppedText =
