@@ -1,6 +1,7 @@
 #include "ui/jobs.h"
 
 #include "storage/import/import.h"
+#include "storage/local/run_lock.h"
 #include "storage/package/export.h"
 #include "storage/package/progress.h"
 #include "storage/relink/relink.h"
@@ -12,6 +13,7 @@ std::string RunExportJob(const TExportJob& job, const TJobProgress& progress) {
 }
 
 TImportResult RunImportJob(const TImportJob& job, const TJobProgress& progress) {
+  const TRunLock lock(job.Loc);
   RemoveLeftoverRelinkPackages();
   const TPathMapper mapper(job.Rules, job.Package->Manifest().SourceWindows(), true);
   return ImportSessions(*job.Package, job.Ids, mapper, job.Account, job.Options, job.Loc,

@@ -34,5 +34,6 @@ struct TImportJob {
   TLocations Loc;
 };
 
-// Imports with a mapper of its own (the package's source style onto Windows). Raises TError.
+// Imports with a mapper of its own (the package's source style onto Windows), holding the run
+// lock of job.Loc throughout (refused at once while another run holds it). Raises TError.
 TImportResult RunImportJob(const TImportJob& job, const TJobProgress& progress);

@@ -62,8 +62,9 @@ struct TImportOptions {
 //
 // Each run backs up into a folder of its own, named by its start time (with "-2", "-3", ...
 // when an earlier run of the same second has one), created when the first item is backed up.
-// Raises TError. Callers first remove what relinks no longer running left behind
-// (RemoveLeftoverRelinkPackages).
+// Raises TError. Callers hold the run lock of loc's configuration folder (TRunLock, taken over
+// the whole of their run, which for relink is more than this import) and then remove what
+// relinks no longer running left behind (RemoveLeftoverRelinkPackages).
 TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
                              const TPathMapper& mapper, const TAccountDir& account,
                              const TImportOptions& options, const TLocations& loc,

@@ -74,6 +74,8 @@ struct TRelinkResult {
 // failure's message then says (kRelinkIncompleteText on a line of its own). A stop request
 // while the temporary package is written raises TJobStopped (kRelinkStoppedText), with
 // nothing changed; later, the run stops before the next session (TRelinkResult::Stopped).
+// It holds the run lock (TRunLock) from before the export to the end: while another run holds
+// it, the relink is refused at once with nothing changed.
 TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TJobProgress& progress);
 
 inline constexpr std::string_view kRelinkStoppedText =

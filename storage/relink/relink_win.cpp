@@ -14,6 +14,7 @@
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
 #include "storage/local/project_folder.h"
+#include "storage/local/run_lock.h"
 #include "storage/package/export.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
@@ -177,6 +178,8 @@ TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TJobP
     ids.push_back(item.Session->SessionId);
     accounts.emplace(item.Session->SessionId, item.Session->Account);
   }
+  // Over both halves: an import between them would be undone by the import of what was exported.
+  const TRunLock lock(loc);
   RemoveLeftoverRelinkPackages();
   const TTemporaryPackage temporary;
   // The file history stays as it is: its folders are named by transcript ids, which do not

@@ -37,6 +37,12 @@ TChild::TChild(const std::string& exePath) {
   MakeFolder(exePath.substr(0, exePath.rfind('\\')));
   if (!::CopyFileW(ToWide(MZ_SLEEPER_EXE).c_str(), ToWide(exePath).c_str(), FALSE))
     throw std::runtime_error("cannot copy the sleeper to " + exePath);
+  Start(exePath);
+}
+
+TChild::TChild(const std::string& exePath, TAsItIs) { Start(exePath); }
+
+void TChild::Start(const std::string& exePath) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};

@@ -13,13 +13,19 @@ namespace wintest {
 class TChild {
 public:
   explicit TChild(const std::string& exePath);
+  // Starts the program at exePath itself, nothing copied, with the test's environment.
+  struct TAsItIs {};
+  TChild(const std::string& exePath, TAsItIs);
   ~TChild() { End(); }
   TChild(const TChild&) = delete;
   TChild& operator=(const TChild&) = delete;
 
+  // Ends the process at once, as a kill does, and waits for it.
   void End();
 
 private:
+  void Start(const std::string& exePath);
+
   TKernelHandle process_;
   TKernelHandle thread_;
 };

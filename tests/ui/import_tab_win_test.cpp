@@ -8,9 +8,11 @@
 
 #include <regex>
 
+#include "base/text.h"
 #include "paths/path_mapper.h"
 #include "storage/local/project_folder.h"
 #include "storage/local/locations.h"
+#include "storage/local/run_lock.h"
 #include "storage/package/package_reader.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/child_process_win.h"
@@ -531,6 +533,25 @@ TEST_F(ImportTabTest, AccountsAndPreviewAreRefreshedAfterAFailedImport) {
   EXPECT_EQ(Column(*form, 2)[4], "vorhanden, wird übersprungen");
   EXPECT_FALSE(form->Busy());
   EXPECT_TRUE(::IsWindowEnabled(form->Control(kIdImportButton)));
+}
+
+// While another run (of this or another process) holds the lock of the Claude folders, the
+// import is refused at once, shown like every failure, and writes nothing.
+TEST_F(ImportTabTest, AnImportWhileAnotherRunHoldsTheLockIsRefusedAndWritesNothing) {
+  Account("acc\\org");
+  const auto form = OpenWithPackage();
+  const importtest::TTree before = importtest::ReadTree(target);
+  const TLocations loc = TLocations::Current();
+  {
+    const TRunLock held(loc);
+    const std::string texts = Import(*form, "Fehler");
+    EXPECT_EQ(texts.find("Fehler\n" + std::string(kImportFailedPrefix) +
+                         text::Format(kRunInProgressText, {loc.ConfigDir})),
+              0u)
+        << texts;
+  }
+  EXPECT_EQ(importtest::ReadTree(target), before);
+  EXPECT_FALSE(form->Busy());
 }
 
 // While the import runs, the tab's controls stay usable and refresh the preview; only another

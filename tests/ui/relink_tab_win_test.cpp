@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
+#include "storage/local/locations.h"
+#include "storage/local/run_lock.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/import_tree.h"
 #include "tests/storage/win_util.h"
@@ -223,6 +226,29 @@ TEST_F(RelinkTabTest, RefusalsShowInTheStatusLineAndKeepUmhaengenDisabled) {
   PressKeys({VK_RETURN});
   EXPECT_FALSE(anyDialog->Answered(1000)) << anyDialog->Texts();
   EXPECT_FALSE(form->Busy());
+}
+
+// While another run holds the lock of the Claude folders, "Umhängen" is refused at once,
+// shown like every failure, and nothing is changed.
+TEST_F(RelinkTabTest, RelinkingWhileAnotherRunHoldsTheLockIsRefusedAndChangesNothing) {
+  const auto form = StartOnRelinkTab();
+  TypeKeys(FromEdit(*form), "C:\\Berichte");
+  TypeKeys(form->Control(kIdRelinkTo), temp.Str() + "\\Neu");
+  ASSERT_TRUE(Enabled(form->Control(kIdRelinkButton))) << Status(*form);
+  const importtest::TTree before = importtest::ReadTree(root);
+  const TLocations loc = TLocations::Current();
+  {
+    const TRunLock held(loc);
+    const auto error = TDialogAnswer::Press("Fehler", "OK");
+    PressKeys({VK_RETURN});
+    ASSERT_TRUE(error->Answered());
+    ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
+    EXPECT_EQ(error->Texts().find("Fehler\n" + std::string(kRelinkFailedPrefix) +
+                                  text::Format(kRunInProgressText, {loc.ConfigDir})),
+              0u)
+        << error->Texts();
+  }
+  EXPECT_EQ(importtest::ReadTree(root), before);
 }
 
 // The drop-down offers the working folders that no longer exist, the most recently active
