@@ -1,25 +1,66 @@
 #include "ui/import_list.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "storage/import/import_preview.h"
 #include "ui/import_rows.h"
+#include "ui/list_order.h"
+
+namespace {
+
+int CompareColumn(const TImportPreview& a, const TImportPreview& b, int column) {
+  switch (column) {
+    case 0:
+      return CompareForSort(a.Session->Title, b.Session->Title);
+    case 1:
+      return CompareForSort(a.NewCwd, b.NewCwd);
+    default:
+      // "neu" before the present ones, whichever way those are shown.
+      return static_cast<int>(a.AlreadyPresent) - static_cast<int>(b.AlreadyPresent);
+  }
+}
+
+}  // namespace
 
 void TImportList::Open(std::vector<TImportPreview> rows) {
   FRows = std::move(rows);
   const std::vector<std::string> first = FirstTicks(FRows);
   FTicked = std::set<std::string>(first.begin(), first.end());
+  Sort();
 }
 
-void TImportList::Refresh(std::vector<TImportPreview> rows) { FRows = std::move(rows); }
+void TImportList::Refresh(std::vector<TImportPreview> rows) {
+  FRows = std::move(rows);
+  Sort();
+}
+
+void TImportList::SetOrder(TListOrder order) {
+  FOrder = order;
+  Sort();
+}
+
+void TImportList::SortByColumn(int column) { SetOrder(ClickedOrder(FOrder, column, false)); }
+
+void TImportList::Sort() {
+  FShown.resize(FRows.size());
+  std::iota(FShown.begin(), FShown.end(), std::size_t{0});
+  if (FOrder.Column < 0) return;
+  std::stable_sort(FShown.begin(), FShown.end(), [this](std::size_t a, std::size_t b) {
+    const int order = CompareColumn(FRows[a], FRows[b], FOrder.Column);
+    return FOrder.Descending ? order > 0 : order < 0;
+  });
+}
 
 bool TImportList::IsTicked(std::size_t row) const {
-  return FTicked.contains(FRows[row].Session->SessionId);
+  return FTicked.contains(Row(row).Session->SessionId);
 }
 
 void TImportList::SetTicked(std::size_t row, bool ticked) {
   if (ticked) {
-    FTicked.insert(FRows[row].Session->SessionId);
+    FTicked.insert(Row(row).Session->SessionId);
   } else {
-    FTicked.erase(FRows[row].Session->SessionId);
+    FTicked.erase(Row(row).Session->SessionId);
   }
 }
 
