@@ -1,6 +1,10 @@
 #include "ui/export_list.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "storage/local/catalogue.h"
 #include "ui/export_rows.h"
@@ -8,21 +12,20 @@
 
 namespace {
 
-// Whether a comes before b when the list is sorted by column, ascending.
-int CompareColumn(const TLocalSession& a, const TLocalSession& b, int column) {
-  const auto compareNumbers = [](std::int64_t x, std::int64_t y) { return x < y ? -1 : x > y ? 1 : 0; };
+// The text a column sorts by; times and sizes sort as numbers.
+std::string ColumnText(const TLocalSession& session, int column) {
   switch (column) {
     case kExportTitleColumn:
-      return CompareForSort(a.Title, b.Title);
+      return session.Title;
     case kExportProjectColumn:
-      return CompareForSort(a.ProjectName(), b.ProjectName());
-    case kExportLastActiveColumn:
-      return compareNumbers(a.LastActivity, b.LastActivity);
-    case kExportSizeColumn:
-      return compareNumbers(a.Size, b.Size);
+      return session.ProjectName();
     default:
-      return CompareForSort(StateText(a), StateText(b));
+      return StateText(session);
   }
+}
+
+std::int64_t ColumnNumber(const TLocalSession& session, int column) {
+  return column == kExportLastActiveColumn ? session.LastActivity : session.Size;
 }
 
 }  // namespace
@@ -51,10 +54,24 @@ void TExportList::SortByColumn(int column) {
 void TExportList::List() {
   FListed = ListedSessions(FSessions, FSearchText, FShowArchived);
   if (FOrder.Column < 0) return;
-  std::stable_sort(FListed.begin(), FListed.end(), [this](const TLocalSession* a, const TLocalSession* b) {
-    const int order = CompareColumn(*a, *b, FOrder.Column);
-    return FOrder.Descending ? order > 0 : order < 0;
+  const bool descending = FOrder.Descending;
+  if (FOrder.Column == kExportLastActiveColumn || FOrder.Column == kExportSizeColumn) {
+    const int column = FOrder.Column;
+    std::stable_sort(FListed.begin(), FListed.end(), [&](const TLocalSession* a, const TLocalSession* b) {
+      return descending ? ColumnNumber(*a, column) > ColumnNumber(*b, column)
+                        : ColumnNumber(*a, column) < ColumnNumber(*b, column);
+    });
+    return;
+  }
+  // The keys are made once per row: a keystroke in the search box sorts every listed session.
+  std::vector<std::pair<TSortText, const TLocalSession*>> keyed;
+  keyed.reserve(FListed.size());
+  for (const TLocalSession* session : FListed) keyed.emplace_back(SortText(ColumnText(*session, FOrder.Column)), session);
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    const int order = CompareForSort(a.first, b.first);
+    return descending ? order > 0 : order < 0;
   });
+  for (std::size_t i = 0; i < keyed.size(); ++i) FListed[i] = keyed[i].second;
 }
 
 bool TExportList::IsTicked(std::size_t row) const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "storage/import/import_preview.h"
 #include "ui/import_rows.h"
@@ -9,15 +11,16 @@
 
 namespace {
 
-int CompareColumn(const TImportPreview& a, const TImportPreview& b, int column) {
+// The text a column sorts by; the status sorts "neu" before the present ones, whichever way
+// those are shown.
+std::string ColumnText(const TImportPreview& row, int column) {
   switch (column) {
     case 0:
-      return CompareForSort(a.Session->Title, b.Session->Title);
+      return row.Session->Title;
     case 1:
-      return CompareForSort(a.NewCwd, b.NewCwd);
+      return row.NewCwd;
     default:
-      // "neu" before the present ones, whichever way those are shown.
-      return static_cast<int>(a.AlreadyPresent) - static_cast<int>(b.AlreadyPresent);
+      return row.AlreadyPresent ? "1" : "0";
   }
 }
 
@@ -46,8 +49,12 @@ void TImportList::Sort() {
   FShown.resize(FRows.size());
   std::iota(FShown.begin(), FShown.end(), std::size_t{0});
   if (FOrder.Column < 0) return;
-  std::stable_sort(FShown.begin(), FShown.end(), [this](std::size_t a, std::size_t b) {
-    const int order = CompareColumn(FRows[a], FRows[b], FOrder.Column);
+  // The keys are made once per row: every keystroke in the rule grid sorts the new preview.
+  std::vector<TSortText> keys;
+  keys.reserve(FRows.size());
+  for (const TImportPreview& row : FRows) keys.push_back(SortText(ColumnText(row, FOrder.Column)));
+  std::stable_sort(FShown.begin(), FShown.end(), [&](std::size_t a, std::size_t b) {
+    const int order = CompareForSort(keys[a], keys[b]);
     return FOrder.Descending ? order > 0 : order < 0;
   });
 }

@@ -27,20 +27,24 @@ std::u16string_view BaseLetters(const char16_t& unit) {
   return {&unit, 1};
 }
 
-std::u16string SortKey(std::string_view text) {
-  std::u16string key;
-  for (const char16_t unit : text::ToUtf16(text::FoldCase(text))) key += BaseLetters(unit);
+}  // namespace
+
+TSortText SortText(std::string_view text) {
+  TSortText key{.Folded = text::FoldCase(text), .Text = std::string(text)};
+  for (const char16_t unit : text::ToUtf16(key.Folded)) key.Letters += BaseLetters(unit);
   return key;
 }
 
-}  // namespace
+int CompareForSort(const TSortText& a, const TSortText& b) {
+  const int byLetters = a.Letters.compare(b.Letters);
+  if (byLetters != 0) return byLetters < 0 ? -1 : 1;
+  const int byCase = text::CompareUtf16(a.Folded, b.Folded);
+  if (byCase != 0) return byCase;
+  return text::CompareUtf16(a.Text, b.Text);
+}
 
 int CompareForSort(std::string_view a, std::string_view b) {
-  const int byLetters = SortKey(a).compare(SortKey(b));
-  if (byLetters != 0) return byLetters < 0 ? -1 : 1;
-  const int byCase = text::CompareUtf16(text::FoldCase(a), text::FoldCase(b));
-  if (byCase != 0) return byCase;
-  return text::CompareUtf16(a, b);
+  return CompareForSort(SortText(a), SortText(b));
 }
 
 std::optional<std::size_t> FindRowByPrefix(std::size_t rowCount,

@@ -25,6 +25,14 @@ TListOrder ClickedOrder(TListOrder current, int column, bool descendingFirst);
 // umlauts and other accented Latin letters by their base letter ("ß" as "ss"), so "Ärger"
 // stands among the A; texts that differ only there or in case follow in ordinal order.
 int CompareForSort(std::string_view a, std::string_view b);
+// The same with the keys made once per text, for sorting many rows.
+struct TSortText {
+  std::u16string Letters;  // folded, marks left out
+  std::string Folded;
+  std::string Text;
+};
+TSortText SortText(std::string_view text);
+int CompareForSort(const TSortText& a, const TSortText& b);
 
 // The first of rowCount rows from start on, going round past the end, whose text (rowText)
 // begins with prefix, letter case ignored: the row that typing its first letters jumps to.
