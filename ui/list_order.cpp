@@ -1,5 +1,8 @@
 #include "ui/list_order.h"
 
+#include <string>
+#include <utility>
+
 #include "base/case_fold.h"
 #include "base/text.h"
 
@@ -30,9 +33,10 @@ std::u16string_view BaseLetters(const char16_t& unit) {
 }  // namespace
 
 TSortText SortText(std::string_view text) {
-  TSortText key{.Folded = text::FoldCase(text), .Text = std::string(text)};
-  for (const char16_t unit : text::ToUtf16(key.Folded)) key.Letters += BaseLetters(unit);
-  return key;
+  std::string folded = text::FoldCase(text);
+  std::u16string letters;
+  for (const char16_t unit : text::ToUtf16(folded)) letters += BaseLetters(unit);
+  return {.Letters = std::move(letters), .Folded = std::move(folded), .Text = std::string(text)};
 }
 
 int CompareForSort(const TSortText& a, const TSortText& b) {
