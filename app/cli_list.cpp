@@ -43,6 +43,8 @@ int RunList(std::span<const std::string> args) {
   const TSessionList sessions = ScanSessions(loc);
   if (sessions.empty()) WriteErr(NoSessionsText(loc) + "\r\n");
   const auto listed = ListedSessions(sessions, parsed.Value("--search"), parsed.Has("--archived"));
+  if (!sessions.empty() && !NoMatchText(parsed.Value("--search"), listed.size()).empty())
+    WriteErr(NoMatchText(parsed.Value("--search"), listed.size()) + "\r\n");
 
   if (parsed.Has("--json")) {
     json::Value document = json::Value::Array();

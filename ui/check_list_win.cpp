@@ -33,7 +33,60 @@ void TCheckListView::AddColumn(const std::string& caption, int width) {
   AddListColumn(FList, caption, width);
 }
 
-void TCheckListView::Reload() { ReloadVirtualList(FList, FModel.RowCount()); }
+void TCheckListView::Reload() {
+  const std::set<std::string> selected = IdsOfRows(LVNI_SELECTED);
+  const std::set<std::string> focused = IdsOfRows(LVNI_FOCUSED);
+  const std::vector<int> focusedBefore = Rows(LVNI_FOCUSED);
+  // A virtual list keeps its states by row number, which now belongs to another session.
+  SetRowState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  FRowIds.clear();
+  for (std::size_t row = 0; row < FModel.RowCount(); ++row) FRowIds.push_back(FModel.RowId(row));
+  ReloadVirtualList(FList, FRowIds.size());
+  const auto rowId = [this](std::size_t row) { return FRowIds[row]; };
+  for (const std::size_t row : RowsWithIds(FRowIds.size(), rowId, selected))
+    SetRowState(static_cast<int>(row), LVIS_SELECTED);
+  for (const std::size_t row : RowsWithIds(FRowIds.size(), rowId, focused)) {
+    SetRowState(static_cast<int>(row), LVIS_FOCUSED);
+    // Shift+click and Shift+arrows extend the selection from there.
+    ::SendMessageW(FList, LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(row));
+    // The focused session moved (filter, sort): the list goes along, else it stays where the
+    // user scrolled it.
+    if (focusedBefore != std::vector<int>{static_cast<int>(row)})
+      ::SendMessageW(FList, LVM_ENSUREVISIBLE, row, FALSE);
+  }
+}
+
+std::set<std::string> TCheckListView::IdsOfRows(UINT state) const {
+  std::set<std::string> ids;
+  for (const int row : Rows(state))
+    if (static_cast<std::size_t>(row) < FRowIds.size()) ids.insert(FRowIds[static_cast<std::size_t>(row)]);
+  return ids;
+}
+
+void TCheckListView::ShowOrder() {
+  const HWND header = reinterpret_cast<HWND>(::SendMessageW(FList, LVM_GETHEADER, 0, 0));
+  const TListOrder order = FModel.Order();
+  const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  for (int column = 0; column < columns; ++column) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    ::SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (column == order.Column) item.fmt |= order.Descending ? HDF_SORTDOWN : HDF_SORTUP;
+    ::SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+int TCheckListView::FindRow(const NMLVFINDITEMW& find) const {
+  if (!(find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.lvfi.psz) return -1;
+  const std::size_t count = FModel.RowCount();
+  const auto start = find.iStart >= 0 && static_cast<std::size_t>(find.iStart) < count
+                         ? static_cast<std::size_t>(find.iStart)
+                         : 0;
+  const std::optional<std::size_t> row = FindRowByPrefix(
+      count, [this](std::size_t r) { return FModel.Cell(r, 0); }, FromWide(find.lvfi.psz), start);
+  return row ? static_cast<int>(*row) : -1;
+}
 
 void TCheckListView::RedrawTicks() { ::InvalidateRect(FList, nullptr, FALSE); }
 
@@ -45,10 +98,10 @@ std::vector<int> TCheckListView::Rows(UINT state) const {
   return rows;
 }
 
-void TCheckListView::SetRowState(int row, UINT state) {
+void TCheckListView::SetRowState(int row, UINT state, UINT mask) {
   LVITEMW item{};
   item.state = state;
-  item.stateMask = state;
+  item.stateMask = state | mask;
   ::SendMessageW(FList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
@@ -125,6 +178,17 @@ bool TCheckListView::OnNotify(NMHDR& header, LRESULT& result) {
       result = 0;
       return true;
     }
+    case LVN_COLUMNCLICK: {
+      const int column = reinterpret_cast<NMLISTVIEW&>(header).iSubItem;
+      FModel.SortByColumn(column);
+      Reload();
+      ShowOrder();
+      result = 0;
+      return true;
+    }
+    case LVN_ODFINDITEMW:
+      result = FindRow(reinterpret_cast<NMLVFINDITEMW&>(header));
+      return true;
     case NM_SETFOCUS:
       // Reached by Tab, the list shows where the focus is: on its first row unless a row has
       // it already.

@@ -9,6 +9,7 @@
 
 #include "storage/local/catalogue.h"
 #include "ui/export_rows.h"
+#include "ui/list_order.h"
 
 class TExportList {
 public:
@@ -16,6 +17,12 @@ public:
   void Reload(TSessionList sessions);
   // Lists the sessions that the search text and the archived switch let through.
   void SetFilter(std::string searchText, bool showArchived);
+  // Sorts the listed sessions by a column of kExportColumns; sessions that compare equal keep
+  // the scan's order. At first by "Zuletzt aktiv", newest first: the scan's own order.
+  void SetOrder(TListOrder order);
+  TListOrder Order() const { return FOrder; }
+  // A click on the column's header: sorted by it, or the other way (ClickedOrder).
+  void SortByColumn(int column);
 
   const TSessionList& Sessions() const { return FSessions; }
   std::size_t RowCount() const { return FListed.size(); }
@@ -30,13 +37,17 @@ public:
 
   // The ticked sessions in list order, hidden ones included.
   std::vector<const TLocalSession*> Chosen() const;
+  // Count and size of the ticked sessions, and how many of them the filter hides.
   TSelectionTotals Totals() const;
   const std::set<std::string>& Ticked() const { return FTicked; }
 
 private:
+  void List();
+
   TSessionList FSessions;
   std::set<std::string> FTicked;
   std::string FSearchText;
   bool FShowArchived = false;
+  TListOrder FOrder{kExportLastActiveColumn, true};
   std::vector<const TLocalSession*> FListed;
 };

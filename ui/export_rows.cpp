@@ -1,18 +1,19 @@
 #include "ui/export_rows.h"
 
+#include "base/case_fold.h"
 #include "base/text.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
 
 std::string SearchTerm(std::string_view searchText) {
-  return text::AsciiLower(text::Trim(searchText));
+  return text::FoldCase(text::Trim(searchText));
 }
 
 bool IsListed(const TLocalSession& session, std::string_view searchTerm, bool showArchived) {
   if (session.IsArchived && !showArchived) return false;
   if (searchTerm.empty()) return true;
-  return text::AsciiLower(session.Title).find(searchTerm) != std::string::npos ||
-         text::AsciiLower(session.Cwd).find(searchTerm) != std::string::npos;
+  return text::FoldCase(session.Title).find(searchTerm) != std::string::npos ||
+         text::FoldCase(session.Cwd).find(searchTerm) != std::string::npos;
 }
 
 std::vector<const TLocalSession*> ListedSessions(const TSessionList& sessions,
@@ -33,6 +34,16 @@ std::string NoSessionsText(const TLocations& loc) {
   return "Keine Sitzungen in " + loc.SessionsRoot() + " gefunden.";
 }
 
+std::string NoMatchText(std::string_view searchText, std::size_t listedCount) {
+  const std::string_view term = text::Trim(searchText);
+  if (listedCount > 0 || term.empty()) return "";
+  return text::Format("Keine Sitzung passt zu „%s“.", {term});
+}
+
+bool ExportColumnSortsDescendingFirst(int column) {
+  return column == kExportLastActiveColumn || column == kExportSizeColumn;
+}
+
 std::vector<const TLocalSession*> TickedSessions(const TSessionList& sessions,
                                                  const std::set<std::string>& tickedIds) {
   std::vector<const TLocalSession*> ticked;
@@ -50,9 +61,11 @@ TSelectionTotals TickedTotals(const TSessionList& sessions, const std::set<std::
   return totals;
 }
 
-std::string SummaryText(std::size_t count, std::string_view sizeText) {
+std::string SummaryText(std::size_t count, std::string_view sizeText, std::size_t hidden) {
   if (count == 0) return "Nichts ausgewählt";
-  return text::Sessions(count) + ", " + std::string(sizeText);
+  std::string summary = text::Sessions(count) + ", " + std::string(sizeText);
+  if (hidden > 0) summary += text::Format(", davon %d ausgeblendet", {std::to_string(hidden)});
+  return summary;
 }
 
 std::string ExportResultText(std::size_t count, std::string_view zipName) {

@@ -13,13 +13,19 @@
 
 inline constexpr std::array<std::string_view, 5> kExportColumns = {
     "Titel", "Projekt", "Zuletzt aktiv", "Größe", ""};
+inline constexpr int kExportTitleColumn = 0;
+inline constexpr int kExportProjectColumn = 1;
+inline constexpr int kExportLastActiveColumn = 2;
+inline constexpr int kExportSizeColumn = 3;
+// Times and sizes sort newest and largest first at the first click, texts from A.
+bool ExportColumnSortsDescendingFirst(int column);
 
-// The search box's text as the filter uses it: trimmed, ASCII capitals made small (no other
-// letter changes, so "Ä" and "ä" stay different).
+// The search box's text as the filter uses it: trimmed, and letter case folded as Windows
+// ignores it (text::FoldCase), so "über" finds "Übertragung" and "ẞ" finds "ß".
 std::string SearchTerm(std::string_view searchText);
 
 // Whether a session is listed: archived ones only when shown, and with a term only those whose
-// title or working folder contains it (ASCII case ignored).
+// title or working folder contains it, letter case ignored.
 bool IsListed(const TLocalSession& session, std::string_view searchTerm, bool showArchived);
 
 // The sessions that are listed, in the scan's order.
@@ -32,6 +38,11 @@ std::string StateText(const TLocalSession& session);
 // "Keine Sitzungen in <sessions root> gefunden."
 std::string NoSessionsText(const TLocations& loc);
 
+// What the status line says when sessions were found but the search lists none of them:
+// "Keine Sitzung passt zu „<search text>“."; empty when something is listed or there is no
+// search text.
+std::string NoMatchText(std::string_view searchText, std::size_t listedCount);
+
 // The ticked sessions in list order, those the filter hides included: what an export writes.
 std::vector<const TLocalSession*> TickedSessions(const TSessionList& sessions,
                                                  const std::set<std::string>& tickedIds);
@@ -39,11 +50,14 @@ std::vector<const TLocalSession*> TickedSessions(const TSessionList& sessions,
 struct TSelectionTotals {
   std::size_t Count = 0;
   std::int64_t Bytes = 0;
+  std::size_t Hidden = 0;  // of Count, those the filter does not list
 };
 // Count and size of the ticked sessions; ids of sessions that no longer exist do not count.
 TSelectionTotals TickedTotals(const TSessionList& sessions, const std::set<std::string>& tickedIds);
-// Nothing chosen, or the count of sessions (the singular for one) and their size.
-std::string SummaryText(std::size_t count, std::string_view sizeText);
+// Nothing chosen, or the count of sessions (the singular for one) and their size, and how
+// many of them the filter hides, since those are exported too: "3 Sitzungen, 2 KB, davon 1
+// ausgeblendet".
+std::string SummaryText(std::size_t count, std::string_view sizeText, std::size_t hidden = 0);
 
 inline constexpr std::string_view kNothingTickedText = "Bitte zuerst Sitzungen anhaken.";
 

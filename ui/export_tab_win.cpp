@@ -59,6 +59,9 @@ void TExportTab::BuildList() {
           .Cell = [this](std::size_t row, std::size_t column) {
             return ExportColumnTexts(FExport.Row(row))[column];
           },
+          .RowId = [this](std::size_t row) { return FExport.Row(row).SessionId; },
+          .SortByColumn = [this](int column) { FExport.SortByColumn(column); },
+          .Order = [this] { return FExport.Order(); },
           .IsTicked = [this](std::size_t row) { return FExport.IsTicked(row); },
           .SetTicked = [this](std::size_t row, bool ticked) { FExport.SetTicked(row, ticked); },
           .Changed = [this] { UpdateExportSummary(); },
@@ -67,6 +70,7 @@ void TExportTab::BuildList() {
     static constexpr int kWidths[] = {380, 170, 130, 90, 80};
     FExportView->AddColumn(std::string(kExportColumns[i]), Scale(kWidths[i], FHost.Dpi()));
   }
+  FExportView->ShowOrder();
   FRoot.Add(PixelMargins(Docked(TDock::Client, 0, {3, 3, 3, 3})), FExportList);
 }
 
@@ -115,11 +119,24 @@ void TExportTab::FillExportList() {
   FExport.SetFilter(WindowText(FSearch), IsTicked(FShowArchived));
   FExportView->Reload();
   UpdateExportSummary();
+  ShowNoMatch();
+}
+
+void TExportTab::ShowNoMatch() {
+  // A job's texts and results are not overwritten.
+  if (FHost.Busy() || FExport.Sessions().empty()) return;
+  const std::string noMatch = NoMatchText(WindowText(FSearch), FExport.RowCount());
+  if (!noMatch.empty()) {
+    FStatus->SetText(noMatch);
+  } else if (!FNoMatchShown.empty() && WindowText(FStatus->Text()) == FNoMatchShown) {
+    FStatus->SetText("");
+  }
+  FNoMatchShown = noMatch;
 }
 
 void TExportTab::UpdateExportSummary() {
   const TSelectionTotals totals = FExport.Totals();
-  const std::string summary = SummaryText(totals.Count, FormatSize(totals.Bytes));
+  const std::string summary = SummaryText(totals.Count, FormatSize(totals.Bytes), totals.Hidden);
   SetWindowTextUtf8(FExportSummary, summary);
   // The label is as wide as its text.
   const int width = FHost.DesignTextWidth(FExportSummary, summary);

@@ -34,8 +34,9 @@ public:
   void Shown() override {}
   bool OnStaticColor(HDC, HWND, LRESULT&) override { return false; }
 
-  // "Neu einlesen": scans the local sessions again, keeping the ticks. Raises TError.
+  // "Neu einlesen" and F5: scans the local sessions again, keeping the ticks. Raises TError.
   void ReloadSessions();
+  void Reread() override { ReloadSessions(); }
 
 private:
   void BuildTopBar();
@@ -43,6 +44,8 @@ private:
   void BuildActions();
   void FillExportList();
   void UpdateExportSummary();
+  // The status line says when the search lists none of the sessions, and no longer once it does.
+  void ShowNoMatch();
   void FilterChanged();
   void TickAllExport();
   void TickNoneExport();
@@ -63,4 +66,5 @@ private:
   HWND FExportSummary = nullptr;
   HWND FExportButton = nullptr;
   TLayoutNode* FSummaryNode = nullptr;
+  std::string FNoMatchShown;  // the status line's no-match text, while it shows one
 };

@@ -6,6 +6,7 @@
 
 #include "ui/controls_win.h"
 #include "ui/form_win.h"
+#include "ui/guide_dialog_win.h"
 
 namespace {
 
@@ -131,6 +132,16 @@ bool TMainForm::TImpl::TranslateKeys(MSG& message) {
       ::SendMessageW(FWindow, WM_NEXTDLGCTL, IsKeyDown(VK_SHIFT) ? 1 : 0, FALSE);
       return true;
     }
+  }
+  if (message.message == WM_KEYDOWN && (message.wParam == VK_F1 || message.wParam == VK_F5) &&
+      !IsKeyDown(VK_CONTROL) && !IsKeyDown(VK_MENU) && !IsKeyDown(VK_SHIFT)) {
+    // As in Windows' own tools, wherever the focus is: F1 the guide, F5 the list read anew.
+    if (message.wParam == VK_F1) {
+      ShowGuide(FWindow, Seams.OpenFile);
+    } else if (!FBusy) {
+      Guarded([this] { ShownTab().Reread(); });
+    }
+    return true;
   }
   if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) MarkDefaultButton();
   return ::IsDialogMessageW(FWindow, &message) != FALSE;

@@ -8,16 +8,23 @@
 #include <vector>
 
 #include "storage/import/import_preview.h"
+#include "ui/list_order.h"
 
 class TImportList {
 public:
   // A newly opened package: its rows, with the sessions not yet present ticked.
   void Open(std::vector<TImportPreview> rows);
-  // A new preview of the same package; ticks stay as they are.
+  // A new preview of the same package; ticks and order stay as they are.
   void Refresh(std::vector<TImportPreview> rows);
+  // Sorts the rows by a column of kImportColumns ("Status": new ones first); rows that compare
+  // equal keep the manifest's order, which is the order at first (no column).
+  void SetOrder(TListOrder order);
+  TListOrder Order() const { return FOrder; }
+  // A click on the column's header: sorted by it from A, or the other way (ClickedOrder).
+  void SortByColumn(int column);
 
   std::size_t RowCount() const { return FRows.size(); }
-  const TImportPreview& Row(std::size_t row) const { return FRows[row]; }
+  const TImportPreview& Row(std::size_t row) const { return FRows[FShown[row]]; }
   bool IsTicked(std::size_t row) const;
   void SetTicked(std::size_t row, bool ticked);
   // "Alle" and "Keine": every session of the package is listed, so they act on all.
@@ -28,6 +35,10 @@ public:
   std::vector<std::string> TickedIds() const;
 
 private:
-  std::vector<TImportPreview> FRows;
+  void Sort();
+
+  std::vector<TImportPreview> FRows;  // in manifest order
+  std::vector<std::size_t> FShown;    // the index in FRows of each row as listed
   std::set<std::string> FTicked;
+  TListOrder FOrder;
 };

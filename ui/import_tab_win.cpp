@@ -119,6 +119,9 @@ void TImportTab::BuildList(TLayoutNode& panel) {
           .Cell = [this](std::size_t row, std::size_t column) {
             return ImportColumnTexts(FImport.Row(row), IsTicked(FOverwrite))[column];
           },
+          .RowId = [this](std::size_t row) { return FImport.Row(row).Session->SessionId; },
+          .SortByColumn = [this](int column) { FImport.SortByColumn(column); },
+          .Order = [this] { return FImport.Order(); },
           .IsTicked = [this](std::size_t row) { return FImport.IsTicked(row); },
           .SetTicked = [this](std::size_t row, bool ticked) { FImport.SetTicked(row, ticked); },
           .Changed = [] {},
@@ -291,6 +294,12 @@ std::vector<TImportPreview> TImportTab::Preview() const {
   const std::optional<TAccountDir> account = SelectedAccount();
   return BuildImportPreview(*FPackage, BuildMapper(), account.value_or(TAccountDir{}),
                             account.has_value());
+}
+
+void TImportTab::Reread() {
+  if (!FPackage) return;
+  RefreshAccounts();
+  FillPreview();
 }
 
 void TImportTab::FillPreview() {

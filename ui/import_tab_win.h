@@ -33,6 +33,8 @@ public:
   void ApplyDpi(int dpi) override;
   // Reads the account folders again: they may have appeared since.
   void Shown() override { RefreshAccounts(); }
+  // F5: the account folders and the preview read anew, ticks and order kept.
+  void Reread() override;
   bool OnStaticColor(HDC dc, HWND control, LRESULT& result) override;
 
   // Opens a package (a full path) and fills the tab; a failure shows its message and keeps

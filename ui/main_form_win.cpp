@@ -58,6 +58,10 @@ void ShowInExplorer(const std::string& file) {
   ::ShellExecuteW(nullptr, L"open", L"explorer.exe", parameters.c_str(), nullptr, SW_SHOWNORMAL);
 }
 
+void OpenWithShell(const std::string& file) {
+  ::ShellExecuteW(nullptr, L"open", ToWide(file).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
 }  // namespace
 
 // --- Construction ---------------------------------------------------------------------------
@@ -65,6 +69,7 @@ void ShowInExplorer(const std::string& file) {
 TMainForm::TMainForm(TFormSeams seams) : FImpl(std::make_unique<TImpl>()) {
   FImpl->Seams = std::move(seams);
   if (!FImpl->Seams.ShowInExplorer) FImpl->Seams.ShowInExplorer = ShowInExplorer;
+  if (!FImpl->Seams.OpenFile) FImpl->Seams.OpenFile = OpenWithShell;
   FImpl->Create();
 }
 

@@ -37,6 +37,7 @@ public:
   void ApplyDpi(int dpi) override;
   // Scans the sessions: they may have moved since. Raises TError.
   void Shown() override { ReloadSessions(); }
+  void Reread() override { ReloadSessions(); }
   bool OnStaticColor(HDC, HWND, LRESULT&) override { return false; }
 
 private:

@@ -15,3 +15,9 @@
 
 // The licence notices of what is linked in (LIZENZEN.txt, UTF-8), shown by the about box.
 #define IDR_LICENCES 200
+// The guide (LIESMICH.txt, UTF-8), shown on F1 when no copy lies beside the program.
+#define IDR_GUIDE 201
+
+// The guide's box and its text.
+#define IDD_GUIDE 110
+#define IDC_GUIDE_TEXT 111

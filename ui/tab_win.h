@@ -66,6 +66,8 @@ public:
   virtual void ApplyDpi(int dpi) = 0;
   // The tab has become the shown one (not during a job).
   virtual void Shown() = 0;
+  // F5: reads what the tab lists again, as a user asks for it (not during a job). Raises TError.
+  virtual void Reread() {}
   // The colours of one of its static controls; true when result is the brush to paint with.
   virtual bool OnStaticColor(HDC dc, HWND control, LRESULT& result) = 0;
 };

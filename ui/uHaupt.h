@@ -72,6 +72,9 @@ inline constexpr WPARAM kSysCommandAbout = 0x0010;
 struct TFormSeams {
   // Shows the new package in Explorer; by default "explorer.exe /select,"path"".
   std::function<void(const std::string& file)> ShowInExplorer;
+  // Opens a file in the program Windows has for it (the guide, F1); by default the shell's
+  // "open" verb.
+  std::function<void(const std::string& file)> OpenFile;
 };
 
 class TMainForm {

@@ -109,6 +109,10 @@ inline constexpr std::string_view kAboutLicencesLabel =
     "&Lizenzhinweise der enthaltenen Programmteile:";
 inline constexpr std::string_view kOkCaption = "OK";
 
+// F1: the guide beside the program, or the box that shows the text the program carries.
+inline constexpr std::string_view kGuideFileName = "LIESMICH.txt";
+inline constexpr std::string_view kGuideCaption = "Mappenzug – Anleitung";
+
 // Asked when the window is closed during a job; each answer says what it does.
 inline constexpr std::string_view kCloseWhileBusyQuestion =
     "Mappenzug arbeitet noch.\r\n\r\n"

@@ -125,6 +125,14 @@ TEST_F(CliFixture, ListAsText) {
       << archived.out;
   EXPECT_NE(archived.out.find("archiviert  local_b\r\n"), std::string::npos) << archived.out;
   EXPECT_EQ(archived.out.find("local_a"), std::string::npos);
+
+  // Letter case is ignored for umlauts too; a search that finds nothing says so.
+  const TRun umlaut = RunCli({"list", "--search", "ÜBER UMSÄTZE"});
+  EXPECT_NE(umlaut.out.find("local_a"), std::string::npos) << umlaut.out;
+  const TRun none = RunCli({"list", "--search", " nirgends "});
+  EXPECT_EQ(none.exitCode, 0u);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "Keine Sitzung passt zu „nirgends“.\r\n");
 }
 
 // Regression: a title with a line feed split its row, and control characters reached the

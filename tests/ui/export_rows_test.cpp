@@ -43,13 +43,23 @@ TEST(ExportRows, SearchAndArchiveFilter) {
       {"archived shown", "", true, {"a", "b", "c", "d"}},
       {"blanks around, any ASCII case", "  BeRiChT \t", false, {"a", "b"}},
       {"archived match only when shown", "bericht", true, {"a", "b", "c"}},
-      {"capital umlaut does not find the small one", "Übersicht", false, {}},
+      // Regression: only A-Z were folded, so "Übersicht" missed "übersicht".
+      {"capital umlaut finds the small one", "Übersicht", false, {"d"}},
+      {"any case of any letter", "ÜBERSICHT", false, {"d"}},
+      {"umlaut in the middle, case mixed", "MONATSBERICHT PRÜFEN", false, {"a"}},
       {"small umlaut finds itself", "übers", false, {"d"}},
       {"folder matches", "users/demo", false, {"b"}},
       {"blank only is no filter", "   ", false, {"a", "b", "d"}},
   };
   for (const auto& row : rows)
     EXPECT_EQ(Ids(ListedSessions(sessions, row.search, row.archived)), row.ids) << row.name;
+}
+
+TEST(ExportRows, NoMatchText) {
+  EXPECT_EQ(NoMatchText("  über ", 0), "Keine Sitzung passt zu „über“.");
+  EXPECT_EQ(NoMatchText("über", 1), "");
+  // Nothing typed: an empty list says why elsewhere (no sessions, or all archived).
+  EXPECT_EQ(NoMatchText("  ", 0), "");
 }
 
 TEST(ExportRows, StateText) {

@@ -55,7 +55,8 @@ void TFormFixture::Session(const std::string& id, const std::string& title,
 
 std::unique_ptr<TMainForm> TFormFixture::Open() {
   auto form = std::make_unique<TMainForm>(
-      TFormSeams{.ShowInExplorer = [this](const std::string& file) { shown.push_back(file); }});
+      TFormSeams{.ShowInExplorer = [this](const std::string& file) { shown.push_back(file); },
+                 .OpenFile = [this](const std::string& file) { opened.push_back(file); }});
   ::ShowWindow(form->Handle(), SW_SHOW);
   Pump();
   return form;

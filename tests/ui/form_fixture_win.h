@@ -38,7 +38,8 @@ protected:
   testsupport::TempDir temp;
   wintest::TEnvGuard env;
   std::string root;
-  std::vector<std::string> shown;  // files shown in Explorer
+  std::vector<std::string> shown;   // files shown in Explorer
+  std::vector<std::string> opened;  // files opened with the shell
 };
 
 }  // namespace windowtest
