@@ -10,6 +10,7 @@
 #include "app/cli_table.h"
 #include "base/error.h"
 #include "base/text.h"
+#include "paths/rule_target.h"
 #include "storage/import/import.h"
 #include "storage/import/import_preview.h"
 #include "storage/local/locations.h"
@@ -156,7 +157,7 @@ int RunImport(std::span<const std::string> args) {
   if (parsed.Has("--dry-run")) {
     PrintPreview(parsed, rows, ids, account, rules);
     // The preview alone would look as if the import could go ahead.
-    std::vector<std::string> problems;
+    std::vector<std::string> problems = RelativeTargetProblems(rules);
     if (!account) problems.emplace_back(kNoAccountText);
     for (auto& problem : FindImportProblems(*pkg, ChosenSessions(manifest, ids),
                                             !parsed.Has("--no-history"), !parsed.Has("--no-memory")))
@@ -166,6 +167,7 @@ int RunImport(std::span<const std::string> args) {
     return kExitFailed;
   }
 
+  RequireFullTargets(rules);
   if (!account) throw TError(std::string(kNoAccountText));
   if (ids.empty()) {
     // Every session of the package is present and none was named: nothing to do.

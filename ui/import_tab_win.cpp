@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include "paths/rule_target.h"
 #include "storage/import/import.h"
 #include "storage/import/import_preview.h"
 #include "storage/local/locations.h"
@@ -74,7 +75,10 @@ void TImportTab::BuildRulesGroup(TLayoutNode& panel) {
   box.Padding = {6, 18, 6, 8};
   FRules = std::make_unique<TRuleGridView>(FImportPanel, kIdRules, kIdRuleEditor, FRuleRows,
                                            FHost.Dpi(),
-                                           [this] { FHost.Guarded([this] { FillPreview(); }); });
+                                           [this] { FHost.Guarded([this] { FillPreview(); }); },
+                                           // The edit ends where its effect shows: the list of
+                                           // the sessions with their folders on this computer.
+                                           [this] { FocusThroughDialogManager(FImportList); });
   box.Add(Docked(TDock::Client), FRules->List());
   TLayoutNode& buttons = box.Add(Docked(TDock::Right, 130));
   buttons.Padding = {2, 0, 2, 0};
@@ -334,6 +338,12 @@ void TImportTab::DoImport() {
   const std::optional<TAccountDir> account = SelectedAccount();
   if (!account) {
     ShowMessageDialog(FHost.Window(), TDialogKind::Warning, std::string(kNoAccountText));
+    return;
+  }
+  // A rule the grid marks would write its target into every session as it stands.
+  const std::string refused = RelativeTargetsText(RulesFromGrid());
+  if (!refused.empty()) {
+    ShowMessageDialog(FHost.Window(), TDialogKind::Warning, refused);
     return;
   }
   TImportJob job;

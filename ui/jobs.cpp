@@ -1,5 +1,6 @@
 #include "ui/jobs.h"
 
+#include "paths/rule_target.h"
 #include "storage/import/import.h"
 #include "storage/package/export.h"
 #include "storage/package/progress.h"
@@ -12,6 +13,7 @@ std::string RunExportJob(const TExportJob& job, const TJobProgress& progress) {
 }
 
 TImportResult RunImportJob(const TImportJob& job, const TJobProgress& progress) {
+  RequireFullTargets(job.Rules);
   RemoveLeftoverRelinkPackages();
   const TPathMapper mapper(job.Rules, job.Package->Manifest().SourceWindows(), true);
   return ImportSessions(*job.Package, job.Ids, mapper, job.Account, job.Options, job.Loc,

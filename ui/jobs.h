@@ -34,5 +34,6 @@ struct TImportJob {
   TLocations Loc;
 };
 
-// Imports with a mapper of its own (the package's source style onto Windows). Raises TError.
+// Imports with a mapper of its own (the package's source style onto Windows). Raises TError,
+// before anything is written when a rule's target is no full folder (RequireFullTargets).
 TImportResult RunImportJob(const TImportJob& job, const TJobProgress& progress);

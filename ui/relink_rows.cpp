@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/text.h"
+#include "paths/rule_target.h"
 #include "storage/local/catalogue.h"
 #include "storage/relink/relink.h"
 #include "ui/import_rows.h"
@@ -12,13 +13,6 @@
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// A folder named from a root: a drive's (C:\...) or a share's (\\server\share).
-bool IsFullFolder(std::string_view folder) {
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (folder.size() >= 3 && letter(folder[0]) && folder[1] == ':') return IsSeparator(folder[2]);
-  return folder.size() > 2 && IsSeparator(folder[0]) && IsSeparator(folder[1]);
-}
 
 // A drive's root keeps its separator: "C:" alone would mean that drive's current folder.
 std::string WithoutTrailingSeparators(std::string_view folder) {
@@ -77,7 +71,7 @@ std::vector<std::string> MissingWorkingFolders(const TSessionList& sessions,
   std::vector<std::string> folders;
   std::set<std::string> seen;
   for (const TLocalSession* s : newestFirst) {
-    if (!IsFullFolder(s->Cwd)) continue;
+    if (!IsFullWindowsFolder(s->Cwd)) continue;
     std::string folder = WithoutTrailingSeparators(s->Cwd);
     std::string spelling = folder;
     std::replace(spelling.begin(), spelling.end(), '/', '\\');

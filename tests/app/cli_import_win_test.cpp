@@ -202,6 +202,41 @@ TEST_F(CliImport, DryRunSaysWhatTheImportWouldRefuse) {
   EXPECT_EQ(importtest::ReadTree(root), tree);
 }
 
+// Regression: a rule's target without its drive ("X") was written into every session as it
+// stood ("cwd":"X\\Code\\webshop"). The dry run names the rule, the import refuses it before
+// writing anything, with overwriting too.
+TEST_F(CliImport, RefusesARuleWhoseTargetIsNoFullFolder) {
+  Accounts();
+  const std::string refused =
+      "Die Regel „/Users/demo“ → „X“ hat kein vollständiges Ziel: Der Pfad auf diesem PC muss "
+      "mit einem Laufwerk (C:\\) oder einer Freigabe (\\\\Server\\Freigabe) beginnen.";
+  const auto tree = importtest::ReadTree(root);
+  const TRun preview = RunCli({"import", file, "--rule", "/Users/demo", "X", "--dry-run"});
+  EXPECT_EQ(preview.exitCode, 1u);
+  EXPECT_EQ(preview.err, "Der Import würde fehlschlagen: " + refused + "\r\n");
+  EXPECT_TRUE(preview.out.starts_with("Titel  ")) << preview.out;
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Row rows[] = {
+      {"new sessions", {"import", file, "--rule", "/Users/demo", "X", "--ignore-running"}},
+      {"overwriting named ones",
+       {"import", file, "--rule", "/Users/demo", "X", "--id", "local_a", "--overwrite",
+        "--ignore-running"}},
+  };
+  for (const Row& row : rows) {
+    const TRun run = RunCli(row.args);
+    EXPECT_EQ(run.exitCode, 1u) << row.name;
+    EXPECT_EQ(run.err, refused + "\r\n") << row.name;
+    EXPECT_EQ(run.out, "") << row.name;
+    EXPECT_EQ(importtest::ReadTree(root), tree) << row.name;
+  }
+  // A full target goes ahead.
+  const TRun full = RunCli({"import", file, "--rule", "/Users/demo", home, "--dry-run"});
+  EXPECT_EQ(full.exitCode, 0u) << full.err;
+}
+
 // Regression: a relative package name was handed on as it stood and could not be opened.
 TEST_F(CliImport, RelativePackageName) {
   Accounts();
