@@ -102,7 +102,8 @@ int PrintPreview(const TArgs& parsed, const std::vector<TImportPreview>& rows,
       r.Add("cwdExists", json::Value::Bool(row.CwdExists));
       r.Add("alreadyPresent", json::Value::Bool(row.AlreadyPresent));
       r.Add("selected", json::Value::Bool(WouldImport(row, chosen, overwrite)));
-      r.Add("status", json::Value::String(StatusText(row, overwrite)));
+      r.Add("status", json::Value::String(
+                          StatusText(row, chosen.contains(row.Session->SessionId), overwrite)));
     }
     WriteJson(document);
     return kExitOk;
@@ -111,7 +112,7 @@ int PrintPreview(const TArgs& parsed, const std::vector<TImportPreview>& rows,
   table.push_back({std::string(kImportColumns[0]), std::string(kImportColumns[1]),
                    std::string(kImportColumns[2])});
   for (const auto& row : rows) {
-    const auto cells = ImportColumnTexts(row, overwrite);
+    const auto cells = ImportColumnTexts(row, chosen.contains(row.Session->SessionId), overwrite);
     table.emplace_back(cells.begin(), cells.end());
   }
   WriteOut(FormatTable(table));

@@ -121,7 +121,8 @@ void TImportTab::BuildList(TLayoutNode& panel) {
       TCheckListModel{
           .RowCount = [this] { return FImport.RowCount(); },
           .Cell = [this](std::size_t row, std::size_t column) {
-            return ImportColumnTexts(FImport.Row(row), IsTicked(FOverwrite))[column];
+            return ImportColumnTexts(FImport.Row(row), FImport.IsTicked(row),
+                                     IsTicked(FOverwrite))[column];
           },
           .IsTicked = [this](std::size_t row) { return FImport.IsTicked(row); },
           .SetTicked = [this](std::size_t row, bool ticked) { FImport.SetTicked(row, ticked); },
@@ -364,7 +365,7 @@ void TImportTab::DoImport() {
   auto result = std::make_shared<TImportResult>();
   FHost.StartJob(
       [job, result](const TJobProgress& progress) { *result = RunImportJob(job, progress); },
-      *FStatus, [this, result](const TJobEnd& end) {
+      *FStatus, [this, result, ids = job.Ids](const TJobEnd& end) {
         FStatus->SetText("");
         if (end.Error.empty()) {
           ShowMessageDialog(FHost.Window(), TDialogKind::Information, ImportResultText(*result));
@@ -372,9 +373,12 @@ void TImportTab::DoImport() {
           ShowMessageDialog(FHost.Window(), TDialogKind::Error,
                             std::string(kImportFailedPrefix) + end.Error);
         }
-        // Whatever was written, the statuses show the new state.
+        // Whatever was written, the statuses show the new state, and what is done is no
+        // longer ticked.
         FillAccounts();
         FillPreview();
+        FImport.UntickPresent(ids);
+        FImportView->Reload();
       });
 }
 

@@ -41,20 +41,24 @@ std::string RelinkCountText(std::size_t count) {
   return text::Sessions(count) + (count == 1 ? " würde umgehängt." : " würden umgehängt.");
 }
 
+std::string RelinkDoneText(const TRelinkPlan& plan, const TRelinkResult& result) {
+  return text::Format("%s umgehängt: %s → %s",
+                      {text::Sessions(static_cast<std::uint64_t>(result.Relinked)), plan.From, plan.To});
+}
+
 std::string RelinkResultText(const TRelinkPlan& plan, const TRelinkResult& result) {
-  const std::string moved = text::Sessions(static_cast<std::uint64_t>(result.Relinked));
   std::string out =
       result.Stopped
           ? text::Format("Umhängen abgebrochen: %d von %s umgehängt (%s → %s).\r\n",
-                         {std::to_string(result.Relinked),
+                         {text::FormatCount(static_cast<std::uint64_t>(result.Relinked)),
                           text::Sessions(static_cast<std::uint64_t>(result.Chosen)), plan.From,
                           plan.To})
-          : text::Format("%s umgehängt: %s → %s\r\n", {moved, plan.From, plan.To});
+          : RelinkDoneText(plan, result) + "\r\n";
   if (result.MemoryFiles + result.MemoryKept > 0)
     out += MemoryResultText(result.MemoryFiles, result.MemoryKept) + "\r\n";
   for (const std::string& folder : result.MemoryLeft)
     out += "Altes Memory bleibt erhalten: " + folder + "\r\n";
-  if (!result.BackupDir.empty()) out += "Sicherung der ersetzten Dateien: " + result.BackupDir + "\r\n";
+  if (!result.BackupDir.empty()) out += std::string(kBackupLinePrefix) + result.BackupDir + "\r\n";
   if (result.Stopped) out += std::string(kRelinkIncompleteText) + "\r\n";
   return out;
 }

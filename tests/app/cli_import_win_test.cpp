@@ -144,7 +144,7 @@ TEST_F(CliImport, DryRunShowsTheRowsAndWritesNothing) {
   expected.Add("cwdExists", json::Value::Bool(true));
   expected.Add("alreadyPresent", json::Value::Bool(false));
   expected.Add("selected", json::Value::Bool(false));  // not among the --id
-  expected.Add("status", json::Value::String("neu"));
+  expected.Add("status", json::Value::String("neu, wird nicht importiert"));
   EXPECT_EQ(rows[0], expected);
   EXPECT_EQ(rows[1].Find("status")->Text(), "wird überschrieben");
   EXPECT_TRUE(rows[1].Find("selected")->BoolValue());
@@ -292,7 +292,7 @@ TEST_F(CliImport, ImportsNewSessionsThenSkipsThem) {
   EXPECT_EQ(skipped.out, "Keine Sitzung importiert: Die gewählte Sitzung ist schon vorhanden. "
                          "Mit --overwrite wird sie ersetzt.\r\nMemory: 0 Dateien neu, 1 vorhandene belassen.\r\n");
   const TRun replaced = RunCli({"import", file, "--id", "local_a", "--overwrite", "--no-memory"});
-  const std::string backupLine = "\r\nSicherung der alten Dateien: " + home + "\\.claude\\backups\\mappenzug-";
+  const std::string backupLine = "\r\nSicherung der ersetzten Dateien: " + home + "\\.claude\\backups\\mappenzug-";
   EXPECT_TRUE(replaced.out.starts_with("1 Sitzung importiert." + backupLine)) << replaced.out;
   EXPECT_TRUE(replaced.out.ends_with(kClosing)) << replaced.out;
 }

@@ -174,10 +174,15 @@ TEST_F(ImportTabTest, OpenedByDialogWithTheProposedRuleTicksStatusesAndOptions) 
   const std::vector<bool> firstTicks = {true, true, false, true, true};
   EXPECT_EQ(ListChecks(form->Control(kIdImportList)), firstTicks);
 
-  // The overwrite switch changes the statuses at once, and no tick.
+  // The overwrite switch changes the statuses at once, and no tick; a present session not
+  // ticked is not imported either way (regression: it said "wird überschrieben").
   const std::vector<std::string> skipping = Column(*form, 2);
   Click(form->Control(kIdOverwrite));
+  EXPECT_EQ(Column(*form, 2)[2], "vorhanden, wird nicht importiert");
+  EXPECT_EQ(ListChecks(form->Control(kIdImportList)), firstTicks);
+  windowtest::TickRowByKey(form->Control(kIdImportList), 2);
   EXPECT_EQ(Column(*form, 2)[2], "wird überschrieben");
+  windowtest::TickRowByKey(form->Control(kIdImportList), 2);
   EXPECT_EQ(ListChecks(form->Control(kIdImportList)), firstTicks);
   Click(form->Control(kIdOverwrite));
   EXPECT_EQ(Column(*form, 2), skipping);
@@ -400,7 +405,7 @@ TEST_F(ImportTabTest, TheAccountBarAndTheAccountImportedInto) {
   ::SetFocus(box);
   PressKey(box, VK_DOWN);
   ASSERT_EQ(::SendMessageW(box, CB_GETCURSEL, 0, 0), 1);
-  EXPECT_EQ(Column(*form, 2)[4], "neu");
+  EXPECT_EQ(Column(*form, 2)[4], "neu, wird nicht importiert");
   EXPECT_EQ(ListChecks(form->Control(kIdImportList)), ticks);
   EXPECT_EQ(Import(*form).find("Informationen\n4 Sitzungen importiert."), 0u);
   EXPECT_TRUE(wintest::Exists(OrgDir("wenig\\org") + "\\local_web.json"));
@@ -416,6 +421,10 @@ TEST_F(ImportTabTest, WithoutAnAccountFolderTheStatusLineSaysWhereAndNothingIsIm
   EXPECT_EQ(Text(form->Control(kIdImpStatus)),
             "Kein Konto-Ordner in " + target + "\\app\\claude-code-sessions gefunden. Claude "
             "öffnen, im Code-Tab eine Sitzung starten, dann erneut versuchen.");
+  // Regression: the line was cut off after "… dann erneut" without a sign. Too long for the
+  // window, it is shortened with "…" inside the folder, keeping the advice after it.
+  EXPECT_EQ(::GetWindowLongW(form->Control(kIdImpStatus), GWL_STYLE) & SS_ELLIPSISMASK,
+            SS_PATHELLIPSIS);
   EXPECT_EQ(Import(*form, "Warnung"),
             "Warnung\nKein Konto-Ordner gefunden. Claude öffnen, im Code-Tab eine Sitzung "
             "starten, dann erneut versuchen.\nOK");
@@ -472,7 +481,7 @@ TEST_F(ImportTabTest, TheResultTellsWhatWasDone) {
     bool present;    // Bericht März and the memory file are there already
     bool overwrite;
     bool memory;
-    std::string text;  // the backup folder's name cut off after "Sicherung der alten Dateien: "
+    std::string text;  // the backup folder's name cut off after "Sicherung der ersetzten Dateien: "
   };
   const Row rows[] = {
       {"everything new, no memory", false, false, false, "5 Sitzungen importiert.\r\n\r\n" + kClosing},
@@ -481,7 +490,7 @@ TEST_F(ImportTabTest, TheResultTellsWhatWasDone) {
        "1 vorhandene belassen.\r\n\r\n" + kClosing},
       {"overwritten with a backup, new memory", true, true, true,
        "5 Sitzungen importiert.\r\nMemory: 1 Datei neu, 0 vorhandene belassen.\r\nSicherung der "
-       "alten Dateien: "},
+       "ersetzten Dateien: "},
   };
   for (const auto& row : rows) {
     wintest::RemoveTree(target);
