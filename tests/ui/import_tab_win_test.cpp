@@ -605,8 +605,12 @@ TEST_F(ImportTabTest, ImportsTheSameFilesAsTheCommandLine) {
     }
     Click(form->Control(kIdOverwrite));
     Click(form->Control(kIdImpTickAll));
-    // Twice, so that the second run replaces and backs up.
+    // Twice, so that the second run replaces and backs up. What the first imported is no
+    // longer ticked, so the second ticks it again.
     EXPECT_EQ(Import(*form).find("Informationen\n"), 0u);
+    const std::vector<bool> ticks = ListChecks(form->Control(kIdImportList));
+    EXPECT_EQ(ticks, std::vector<bool>(ticks.size(), false));
+    Click(form->Control(kIdImpTickAll));
     EXPECT_EQ(Import(*form).find("Informationen\n"), 0u);
   }
   const importtest::TTree byWindow = read();
