@@ -1,7 +1,10 @@
 // mappenzug-cli accounts: the account and organisation folders, most sessions first.
+#include <cstdint>
+
 #include "app/cli_args.h"
 #include "app/cli_commands.h"
 #include "app/cli_output.h"
+#include "base/text.h"
 #include "storage/local/locations.h"
 #include "ui/import_rows.h"
 
@@ -36,7 +39,7 @@ int RunAccounts(std::span<const std::string> args) {
   }
   std::string out;
   for (const auto& a : accounts)
-    out += a.Id() + "\t" + a.Caption() + "\t" + std::to_string(a.SessionCount) + "\r\n";
+    out += a.Id() + "\t" + a.Caption() + "\t" + text::FormatCount(static_cast<std::uint64_t>(a.SessionCount)) + "\r\n";
   WriteOut(out);
   return kExitOk;
 }

@@ -10,6 +10,7 @@
 #include "app/cli_table.h"
 #include "base/error.h"
 #include "base/text.h"
+#include "paths/rule_target.h"
 #include "storage/import/import.h"
 #include "storage/import/import_preview.h"
 #include "storage/local/locations.h"
@@ -101,7 +102,8 @@ int PrintPreview(const TArgs& parsed, const std::vector<TImportPreview>& rows,
       r.Add("cwdExists", json::Value::Bool(row.CwdExists));
       r.Add("alreadyPresent", json::Value::Bool(row.AlreadyPresent));
       r.Add("selected", json::Value::Bool(WouldImport(row, chosen, overwrite)));
-      r.Add("status", json::Value::String(StatusText(row, overwrite)));
+      r.Add("status", json::Value::String(
+                          StatusText(row, chosen.contains(row.Session->SessionId), overwrite)));
     }
     WriteJson(document);
     return kExitOk;
@@ -110,7 +112,7 @@ int PrintPreview(const TArgs& parsed, const std::vector<TImportPreview>& rows,
   table.push_back({std::string(kImportColumns[0]), std::string(kImportColumns[1]),
                    std::string(kImportColumns[2])});
   for (const auto& row : rows) {
-    const auto cells = ImportColumnTexts(row, overwrite);
+    const auto cells = ImportColumnTexts(row, chosen.contains(row.Session->SessionId), overwrite);
     table.emplace_back(cells.begin(), cells.end());
   }
   WriteOut(FormatTable(table));
@@ -156,7 +158,7 @@ int RunImport(std::span<const std::string> args) {
   if (parsed.Has("--dry-run")) {
     PrintPreview(parsed, rows, ids, account, rules);
     // The preview alone would look as if the import could go ahead.
-    std::vector<std::string> problems;
+    std::vector<std::string> problems = RelativeTargetProblems(rules);
     if (!account) problems.emplace_back(kNoAccountText);
     for (auto& problem : FindImportProblems(*pkg, ChosenSessions(manifest, ids),
                                             !parsed.Has("--no-history"), !parsed.Has("--no-memory")))
@@ -166,6 +168,7 @@ int RunImport(std::span<const std::string> args) {
     return kExitFailed;
   }
 
+  RequireFullTargets(rules);
   if (!account) throw TError(std::string(kNoAccountText));
   if (ids.empty()) {
     // Every session of the package is present and none was named: nothing to do.

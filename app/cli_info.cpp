@@ -82,7 +82,7 @@ int RunInfo(std::span<const std::string> args) {
     std::vector<std::vector<std::string>> rows{{"Titel", "Quellordner", "Zuletzt aktiv", "Transkripte"}};
     for (const auto& s : sessions) {
       rows.push_back({s->Title, s->Cwd, FormatTimestamp(s->LastActivityAt),
-                      std::to_string(s->Transcripts.size())});
+                      text::FormatCount(s->Transcripts.size())});
     }
     out += "\r\n" + FormatTable(rows);
   }

@@ -255,8 +255,18 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
   return out;
 }
 
+std::string FormatCount(std::uint64_t count) {
+  const std::string digits = std::to_string(count);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
+    out += digits[i];
+  }
+  return out;
+}
+
 std::string CountText(std::uint64_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+  return FormatCount(count) + " " + std::string(count == 1 ? one : many);
 }
 
 std::string Sessions(std::uint64_t count) { return CountText(count, "Sitzung", "Sitzungen"); }

@@ -50,7 +50,12 @@ std::string_view Trim(std::string_view s);
 // "\r" becomes "\r\n".
 std::string WithCrLf(std::string_view s);
 
-// A count with its noun in the number that German takes for it: "1 Sitzung", "0 Sitzungen",
+// A count as German writes it for the user, its digits grouped in threes by ".": "999",
+// "2.364", "1.000.000". Every count the window and the command line show goes through this
+// (machine-read output such as --json keeps plain digits).
+std::string FormatCount(std::uint64_t count);
+
+// A count (FormatCount) with its noun in the number that German takes for it: "1 Sitzung", "0 Sitzungen",
 // "2 Sitzungen". The nouns the program counts are defined once below.
 std::string CountText(std::uint64_t count, std::string_view one, std::string_view many);
 std::string Sessions(std::uint64_t count);  // Sitzung, Sitzungen

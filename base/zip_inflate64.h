@@ -21,7 +21,7 @@ public:
 
   // Produces up to count bytes; returns fewer only when the final block has ended (0 once
   // it has). Raises "Stream-Lesefehler" when the input ends before the final block does and
-  // "Fehler beim Lesen der Zip-Datei" on invalid data.
+  // "Fehler beim Lesen der ZIP-Datei" on invalid data.
   std::size_t Read(unsigned char* out, std::size_t count);
 
   // Starts again from the beginning of a fresh input.

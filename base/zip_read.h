@@ -2,7 +2,7 @@
 // Reads a ZIP archive: the central directory (plain and Zip64), entries stored, deflated or
 // Deflate64-compressed, as a whole or as a decompressing stream. Damaged and hostile input
 // ends in TError with one of these messages:
-//   "Fehler beim Lesen der Zip-Datei"               not a ZIP archive, damaged directory or
+//   "Fehler beim Lesen der ZIP-Datei"               not a ZIP archive, damaged directory or
 //                                                   data, CRC-32 mismatch, more data than
 //                                                   recorded, unsupported method/encryption
 //   "Stream-Lesefehler"                             file or entry data end too early
@@ -22,7 +22,7 @@
 
 namespace zip {
 
-inline constexpr const char* kReadError = "Fehler beim Lesen der Zip-Datei";
+inline constexpr const char* kReadError = "Fehler beim Lesen der ZIP-Datei";
 inline constexpr const char* kLocalHeaderError = "Ungültige Signatur des lokalen Zip-Headers";
 inline constexpr const char* kCentralHeaderError = "Ungültige Signatur des zentralen Zip-Headers";
 

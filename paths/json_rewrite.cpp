@@ -315,8 +315,8 @@ private:
 
 void RequireRewritableSize(std::size_t size) {
   if (size > kMaxRewriteSize) {
-    throw TError(text::Format("Der Text ist zu groß für die Pfadumschreibung (2 GiB oder mehr): %s Bytes",
-                              {std::to_string(size)}));
+    // The limit in the size format, as every other message shows sizes.
+    throw TError("Der Text ist zu groß für die Pfadumschreibung (2,15 GB oder mehr).");
   }
 }
 

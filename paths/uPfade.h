@@ -5,3 +5,4 @@
 #include "paths/json_string.h"
 #include "paths/path_mapper.h"
 #include "paths/project_key.h"
+#include "paths/rule_target.h"

@@ -31,6 +31,11 @@ public:
   void TickAll();
   void TickNone();
 
+  // After an import of ids, with the preview refreshed: those present now lose their tick, since
+  // they were imported or skipped; those a failed or stopped run did not reach keep it, ready
+  // for the next run.
+  void UntickPresent(const std::vector<std::string>& ids);
+
   // The ids to import, in manifest order.
   std::vector<std::string> TickedIds() const;
 

@@ -58,18 +58,21 @@ std::string FolderText(const std::string& folder, bool exists) {
   return exists ? folder : "⚠ " + folder + "  (Ordner fehlt)";
 }
 
-std::string StatusText(const TImportPreview& row, bool overwrite) {
-  if (!row.AlreadyPresent) return "neu";
-  return overwrite ? "wird überschrieben" : "vorhanden, wird übersprungen";
+std::string StatusText(const TImportPreview& row, bool ticked, bool overwrite) {
+  if (!row.AlreadyPresent) return ticked ? "neu" : "neu, wird nicht importiert";
+  if (!overwrite) return "vorhanden, wird übersprungen";
+  return ticked ? "wird überschrieben" : "vorhanden, wird nicht importiert";
 }
 
-std::array<std::string, 3> ImportColumnTexts(const TImportPreview& row, bool overwrite) {
-  return {row.Session->Title, FolderText(row), StatusText(row, overwrite)};
+std::array<std::string, 3> ImportColumnTexts(const TImportPreview& row, bool ticked,
+                                             bool overwrite) {
+  return {row.Session->Title, FolderText(row), StatusText(row, ticked, overwrite)};
 }
 
 std::string MemoryResultText(std::int32_t files, std::int32_t kept) {
   return text::Format("Memory: %s neu, %d vorhandene belassen.",
-                      {text::Files(static_cast<std::uint64_t>(std::max(files, 0))), std::to_string(kept)});
+                      {text::Files(static_cast<std::uint64_t>(std::max(files, 0))),
+                       text::FormatCount(static_cast<std::uint64_t>(std::max(kept, 0)))});
 }
 
 std::string VerifyResultText(const TImportPackage::TVerifyResult& checked) {
@@ -90,7 +93,7 @@ std::string ImportResultText(const TImportResult& result, std::string_view overw
   const bool counted = result.Stopped || result.Imported > 0;
   if (result.Stopped) {
     out = text::Format("Import abgebrochen: %d von %s importiert.",
-                       {std::to_string(result.Imported),
+                       {text::FormatCount(static_cast<std::uint64_t>(result.Imported)),
                         text::Sessions(static_cast<std::uint64_t>(result.Chosen))});
   } else if (result.Imported > 0) {
     out = text::Sessions(static_cast<std::uint64_t>(result.Imported)) + " importiert.";
@@ -105,7 +108,7 @@ std::string ImportResultText(const TImportResult& result, std::string_view overw
   }
   if (counted && result.Skipped > 0) {
     out += kLineBreak;
-    out += text::Format("%d übersprungen (bereits vorhanden).", {std::to_string(result.Skipped)});
+    out += text::Format("%d übersprungen (bereits vorhanden).", {text::FormatCount(static_cast<std::uint64_t>(result.Skipped))});
   }
   if (result.MemoryFiles + result.MemoryKept > 0) {
     out += kLineBreak;
@@ -113,7 +116,7 @@ std::string ImportResultText(const TImportResult& result, std::string_view overw
   }
   if (!result.BackupDir.empty()) {
     out += kLineBreak;
-    out += "Sicherung der alten Dateien: " + result.BackupDir;
+    out += std::string(kBackupLinePrefix) + result.BackupDir;
   }
   if (result.Imported > 0) {
     out += kLineBreak;

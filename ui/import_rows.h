@@ -48,11 +48,21 @@ std::string FolderText(const TImportPreview& row);
 // The same for any folder on this computer and whether it exists.
 std::string FolderText(const std::string& folder, bool exists);
 
-// The row's status as the list shows it: new, to be overwritten, or present and skipped.
-std::string StatusText(const TImportPreview& row, bool overwrite);
+// The row's status as the list shows it: new, to be overwritten, or present and skipped; a row
+// that is not ticked says that it is not imported instead of what the import would do with it.
+//
+//                  ticked                          not ticked
+//   new            "neu"                           "neu, wird nicht importiert"
+//   present        "vorhanden, wird übersprungen"  the same
+//   with overwrite "wird überschrieben"            "vorhanden, wird nicht importiert"
+std::string StatusText(const TImportPreview& row, bool ticked, bool overwrite);
 
 // The texts of a preview row under kImportColumns.
-std::array<std::string, 3> ImportColumnTexts(const TImportPreview& row, bool overwrite);
+std::array<std::string, 3> ImportColumnTexts(const TImportPreview& row, bool ticked,
+                                             bool overwrite);
+
+// The line that names a run's backup folder, import and relink alike; the folder follows.
+inline constexpr std::string_view kBackupLinePrefix = "Sicherung der ersetzten Dateien: ";
 
 // How present sessions are replaced: the window's option; the command line names its own.
 inline constexpr std::string_view kOverwriteWay = "„Vorhandene überschreiben“";

@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include "paths/rule_target.h"
 #include "storage/import/import.h"
 #include "storage/import/import_preview.h"
 #include "storage/local/locations.h"
@@ -74,7 +75,10 @@ void TImportTab::BuildRulesGroup(TLayoutNode& panel) {
   box.Padding = {6, 18, 6, 8};
   FRules = std::make_unique<TRuleGridView>(FImportPanel, kIdRules, kIdRuleEditor, FRuleRows,
                                            FHost.Dpi(),
-                                           [this] { FHost.Guarded([this] { FillPreview(); }); });
+                                           [this] { FHost.Guarded([this] { FillPreview(); }); },
+                                           // The edit ends where its effect shows: the list of
+                                           // the sessions with their folders on this computer.
+                                           [this] { FocusThroughDialogManager(FImportList); });
   box.Add(Docked(TDock::Client), FRules->List());
   TLayoutNode& buttons = box.Add(Docked(TDock::Right, 130));
   buttons.Padding = {2, 0, 2, 0};
@@ -117,7 +121,8 @@ void TImportTab::BuildList(TLayoutNode& panel) {
       TCheckListModel{
           .RowCount = [this] { return FImport.RowCount(); },
           .Cell = [this](std::size_t row, std::size_t column) {
-            return ImportColumnTexts(FImport.Row(row), IsTicked(FOverwrite))[column];
+            return ImportColumnTexts(FImport.Row(row), FImport.IsTicked(row),
+                                     IsTicked(FOverwrite))[column];
           },
           .RowId = [this](std::size_t row) { return FImport.Row(row).Session->SessionId; },
           .SortByColumn = [this](int column) { FImport.SortByColumn(column); },
@@ -345,6 +350,12 @@ void TImportTab::DoImport() {
     ShowMessageDialog(FHost.Window(), TDialogKind::Warning, std::string(kNoAccountText));
     return;
   }
+  // A rule the grid marks would write its target into every session as it stands.
+  const std::string refused = RelativeTargetsText(RulesFromGrid());
+  if (!refused.empty()) {
+    ShowMessageDialog(FHost.Window(), TDialogKind::Warning, refused);
+    return;
+  }
   TImportJob job;
   job.Ids = FImport.TickedIds();
   if (job.Ids.empty()) {
@@ -363,7 +374,7 @@ void TImportTab::DoImport() {
   auto result = std::make_shared<TImportResult>();
   FHost.StartJob(
       [job, result](const TJobProgress& progress) { *result = RunImportJob(job, progress); },
-      *FStatus, [this, result](const TJobEnd& end) {
+      *FStatus, [this, result, ids = job.Ids](const TJobEnd& end) {
         FStatus->SetText("");
         if (end.Error.empty()) {
           ShowMessageDialog(FHost.Window(), TDialogKind::Information, ImportResultText(*result));
@@ -371,9 +382,12 @@ void TImportTab::DoImport() {
           ShowMessageDialog(FHost.Window(), TDialogKind::Error,
                             std::string(kImportFailedPrefix) + end.Error);
         }
-        // Whatever was written, the statuses show the new state.
+        // Whatever was written, the statuses show the new state, and what is done is no
+        // longer ticked.
         FillAccounts();
         FillPreview();
+        FImport.UntickPresent(ids);
+        FImportView->Reload();
       });
 }
 

@@ -9,9 +9,13 @@
 
 TJobStatus::TJobStatus(TControlBuilder& build, HWND page, TLayoutNode& root, TJobStatusArgs args) {
   TLayoutNode& row = root.Add(Docked(TDock::Bottom, 23, {6, 0, 6, 4}));
+  // One line: a text too long for it is shortened with "…", never cut off silently. The
+  // shortening takes from the middle of its last folder path, so that what the user is to do,
+  // which follows the folder, stays readable; the window text, which screen readers read,
+  // stays whole.
   FText = build.AddLabel(page, row, {.Dock = Docked(TDock::Client, 0, {3, 0, 3, 0}),
                                      .Id = args.TextId,
-                                     .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP});
+                                     .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS});
   FBar = build.CreateControl(page, PROGRESS_CLASSW, "", 0, args.BarId);
   ::SendMessageW(FBar, PBM_SETRANGE32, 0, 1000);
   FBarNode = &row.Add(Docked(TDock::Right, 180, {6, 4, 3, 4}), FBar);

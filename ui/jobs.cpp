@@ -1,5 +1,6 @@
 #include "ui/jobs.h"
 
+#include "paths/rule_target.h"
 #include "storage/import/import.h"
 #include "storage/local/run_lock.h"
 #include "storage/package/export.h"
@@ -13,6 +14,7 @@ std::string RunExportJob(const TExportJob& job, const TJobProgress& progress) {
 }
 
 TImportResult RunImportJob(const TImportJob& job, const TJobProgress& progress) {
+  RequireFullTargets(job.Rules);
   const TRunLock lock(job.Loc);
   RemoveLeftoverRelinkPackages();
   const TPathMapper mapper(job.Rules, job.Package->Manifest().SourceWindows(), true);

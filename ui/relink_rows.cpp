@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/text.h"
+#include "paths/rule_target.h"
 #include "storage/local/catalogue.h"
 #include "storage/relink/relink.h"
 #include "ui/import_rows.h"
@@ -12,13 +13,6 @@
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// A folder named from a root: a drive's (C:\...) or a share's (\\server\share).
-bool IsFullFolder(std::string_view folder) {
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (folder.size() >= 3 && letter(folder[0]) && folder[1] == ':') return IsSeparator(folder[2]);
-  return folder.size() > 2 && IsSeparator(folder[0]) && IsSeparator(folder[1]);
-}
 
 // A drive's root keeps its separator: "C:" alone would mean that drive's current folder.
 std::string WithoutTrailingSeparators(std::string_view folder) {
@@ -47,20 +41,24 @@ std::string RelinkCountText(std::size_t count) {
   return text::Sessions(count) + (count == 1 ? " würde umgehängt." : " würden umgehängt.");
 }
 
+std::string RelinkDoneText(const TRelinkPlan& plan, const TRelinkResult& result) {
+  return text::Format("%s umgehängt: %s → %s",
+                      {text::Sessions(static_cast<std::uint64_t>(result.Relinked)), plan.From, plan.To});
+}
+
 std::string RelinkResultText(const TRelinkPlan& plan, const TRelinkResult& result) {
-  const std::string moved = text::Sessions(static_cast<std::uint64_t>(result.Relinked));
   std::string out =
       result.Stopped
           ? text::Format("Umhängen abgebrochen: %d von %s umgehängt (%s → %s).\r\n",
-                         {std::to_string(result.Relinked),
+                         {text::FormatCount(static_cast<std::uint64_t>(result.Relinked)),
                           text::Sessions(static_cast<std::uint64_t>(result.Chosen)), plan.From,
                           plan.To})
-          : text::Format("%s umgehängt: %s → %s\r\n", {moved, plan.From, plan.To});
+          : RelinkDoneText(plan, result) + "\r\n";
   if (result.MemoryFiles + result.MemoryKept > 0)
     out += MemoryResultText(result.MemoryFiles, result.MemoryKept) + "\r\n";
   for (const std::string& folder : result.MemoryLeft)
     out += "Altes Memory bleibt erhalten: " + folder + "\r\n";
-  if (!result.BackupDir.empty()) out += "Sicherung der ersetzten Dateien: " + result.BackupDir + "\r\n";
+  if (!result.BackupDir.empty()) out += std::string(kBackupLinePrefix) + result.BackupDir + "\r\n";
   if (result.Stopped) out += std::string(kRelinkIncompleteText) + "\r\n";
   return out;
 }
@@ -77,7 +75,7 @@ std::vector<std::string> MissingWorkingFolders(const TSessionList& sessions,
   std::vector<std::string> folders;
   std::set<std::string> seen;
   for (const TLocalSession* s : newestFirst) {
-    if (!IsFullFolder(s->Cwd)) continue;
+    if (!IsFullWindowsFolder(s->Cwd)) continue;
     std::string folder = WithoutTrailingSeparators(s->Cwd);
     std::string spelling = folder;
     std::replace(spelling.begin(), spelling.end(), '/', '\\');

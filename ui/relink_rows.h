@@ -28,7 +28,11 @@ std::array<std::string, 4> RelinkColumnTexts(const TRelinkSession& item);
 // "%d Sitzungen würden umgehängt.", with the singular for one.
 std::string RelinkCountText(std::size_t count);
 
-// "%d Sitzungen umgehängt: OLD → NEW", the memory merged, the old memory folders left and the
+// "%d Sitzungen umgehängt: OLD → NEW": what a whole run did, the first line of its result and
+// the status line after it (where the new plan would only say that nothing is left to move).
+std::string RelinkDoneText(const TRelinkPlan& plan, const TRelinkResult& result);
+
+// RelinkDoneText, the memory merged, the old memory folders left and the
 // backup folder, one line each, every line ending in CR LF. A run stopped by "Abbrechen" begins
 // with how many of how many it moved and ends with kRelinkIncompleteText.
 std::string RelinkResultText(const TRelinkPlan& plan, const TRelinkResult& result);

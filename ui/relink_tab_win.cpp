@@ -229,6 +229,8 @@ void TRelinkTab::DoRelink() {
         ReloadSessions();
         // Stopped while the temporary package was written: nothing changed, and the line says so.
         if (end.Stopped) FStatus->SetText(end.Error);
+        // The new plan finds nothing left below the old folder; the line says what was done.
+        if (end.Error.empty() && !result->Stopped) FStatus->SetText(RelinkDoneText(*plan, *result));
         const HWND focus = ::GetFocus();
         if (!::IsWindowEnabled(FRelinkButton) &&
             (!focus || focus == FRelinkButton || !::IsWindowVisible(focus)))

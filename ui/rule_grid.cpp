@@ -1,9 +1,12 @@
 #include "ui/rule_grid.h"
 
 #include "base/text.h"
+#include "paths/rule_target.h"
 
-std::string RuleCellName(int column, std::size_t row) {
-  return std::string(kRuleColumns[column == 0 ? 0 : 1]) + ", Regel " + std::to_string(row + 1);
+std::string RuleCellName(int column, std::size_t row, bool refused) {
+  std::string name = std::string(kRuleColumns[column == 0 ? 0 : 1]) + ", Regel " + std::to_string(row + 1);
+  if (refused && column != 0) name += ", " + std::string(kRelativeTargetMark);
+  return name;
 }
 
 TRuleGrid::TRuleGrid() : FRows(1) {}
@@ -36,6 +39,17 @@ void TRuleGrid::RemoveRule() {
   }
   FRows.erase(FRows.begin() + static_cast<std::ptrdiff_t>(FCurrent));
   if (FCurrent >= FRows.size()) FCurrent = FRows.size() - 1;
+}
+
+bool TRuleGrid::Refused(std::size_t row) const {
+  return row < FRows.size() && HasRelativeTarget(TPathRule::Create(FRows[row].From, FRows[row].To));
+}
+
+std::string TRuleGrid::CellText(std::size_t row, int column) const {
+  if (row >= FRows.size()) return {};
+  if (column == 0) return FRows[row].From;
+  if (!Refused(row)) return FRows[row].To;
+  return "⚠ " + FRows[row].To + "  (" + std::string(kRelativeTargetMark) + ")";
 }
 
 std::vector<TPathRule> TRuleGrid::Rules() const {

@@ -12,9 +12,14 @@
 inline constexpr std::array<std::string_view, 2> kRuleColumns = {"Pfad auf dem Quellrechner",
                                                                   "Pfad auf diesem PC"};
 
+// How the grid marks a rule that the import refuses (HasRelativeTarget): after its target in
+// the list, and after the name of its target cell, so that a screen reader says it too.
+inline constexpr std::string_view kRelativeTargetMark = "kein vollständiger Pfad";
+
 // What a screen reader says of the cell being edited: "Pfad auf diesem PC, Regel 2" for the
-// second column of the second rule row (row counts from 0).
-std::string RuleCellName(int column, std::size_t row);
+// second column of the second rule row (row counts from 0); the target cell of a refused rule
+// adds ", " + kRelativeTargetMark.
+std::string RuleCellName(int column, std::size_t row, bool refused = false);
 
 class TRuleGrid {
 public:
@@ -41,6 +46,12 @@ public:
   // "Regel entfernen": the current row goes and the rows below move up; the only row is
   // emptied instead, so that one rule row always remains.
   void RemoveRule();
+
+  // Whether the row is a rule whose target the import refuses (HasRelativeTarget).
+  bool Refused(std::size_t row) const;
+  // What the list shows in a cell: its text; a refused rule's target as
+  // "⚠ " + text + "  (" + kRelativeTargetMark + ")", as the session list marks a missing folder.
+  std::string CellText(std::size_t row, int column) const;
 
   // The rules of the rows whose both cells are not blank (blanks and control characters at
   // either end do not count), with the texts as they stand, in row order.

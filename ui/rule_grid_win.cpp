@@ -13,8 +13,8 @@ void SelectAll(HWND edit) { ::SendMessageW(edit, EM_SETSEL, 0, -1); }
 }  // namespace
 
 TRuleGridView::TRuleGridView(HWND parent, int listId, int editorId, TRuleGrid& rows, int dpi,
-                             std::function<void()> edited)
-    : FRows(rows), FEdited(std::move(edited)) {
+                             std::function<void()> edited, std::function<void()> confirmed)
+    : FRows(rows), FEdited(std::move(edited)), FConfirmed(std::move(confirmed)) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   // Not a tab stop itself: the dialog keys reach the editor inside it.
   FList = ::CreateWindowExW(
@@ -70,8 +70,8 @@ void TRuleGridView::Reload() {
     item.iItem = static_cast<int>(row);
     item.pszText = const_cast<wchar_t*>(L"");
     ::SendMessageW(FList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    SetItemText(row, 0, rows[row].From);
-    SetItemText(row, 1, rows[row].To);
+    SetItemText(row, 0, FRows.CellText(row, 0));
+    SetItemText(row, 1, FRows.CellText(row, 1));
   }
   ::SendMessageW(FList, WM_SETREDRAW, TRUE, 0);
   ::InvalidateRect(FList, nullptr, TRUE);
@@ -91,7 +91,8 @@ void TRuleGridView::MoveTo(std::size_t row, int column) {
   FSettingText = true;
   SetWindowTextUtf8(FEditor, FColumn == 0 ? cell.From : cell.To);
   FSettingText = false;
-  SetWindowTextUtf8(FLabel, RuleCellName(FColumn, current));
+  SetWindowTextUtf8(FLabel, RuleCellName(FColumn, current, FRows.Refused(current)));
+  ::InvalidateRect(FEditor, nullptr, TRUE);
   PlaceEditor();
   SelectAll(FEditor);
 }
@@ -102,6 +103,14 @@ void TRuleGridView::SetItemText(std::size_t row, int column, const std::string& 
   item.iSubItem = column;
   item.pszText = const_cast<wchar_t*>(wide.c_str());
   ::SendMessageW(FList, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+}
+
+void TRuleGridView::ShowRow(std::size_t row) {
+  SetItemText(row, 0, FRows.CellText(row, 0));
+  SetItemText(row, 1, FRows.CellText(row, 1));
+  SetWindowTextUtf8(FLabel, RuleCellName(FColumn, row, FRows.Refused(row)));
+  // Its colour follows whether the rule is refused.
+  ::InvalidateRect(FEditor, nullptr, TRUE);
 }
 
 void TRuleGridView::PlaceEditor() {
@@ -126,7 +135,8 @@ void TRuleGridView::EditorChanged() {
   const std::string text = WindowText(FEditor);
   const std::size_t row = FRows.Current();
   FRows.SetCell(row, FColumn, text);
-  SetItemText(row, FColumn, text);
+  // Either cell decides whether the row is a refused rule.
+  ShowRow(row);
   ::SendMessageW(FList, LVM_ENSUREVISIBLE, row, FALSE);
   PlaceEditor();
   FEdited();
@@ -152,6 +162,9 @@ bool TRuleGridView::OnEditorKey(WPARAM key) {
       }
       return true;
     }
+    case VK_RETURN:
+      FConfirmed();
+      return true;
     case VK_UP:
       if (row > 0) MoveTo(row - 1, FColumn);
       return true;
@@ -197,6 +210,12 @@ LRESULT TRuleGridView::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam)
       PlaceEditor();
       FocusThroughDialogManager(FEditor);
       return 0;
+    case WM_CTLCOLOREDIT: {
+      const LRESULT brush = ::DefSubclassProc(FList, message, wParam, lParam);
+      if (reinterpret_cast<HWND>(lParam) == FEditor && FColumn == 1 && FRows.Refused(FRows.Current()))
+        ::SetTextColor(reinterpret_cast<HDC>(wParam), RGB(192, 0, 0));
+      return brush;
+    }
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lParam) == FEditor && HIWORD(wParam) == EN_CHANGE) {
         EditorChanged();
@@ -233,14 +252,21 @@ LRESULT CALLBACK TRuleGridView::EditorProc(HWND window, UINT message, WPARAM wPa
                                            LPARAM lParam, UINT_PTR, DWORD_PTR self) {
   auto* view = reinterpret_cast<TRuleGridView*>(self);
   switch (message) {
-    case WM_GETDLGCODE:
-      // Tab moves between the cells; the dialog keys take over only at the grid's ends.
-      return ::DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTTAB;
+    case WM_GETDLGCODE: {
+      // Tab moves between the cells; the dialog keys take over only at the grid's ends. Enter
+      // ends the cell's edit instead of pressing the default button.
+      LRESULT code = ::DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTTAB;
+      const auto* msg = reinterpret_cast<const MSG*>(lParam);
+      if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && msg->wParam == VK_RETURN)
+        code |= DLGC_WANTALLKEYS;
+      return code;
+    }
     case WM_KEYDOWN:
       if (view->OnEditorKey(wParam)) return 0;
       break;
     case WM_CHAR:
-      if (wParam == L'\t') return 0;
+      // The Tab and Enter handled above would only beep in a one-line edit.
+      if (wParam == L'\t' || wParam == L'\r') return 0;
       break;
     case WM_NCDESTROY:
       ::RemoveWindowSubclass(window, EditorProc, kSubclassId);

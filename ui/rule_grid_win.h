@@ -5,7 +5,10 @@
 // over the current cell. Every keystroke in it goes straight into the rule rows; Tab and
 // Shift+Tab move to the next and previous cell and leave the grid after its last and before
 // its first cell; Up and Down change the row; Left and Right cross into the other column at
-// the ends of the text. Screen readers read the list's rows with their column names, and the
+// the ends of the text; Enter ends the edit as in every grid: the cell keeps its text and the
+// owner decides where the focus goes, so Enter never presses the page's default button from
+// inside a cell. A rule whose target the import refuses shows its mark in the list and its
+// editor's text in red. Screen readers read the list's rows with their column names, and the
 // editor by a label that names its column and rule, kept just before it in the tab order as
 // Windows looks for labels.
 #include <windows.h>
@@ -28,9 +31,10 @@ class TRuleGridView {
 public:
   // Creates the list (listId) as a child of parent, with the label and editor (editorId)
   // inside it, for rows that must outlive the view. edited runs after every change the user
-  // makes to a cell's text, not after changes made by the program.
+  // makes to a cell's text, not after changes made by the program; confirmed runs when Enter
+  // ends the edit of a cell.
   TRuleGridView(HWND parent, int listId, int editorId, TRuleGrid& rows, int dpi,
-                std::function<void()> edited);
+                std::function<void()> edited, std::function<void()> confirmed);
   ~TRuleGridView();
   TRuleGridView(const TRuleGridView&) = delete;
   TRuleGridView& operator=(const TRuleGridView&) = delete;
@@ -58,9 +62,12 @@ private:
   void EditorChanged();
   void PlaceEditor();
   void SetItemText(std::size_t row, int column, const std::string& text);
+  // Both cells of the row as the list shows them, and the editor's name for a screen reader.
+  void ShowRow(std::size_t row);
 
   TRuleGrid& FRows;
   std::function<void()> FEdited;
+  std::function<void()> FConfirmed;
   HWND FList = nullptr;
   HWND FLabel = nullptr;
   HWND FEditor = nullptr;

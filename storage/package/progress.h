@@ -80,5 +80,5 @@ public:
 // The step of a job that goes through sessions, export and import alike: "i/N: title".
 inline std::string SessionProgressText(std::size_t position, std::size_t count,
                                        std::string_view title) {
-  return text::Format("%d/%d: %s", {std::to_string(position), std::to_string(count), title});
+  return text::Format("%d/%d: %s", {text::FormatCount(position), text::FormatCount(count), title});
 }

@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "paths/path_mapper.h"
+#include "paths/rule_target.h"
 #include "storage/files/fs.h"
 #include "storage/import/import.h"
 #include "storage/local/catalogue.h"
@@ -34,14 +35,6 @@ std::string Trimmed(std::string_view folder) {
   while (folder.size() > 3 && (folder.ends_with('\\') || folder.ends_with('/')))
     folder.remove_suffix(1);
   return std::string(folder);
-}
-
-// A folder named from a root: a drive's (C:\...) or a share's (\\server\share).
-bool IsFullFolder(std::string_view folder) {
-  const auto separator = [](char c) { return c == '\\' || c == '/'; };
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (folder.size() >= 3 && letter(folder[0]) && folder[1] == ':') return separator(folder[2]);
-  return folder.size() > 2 && separator(folder[0]) && separator(folder[1]);
 }
 
 // Equal for two spellings of one folder, as Windows compares paths.
@@ -118,7 +111,7 @@ TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std:
                        std::string_view accountId, const TLocations& loc) {
   TRelinkPlan plan{Trimmed(from), Trimmed(to), {}, {}};
   // A relative target would be written into metadata and transcripts as it stands.
-  if (!IsFullFolder(plan.To))
+  if (!IsFullWindowsFolder(plan.To))
     throw TError(text::Format(kRelinkNotFullPathText, {plan.To}));
   if (FolderKey(plan.From) == FolderKey(plan.To)) {
     throw TError(text::Format(kRelinkSameFolderText, {plan.From, plan.To}));

@@ -144,7 +144,7 @@ TEST_F(CliImport, DryRunShowsTheRowsAndWritesNothing) {
   expected.Add("cwdExists", json::Value::Bool(true));
   expected.Add("alreadyPresent", json::Value::Bool(false));
   expected.Add("selected", json::Value::Bool(false));  // not among the --id
-  expected.Add("status", json::Value::String("neu"));
+  expected.Add("status", json::Value::String("neu, wird nicht importiert"));
   EXPECT_EQ(rows[0], expected);
   EXPECT_EQ(rows[1].Find("status")->Text(), "wird überschrieben");
   EXPECT_TRUE(rows[1].Find("selected")->BoolValue());
@@ -202,6 +202,41 @@ TEST_F(CliImport, DryRunSaysWhatTheImportWouldRefuse) {
   EXPECT_EQ(importtest::ReadTree(root), tree);
 }
 
+// Regression: a rule's target without its drive ("X") was written into every session as it
+// stood ("cwd":"X\\Code\\webshop"). The dry run names the rule, the import refuses it before
+// writing anything, with overwriting too.
+TEST_F(CliImport, RefusesARuleWhoseTargetIsNoFullFolder) {
+  Accounts();
+  const std::string refused =
+      "Die Regel „/Users/demo“ → „X“ hat kein vollständiges Ziel: Der Pfad auf diesem PC muss "
+      "mit einem Laufwerk (C:\\) oder einer Freigabe (\\\\Server\\Freigabe) beginnen.";
+  const auto tree = importtest::ReadTree(root);
+  const TRun preview = RunCli({"import", file, "--rule", "/Users/demo", "X", "--dry-run"});
+  EXPECT_EQ(preview.exitCode, 1u);
+  EXPECT_EQ(preview.err, "Der Import würde fehlschlagen: " + refused + "\r\n");
+  EXPECT_TRUE(preview.out.starts_with("Titel  ")) << preview.out;
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Row rows[] = {
+      {"new sessions", {"import", file, "--rule", "/Users/demo", "X", "--ignore-running"}},
+      {"overwriting named ones",
+       {"import", file, "--rule", "/Users/demo", "X", "--id", "local_a", "--overwrite",
+        "--ignore-running"}},
+  };
+  for (const Row& row : rows) {
+    const TRun run = RunCli(row.args);
+    EXPECT_EQ(run.exitCode, 1u) << row.name;
+    EXPECT_EQ(run.err, refused + "\r\n") << row.name;
+    EXPECT_EQ(run.out, "") << row.name;
+    EXPECT_EQ(importtest::ReadTree(root), tree) << row.name;
+  }
+  // A full target goes ahead.
+  const TRun full = RunCli({"import", file, "--rule", "/Users/demo", home, "--dry-run"});
+  EXPECT_EQ(full.exitCode, 0u) << full.err;
+}
+
 // Regression: a relative package name was handed on as it stood and could not be opened.
 TEST_F(CliImport, RelativePackageName) {
   Accounts();
@@ -257,7 +292,7 @@ TEST_F(CliImport, ImportsNewSessionsThenSkipsThem) {
   EXPECT_EQ(skipped.out, "Keine Sitzung importiert: Die gewählte Sitzung ist schon vorhanden. "
                          "Mit --overwrite wird sie ersetzt.\r\nMemory: 0 Dateien neu, 1 vorhandene belassen.\r\n");
   const TRun replaced = RunCli({"import", file, "--id", "local_a", "--overwrite", "--no-memory"});
-  const std::string backupLine = "\r\nSicherung der alten Dateien: " + home + "\\.claude\\backups\\mappenzug-";
+  const std::string backupLine = "\r\nSicherung der ersetzten Dateien: " + home + "\\.claude\\backups\\mappenzug-";
   EXPECT_TRUE(replaced.out.starts_with("1 Sitzung importiert." + backupLine)) << replaced.out;
   EXPECT_TRUE(replaced.out.ends_with(kClosing)) << replaced.out;
 }

@@ -76,6 +76,18 @@ TEST(Text, WithCrLfKeepsExistingPairs) {
   EXPECT_EQ(text::WithCrLf("\n\r"), "\r\n\r");
 }
 
+// Regression: "2364 Einträge geprüft", where German writes 2.364.
+TEST(Text, FormatCountGroupsThousandsAsGermanDoes) {
+  struct Row {
+    std::uint64_t count;
+    const char* expected;
+  };
+  const Row rows[] = {{0, "0"},          {999, "999"},           {1000, "1.000"},
+                      {2364, "2.364"},   {99999, "99.999"},     {100000, "100.000"},
+                      {1234567, "1.234.567"}, {18446744073709551615ull, "18.446.744.073.709.551.615"}};
+  for (const Row& row : rows) EXPECT_EQ(text::FormatCount(row.count), row.expected) << row.count;
+}
+
 // Regression: "1 Sitzungen exportiert", "(1 Sitzungen)", "1 Dateien neu".
 TEST(Text, CountTakesTheSingularForOne) {
   struct Row {
@@ -86,7 +98,8 @@ TEST(Text, CountTakesTheSingularForOne) {
       {0, "0 Sitzungen", "0 Dateien", "0 Einträge", "0 Probleme"},
       {1, "1 Sitzung", "1 Datei", "1 Eintrag", "1 Problem"},
       {2, "2 Sitzungen", "2 Dateien", "2 Einträge", "2 Probleme"},
-      {1000001, "1000001 Sitzungen", "1000001 Dateien", "1000001 Einträge", "1000001 Probleme"},
+      {2364, "2.364 Sitzungen", "2.364 Dateien", "2.364 Einträge", "2.364 Probleme"},
+      {1000001, "1.000.001 Sitzungen", "1.000.001 Dateien", "1.000.001 Einträge", "1.000.001 Probleme"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(text::Sessions(row.count), row.sessions);

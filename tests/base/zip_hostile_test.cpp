@@ -17,7 +17,7 @@ using ziptest::Put16;
 using ziptest::Put32;
 using ziptest::Put64;
 
-constexpr const char* kReadError = "Fehler beim Lesen der Zip-Datei";
+constexpr const char* kReadError = "Fehler beim Lesen der ZIP-Datei";
 constexpr const char* kStreamError = "Stream-Lesefehler";
 constexpr const char* kLocalError = "Ungültige Signatur des lokalen Zip-Headers";
 constexpr const char* kCentralError = "Ungültige Signatur des zentralen Zip-Headers";

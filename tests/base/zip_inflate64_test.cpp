@@ -137,7 +137,7 @@ TEST(ZipInflate64, LengthCode285CarriesSixteenExtraBits) {
   EXPECT_TRUE(Inflate(stream, true) == expected);
   EXPECT_TRUE(Inflate(stream, true, 13) == expected);
   // Plain deflate reads the code as 258 without extra bits and then meets distance code 31.
-  EXPECT_EQ(ErrorOf(stream, false), "Fehler beim Lesen der Zip-Datei");
+  EXPECT_EQ(ErrorOf(stream, false), "Fehler beim Lesen der ZIP-Datei");
 }
 
 TEST(ZipInflate64, DistanceCodes30And31ReachIntoTheLargeWindow) {
@@ -159,7 +159,7 @@ TEST(ZipInflate64, DistanceCodes30And31ReachIntoTheLargeWindow) {
   w.EndOfBlock();
   const std::string stream = w.Finish();
   EXPECT_TRUE(Inflate(stream, true) == expected);
-  EXPECT_EQ(ErrorOf(stream, false), "Fehler beim Lesen der Zip-Datei");
+  EXPECT_EQ(ErrorOf(stream, false), "Fehler beim Lesen der ZIP-Datei");
 }
 
 TEST(ZipInflate64, InvalidAndTruncatedStreams) {
@@ -179,21 +179,21 @@ TEST(ZipInflate64, InvalidAndTruncatedStreams) {
       {"no input at all", "", "Stream-Lesefehler"},
       {"cut short", valid.substr(0, valid.size() / 2), "Stream-Lesefehler"},
       {"final block never ends", fixed([](TBitWriter& w) { w.Literal('a'); }), "Stream-Lesefehler"},
-      {"block type 3", std::string("\x07", 1), "Fehler beim Lesen der Zip-Datei"},
+      {"block type 3", std::string("\x07", 1), "Fehler beim Lesen der ZIP-Datei"},
       {"stored length not matched by its complement", std::string("\x01\x05\x00\x00\x00", 5),
-       "Fehler beim Lesen der Zip-Datei"},
+       "Fehler beim Lesen der ZIP-Datei"},
       {"distance before the first byte", fixed([](TBitWriter& w) {
          w.Literal('a');
          w.LengthSymbol(257);
          w.DistanceSymbol(1);
          w.EndOfBlock();
        }),
-       "Fehler beim Lesen der Zip-Datei"},
+       "Fehler beim Lesen der ZIP-Datei"},
       {"length symbol 286", fixed([](TBitWriter& w) {
          w.Literal('a');
          w.LengthSymbol(286);
        }),
-       "Fehler beim Lesen der Zip-Datei"},
+       "Fehler beim Lesen der ZIP-Datei"},
       {"dynamic block with an over-subscribed code", [] {
          TBitWriter w;
          w.Bits(1, 1);  // final
@@ -204,7 +204,7 @@ TEST(ZipInflate64, InvalidAndTruncatedStreams) {
          for (const int length : {1, 1, 1, 0}) w.Bits(length, 3);
          return w.Finish();
        }(),
-       "Fehler beim Lesen der Zip-Datei"},
+       "Fehler beim Lesen der ZIP-Datei"},
   };
   for (const Row& row : rows) EXPECT_EQ(ErrorOf(row.stream, true), row.expected) << row.name;
 }

@@ -165,7 +165,7 @@ TEST(RewriteJsonPaths, HandsBackTheSameBufferWhenNothingChanges) {
 TEST(RewriteJsonPaths, RefusesTextsOfTwoGibibytes) {
   EXPECT_NO_THROW(RequireRewritableSize(kMaxRewriteSize));
   EXPECT_THROW_MSG(RequireRewritableSize(kMaxRewriteSize + 1), TError,
-                   "Der Text ist zu groß für die Pfadumschreibung (2 GiB oder mehr): 2147483648 Bytes");
+                   "Der Text ist zu groß für die Pfadumschreibung (2,15 GB oder mehr).");
 }
 
 // Text from pieces that matter to the lexer and the mapper, so that random joins hit quotes,

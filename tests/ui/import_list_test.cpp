@@ -86,4 +86,19 @@ TEST_F(ImportListTest, SortsByAClickedColumnTicksAndImportOrderStay) {
   EXPECT_EQ(list.TickedIds(), (std::vector<std::string>{"local_a", "local_b"}));
 }
 
+// Regression: the sessions an import wrote or skipped stayed ticked, though the preview after
+// it showed them present.
+TEST_F(ImportListTest, AnImportUnticksWhatIsPresentNow) {
+  TImportList list;
+  list.Open(Rows({false, false, false}));
+  list.SetTicked(1, false);
+  // The run was asked for a and c; it wrote a and stopped before c. b was not asked for.
+  list.Refresh(Rows({true, true, false}));
+  list.UntickPresent({"local_a", "local_c"});
+  EXPECT_EQ(list.TickedIds(), (std::vector<std::string>{"local_c"}));
+  list.Refresh(Rows({true, true, true}));
+  list.UntickPresent({"local_c"});
+  EXPECT_TRUE(list.TickedIds().empty());
+}
+
 }  // namespace

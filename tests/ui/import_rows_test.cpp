@@ -17,11 +17,30 @@ TEST(ImportRows, FolderAndStatus) {
   row.NewCwd = "";
   EXPECT_EQ(FolderText(row), "⚠   (Ordner fehlt)");
 
-  EXPECT_EQ(StatusText(row, false), "neu");
-  EXPECT_EQ(StatusText(row, true), "neu");
-  row.AlreadyPresent = true;
-  EXPECT_EQ(StatusText(row, false), "vorhanden, wird übersprungen");
-  EXPECT_EQ(StatusText(row, true), "wird überschrieben");
+}
+
+// Regression: a row not ticked said "wird überschrieben" with the overwrite option on.
+TEST(ImportRows, StatusSaysWhatTheImportDoesWithTheRow) {
+  struct Row {
+    bool present, ticked, overwrite;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {false, true, false, "neu"},
+      {false, true, true, "neu"},
+      {false, false, false, "neu, wird nicht importiert"},
+      {false, false, true, "neu, wird nicht importiert"},
+      {true, true, false, "vorhanden, wird übersprungen"},
+      {true, false, false, "vorhanden, wird übersprungen"},
+      {true, true, true, "wird überschrieben"},
+      {true, false, true, "vorhanden, wird nicht importiert"},
+  };
+  for (const Row& row : rows) {
+    TImportPreview preview;
+    preview.AlreadyPresent = row.present;
+    EXPECT_EQ(StatusText(preview, row.ticked, row.overwrite), row.expected)
+        << row.present << row.ticked << row.overwrite;
+  }
 }
 
 TEST(ImportRows, ResultText) {
@@ -39,7 +58,7 @@ TEST(ImportRows, ResultText) {
        1, 2, 1, 4, "C:\\b\\mappenzug-20261214-104512",
        "1 Sitzung importiert.\r\n2 übersprungen (bereits vorhanden).\r\n"
        "Memory: 1 Datei neu, 4 vorhandene belassen.\r\n"
-       "Sicherung der alten Dateien: C:\\b\\mappenzug-20261214-104512" + closing},
+       "Sicherung der ersetzten Dateien: C:\\b\\mappenzug-20261214-104512" + closing},
       // Regression: with nothing imported the text still sent the user to look in Claude; and
       // then said twice that nothing was imported ("0 Sitzungen importiert", "Keine Sitzung").
       {"nothing imported, present ones skipped", 0, 2, 0, 1, "",
@@ -77,7 +96,7 @@ TEST(ImportRows, ResultTextOfAStoppedRun) {
       {"one of three", 3, 1, 0, 0, "", "Import abgebrochen: 1 von 3 Sitzungen importiert." + closing},
       {"with the backup folder", 2, 1, 0, 0, "C:\\b\\mappenzug-20261214-104512",
        "Import abgebrochen: 1 von 2 Sitzungen importiert.\r\n"
-       "Sicherung der alten Dateien: C:\\b\\mappenzug-20261214-104512" + closing},
+       "Sicherung der ersetzten Dateien: C:\\b\\mappenzug-20261214-104512" + closing},
       // With none imported the count still comes first, the other lines after it.
       {"skipped and memory, none imported", 4, 0, 2, 1, "",
        "Import abgebrochen: 0 von 4 Sitzungen importiert.\r\n2 übersprungen (bereits "
@@ -85,7 +104,7 @@ TEST(ImportRows, ResultTextOfAStoppedRun) {
       {"every line", 5, 2, 1, 3, "C:\\b\\m",
        "Import abgebrochen: 2 von 5 Sitzungen importiert.\r\n1 übersprungen (bereits "
        "vorhanden).\r\nMemory: 3 Dateien neu, 0 vorhandene belassen.\r\n"
-       "Sicherung der alten Dateien: C:\\b\\m" + closing},
+       "Sicherung der ersetzten Dateien: C:\\b\\m" + closing},
   };
   for (const auto& row : rows) {
     TImportResult result;

@@ -176,10 +176,15 @@ TEST_F(ImportTabTest, OpenedByDialogWithTheProposedRuleTicksStatusesAndOptions) 
   const std::vector<bool> firstTicks = {true, true, false, true, true};
   EXPECT_EQ(ListChecks(form->Control(kIdImportList)), firstTicks);
 
-  // The overwrite switch changes the statuses at once, and no tick.
+  // The overwrite switch changes the statuses at once, and no tick; a present session not
+  // ticked is not imported either way (regression: it said "wird überschrieben").
   const std::vector<std::string> skipping = Column(*form, 2);
   Click(form->Control(kIdOverwrite));
+  EXPECT_EQ(Column(*form, 2)[2], "vorhanden, wird nicht importiert");
+  EXPECT_EQ(ListChecks(form->Control(kIdImportList)), firstTicks);
+  windowtest::TickRowByKey(form->Control(kIdImportList), 2);
   EXPECT_EQ(Column(*form, 2)[2], "wird überschrieben");
+  windowtest::TickRowByKey(form->Control(kIdImportList), 2);
   EXPECT_EQ(ListChecks(form->Control(kIdImportList)), firstTicks);
   Click(form->Control(kIdOverwrite));
   EXPECT_EQ(Column(*form, 2), skipping);
@@ -402,7 +407,7 @@ TEST_F(ImportTabTest, TheAccountBarAndTheAccountImportedInto) {
   ::SetFocus(box);
   PressKey(box, VK_DOWN);
   ASSERT_EQ(::SendMessageW(box, CB_GETCURSEL, 0, 0), 1);
-  EXPECT_EQ(Column(*form, 2)[4], "neu");
+  EXPECT_EQ(Column(*form, 2)[4], "neu, wird nicht importiert");
   EXPECT_EQ(ListChecks(form->Control(kIdImportList)), ticks);
   EXPECT_EQ(Import(*form).find("Informationen\n4 Sitzungen importiert."), 0u);
   EXPECT_TRUE(wintest::Exists(OrgDir("wenig\\org") + "\\local_web.json"));
@@ -418,6 +423,10 @@ TEST_F(ImportTabTest, WithoutAnAccountFolderTheStatusLineSaysWhereAndNothingIsIm
   EXPECT_EQ(Text(form->Control(kIdImpStatus)),
             "Kein Konto-Ordner in " + target + "\\app\\claude-code-sessions gefunden. Claude "
             "öffnen, im Code-Tab eine Sitzung starten, dann erneut versuchen.");
+  // Regression: the line was cut off after "… dann erneut" without a sign. Too long for the
+  // window, it is shortened with "…" inside the folder, keeping the advice after it.
+  EXPECT_EQ(::GetWindowLongW(form->Control(kIdImpStatus), GWL_STYLE) & SS_ELLIPSISMASK,
+            SS_PATHELLIPSIS);
   EXPECT_EQ(Import(*form, "Warnung"),
             "Warnung\nKein Konto-Ordner gefunden. Claude öffnen, im Code-Tab eine Sitzung "
             "starten, dann erneut versuchen.\nOK");
@@ -474,7 +483,7 @@ TEST_F(ImportTabTest, TheResultTellsWhatWasDone) {
     bool present;    // Bericht März and the memory file are there already
     bool overwrite;
     bool memory;
-    std::string text;  // the backup folder's name cut off after "Sicherung der alten Dateien: "
+    std::string text;  // the backup folder's name cut off after "Sicherung der ersetzten Dateien: "
   };
   const Row rows[] = {
       {"everything new, no memory", false, false, false, "5 Sitzungen importiert.\r\n\r\n" + kClosing},
@@ -483,7 +492,7 @@ TEST_F(ImportTabTest, TheResultTellsWhatWasDone) {
        "1 vorhandene belassen.\r\n\r\n" + kClosing},
       {"overwritten with a backup, new memory", true, true, true,
        "5 Sitzungen importiert.\r\nMemory: 1 Datei neu, 0 vorhandene belassen.\r\nSicherung der "
-       "alten Dateien: "},
+       "ersetzten Dateien: "},
   };
   for (const auto& row : rows) {
     wintest::RemoveTree(target);
@@ -617,8 +626,12 @@ TEST_F(ImportTabTest, ImportsTheSameFilesAsTheCommandLine) {
     }
     Click(form->Control(kIdOverwrite));
     Click(form->Control(kIdImpTickAll));
-    // Twice, so that the second run replaces and backs up.
+    // Twice, so that the second run replaces and backs up. What the first imported is no
+    // longer ticked, so the second ticks it again.
     EXPECT_EQ(Import(*form).find("Informationen\n"), 0u);
+    const std::vector<bool> ticks = ListChecks(form->Control(kIdImportList));
+    EXPECT_EQ(ticks, std::vector<bool>(ticks.size(), false));
+    Click(form->Control(kIdImpTickAll));
     EXPECT_EQ(Import(*form).find("Informationen\n"), 0u);
   }
   const importtest::TTree byWindow = read();

@@ -263,7 +263,7 @@ TEST_F(JobTest, StoppedImportSaysHowFarItCame) {
   const int imported = std::stoi(counts[1]);
   EXPECT_GE(imported, 1);
   EXPECT_LT(imported, std::stoi(counts[2]));
-  EXPECT_NE(texts.find("Sicherung der alten Dateien: " + tree + "\\home\\.claude\\backups\\mappenzug-"),
+  EXPECT_NE(texts.find("Sicherung der ersetzten Dateien: " + tree + "\\home\\.claude\\backups\\mappenzug-"),
             std::string::npos)
       << texts;
   EXPECT_FALSE(Shown(form->Control(kIdImpProgress)));

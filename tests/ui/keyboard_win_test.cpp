@@ -13,6 +13,7 @@
 #include "base/version.h"
 
 #include "tests/app/cli_run_win.h"
+#include "tests/storage/import_tree.h"
 #include "tests/storage/win_util.h"
 #include "tests/ui/form_fixture_win.h"
 #include "tests/ui/window_driver_win.h"
@@ -185,15 +186,62 @@ TEST_F(KeyboardTest, EnterPressesTheButtonReachedByTabOutOfTheRuleGrid) {
   // After the open dialog the focus is back on the button.
   EXPECT_TRUE(PumpUntil([&] { return Focus() == form->Control(kIdOpenPackage); }));
 
-  // In the grid, Enter is the tab's action button again.
+  // In the grid, Enter ends the cell's edit; the next Enter, outside the grid, is the tab's
+  // action button again.
   PressKeys({VK_MENU, 'U'});
   ASSERT_EQ(Focus(), editor);
+  {
+    const auto anyDialog = TDialogAnswer::Press("", "OK");
+    PressKeys({VK_RETURN});
+    EXPECT_FALSE(anyDialog->Answered(1000)) << anyDialog->Texts();
+  }
+  EXPECT_EQ(Focus(), form->Control(kIdImportList));
   // Every session of the package is here already, so none is ticked.
   const auto nothingTicked = TDialogAnswer::Press("Informationen", "OK");
   PressKeys({VK_RETURN});
   ASSERT_TRUE(nothingTicked->Answered());
   EXPECT_NE(nothingTicked->Texts().find("Bitte zuerst Sitzungen anhaken."), std::string::npos)
       << nothingTicked->Texts();
+}
+
+// Regression: Tab to "Pfad auf diesem PC", "X", Enter imported at once, with "X\\..." as the
+// sessions' working folder. Enter now ends the cell's edit and takes the focus to the sessions,
+// which show what the rule does; the grid marks the rule, and "Importieren" refuses it, naming
+// it, before anything is written.
+TEST_F(KeyboardTest, EnterInARuleCellEndsTheEditAndARelativeTargetIsRefused) {
+  const auto form = StartWithPackage();
+  PressKeys({VK_CONTROL, VK_TAB});
+  PressKeys({VK_MENU, 'U'});
+  const HWND editor = form->Control(kIdRuleEditor);
+  ASSERT_EQ(Focus(), editor);
+  PressKeys({VK_TAB});
+  ASSERT_EQ(Focus(), editor);
+  TypeOnKeyboard("X");
+  ASSERT_EQ(Text(editor), "X");
+  const HWND sessions = form->Control(kIdImportList);
+  const auto tree = importtest::ReadTree(root);
+  {
+    const auto anyDialog = TDialogAnswer::Press("", "OK");
+    PressKeys({VK_RETURN});
+    EXPECT_FALSE(anyDialog->Answered(1000)) << anyDialog->Texts();
+  }
+  EXPECT_FALSE(form->Busy());
+  EXPECT_EQ(Focus(), sessions);
+  EXPECT_EQ(ListRows(form->Control(kIdRules))[0][1], "⚠ X  (kein vollständiger Pfad)");
+
+  // Every session ticked, then Enter in the list: "Importieren" names the rule and stops.
+  PressKeys({VK_CONTROL, 'A'});
+  PressKeys({VK_SPACE});
+  ASSERT_EQ(ListChecks(sessions), std::vector<bool>(ListChecks(sessions).size(), true));
+  const auto refused = TDialogAnswer::Press("Warnung", "OK");
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(refused->Answered());
+  EXPECT_NE(refused->Texts().find("→ „X“ hat kein vollständiges Ziel: Der Pfad auf diesem PC muss "
+                                  "mit einem Laufwerk (C:\\) oder einer Freigabe"),
+            std::string::npos)
+      << refused->Texts();
+  EXPECT_FALSE(form->Busy());
+  EXPECT_EQ(importtest::ReadTree(root), tree);
 }
 
 TEST_F(KeyboardTest, AccessKeysOnBothTabs) {

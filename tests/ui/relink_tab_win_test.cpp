@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
+
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -149,8 +151,9 @@ TEST_F(RelinkTabTest, RelinksTheSameFilesAsTheCommandLine) {
         << result->Texts();
 
     // Afterwards the tab plans anew: nothing is left below the old folder, the fields keep
-    // their texts and the focus stays where the user typed.
-    EXPECT_EQ(Status(*form), "Keine Sitzung arbeitet in " + from + " oder darunter.");
+    // their texts and the focus stays where the user typed. The status line says what was
+    // done (regression: "Keine Sitzung arbeitet in … oder darunter.", as if nothing had been).
+    EXPECT_EQ(Status(*form), text::Sessions(rows.size()) + " umgehängt: " + from + " → " + to);
     EXPECT_FALSE(Enabled(form->Control(kIdRelinkButton)));
     EXPECT_TRUE(ListRows(form->Control(kIdRelinkList)).empty());
     EXPECT_EQ(Text(form->Control(kIdRelinkFrom)), from);

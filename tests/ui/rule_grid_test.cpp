@@ -50,4 +50,34 @@ TEST(RuleGrid, RulesLeaveOutRowsWithABlankSide) {
   EXPECT_TRUE(grid.Rules().empty());
 }
 
+// A target typed without its drive ("X" for C:\X) is marked where the user and a screen
+// reader look: in the list's cell and in the name of the cell being edited.
+TEST(RuleGrid, MarksARuleWhoseTargetIsNoFullFolder) {
+  TRuleGrid grid;
+  grid.SetRules({TPathRule::Create("/Users/demo", "X"), TPathRule::Create("/opt", "D:\\opt"),
+                 TPathRule::Create("", "Y")});
+  struct Row {
+    const char* name;
+    std::size_t row;
+    bool refused;
+    std::string target;
+  };
+  const Row rows[] = {
+      {"relative target", 0, true, "⚠ X  (kein vollständiger Pfad)"},
+      {"full target", 1, false, "D:\\opt"},
+      {"no rule without a source", 2, false, "Y"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(grid.Refused(row.row), row.refused) << row.name;
+    EXPECT_EQ(grid.CellText(row.row, 1), row.target) << row.name;
+    EXPECT_EQ(grid.CellText(row.row, 0), grid.Rows()[row.row].From) << row.name;
+  }
+  EXPECT_EQ(RuleCellName(1, 0, grid.Refused(0)), "Pfad auf diesem PC, Regel 1, kein vollständiger Pfad");
+  EXPECT_EQ(RuleCellName(0, 0, grid.Refused(0)), "Pfad auf dem Quellrechner, Regel 1");
+  EXPECT_EQ(RuleCellName(1, 1, grid.Refused(1)), "Pfad auf diesem PC, Regel 2");
+  grid.SetCell(0, 1, "C:\\X");
+  EXPECT_FALSE(grid.Refused(0));
+  EXPECT_EQ(grid.CellText(0, 1), "C:\\X");
+}
+
 }  // namespace

@@ -16,6 +16,8 @@ TEST(SizeText, FormatSizeWithGermanSeparator) {
       {"below a kilobyte", 999, "999 Byte"},
       {"rounds down", 1499, "1 KB"},
       {"half goes up", 1500, "2 KB"},
+      {"the largest entry read or text rewritten, plus one: the limit the messages name", 2147483648,
+       "2,15 GB"},
       {"kilobytes stay below a megabyte", 999999, "1000 KB"},
       {"one megabyte", 1000000, "1,0 MB"},
       {"no switch to GB below 10^9", 999960000, "1000,0 MB"},

@@ -15,7 +15,7 @@ namespace {
 
 using namespace packagetest;
 
-constexpr const char* kReadError = "Fehler beim Lesen der Zip-Datei";
+constexpr const char* kReadError = "Fehler beim Lesen der ZIP-Datei";
 constexpr const char* kStreamError = "Stream-Lesefehler";
 constexpr const char* kNoZip = "paket.zip ist keine ZIP-Datei oder unvollständig.";
 constexpr const char* kNoManifest = "Keine Export-Datei von Mappenzug (manifest.json fehlt).";
@@ -151,7 +151,7 @@ TEST(PackageReader, DamagedArchivesRefused) {
          std::string a = valid;
          SetSize(a, 1, 0x80000000u);
          return a;
-       }, "Eintrag zu groß zum Lesen (2 GiB oder mehr): manifest.json"},
+       }, "Eintrag zu groß zum Lesen (2,15 GB oder mehr): manifest.json"},
   };
   for (const auto& row : rows) EXPECT_EQ(OpenError(row.make()), row.expected) << row.name;
 }
@@ -290,9 +290,9 @@ TEST(PackageReader, ReadEntryChecksSizeAndCrc) {
       {"just below 2 GiB: refused by the data, without reserving the size",
        [](std::string& a) { SetSize(a, 1, 0x7FFFFFFFu); }, Damaged("big.txt", kStreamError)},
       {"2 GiB refused before reading",
-       [](std::string& a) { SetSize(a, 1, 0x80000000u); }, "Eintrag zu groß zum Lesen (2 GiB oder mehr): big.txt"},
+       [](std::string& a) { SetSize(a, 1, 0x80000000u); }, "Eintrag zu groß zum Lesen (2,15 GB oder mehr): big.txt"},
       {"4 GiB - 1 refused before reading",
-       [](std::string& a) { SetSize(a, 1, 0xFFFFFFFFu); }, "Eintrag zu groß zum Lesen (2 GiB oder mehr): big.txt"},
+       [](std::string& a) { SetSize(a, 1, 0xFFFFFFFFu); }, "Eintrag zu groß zum Lesen (2,15 GB oder mehr): big.txt"},
   };
   for (const auto& row : rows) {
     std::string archive = Package({{"a.txt", "small"}, {"big.txt", content}});
@@ -320,7 +320,7 @@ TEST(PackageReader, HugeZip64SizeRefusedBeforeReading) {
   }
   const auto package = OpenBytes(archive);
   EXPECT_THROW_MSG(package->ReadEntry("big.txt"), TError,
-                   "Eintrag zu groß zum Lesen (2 GiB oder mehr): big.txt");
+                   "Eintrag zu groß zum Lesen (2,15 GB oder mehr): big.txt");
 }
 
 TEST(PackageReader, MissingEntry) {

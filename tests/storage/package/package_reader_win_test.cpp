@@ -19,7 +19,7 @@ using wintest::GetFile;
 using wintest::PutFile;
 using wintest::SystemText;
 
-constexpr const char* kReadError = "Fehler beim Lesen der Zip-Datei";
+constexpr const char* kReadError = "Fehler beim Lesen der ZIP-Datei";
 constexpr const char* kStreamError = "Stream-Lesefehler";
 
 using testsupport::MessageOf;

@@ -87,7 +87,7 @@ TEST(PackageVerify, EachFaultIsOneProblemNamingTheEntry) {
       {"metadata no JSON", packagetest::Package(notJson, kManifest),
        "Eintrag „sessions/local_b.json“: Sitzungseintrag ist kein gültiges JSON."},
       {"flipped byte", flipped,
-       "Eintrag „projects/k/t1.jsonl“ ist beschädigt: Fehler beim Lesen der Zip-Datei"},
+       "Eintrag „projects/k/t1.jsonl“ ist beschädigt: Fehler beim Lesen der ZIP-Datei"},
       {"missing transcript", packagetest::Package(missing, kManifest),
        "Eintrag „projects/k/t2.jsonl“ fehlt (Sitzung „Zweite“)."},
       {"entry of no session", packagetest::Package(extra, kManifest),
