@@ -49,7 +49,8 @@ std::int32_t AccountToSelect(const std::vector<TAccountDir>& accounts,
 
 bool WouldImport(const TImportPreview& row, const std::set<std::string>& tickedIds,
                  bool overwrite) {
-  return tickedIds.contains(row.Session->SessionId) && (!row.AlreadyPresent || overwrite);
+  return tickedIds.contains(row.Session->SessionId) &&
+         ImportWritesSession(row.AlreadyPresent, overwrite);
 }
 
 std::string FolderText(const TImportPreview& row) { return FolderText(row.NewCwd, row.CwdExists); }

@@ -9,6 +9,7 @@
 #include "storage/files/tree_writer.h"
 #include "storage/import/entry_feed.h"
 #include "storage/import/import.h"
+#include "storage/import/import_preview.h"
 #include "storage/local/locations.h"
 #include "storage/local/project_folder.h"
 #include "storage/package/entry_names.h"
@@ -304,8 +305,9 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
     const TManifestSession& s = *selected[i];
     for (const auto& t : s.Transcripts) projectKeys.insert(t.ProjectKey);
     const std::string metaPath = CombinePath(run.AccountOf(s).Dir, s.SessionId + ".json");
-    skip[i] = !options.Overwrite &&
-              (writtenIds.contains(s.SessionId) || run.Writer().Attributes(metaPath) == 0);
+    const bool present =
+        writtenIds.contains(s.SessionId) || run.Writer().Attributes(metaPath) == 0;
+    skip[i] = !ImportWritesSession(present, options.Overwrite);
     if (skip[i]) continue;
     written.push_back(&s);
     writtenIds.insert(s.SessionId);
