@@ -218,8 +218,13 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
     for (const auto& h : s.FileHistory) {
       const std::string prefix = HistoryPrefix(h);
       const std::string folder = JoinPath(FLoc.FileHistoryDir(), h);
-      for (const auto& name : FPkg.EntriesUnder(prefix))
-        WriteEntry(name, JoinPath(folder, name.substr(prefix.size())));
+      const std::string relFolder = JoinPath("file-history", h);
+      // A snapshot here may be the checkpoint of a session that went on on this computer:
+      // backed up like every other file the run replaces.
+      for (const auto& name : FPkg.EntriesUnder(prefix)) {
+        const std::string rest = name.substr(prefix.size());
+        WriteEntry(name, JoinPath(folder, rest), JoinPath(relFolder, rest));
+      }
     }
   }
   if (FMovedCopies) RemoveMovedCopies(s);
