@@ -17,6 +17,8 @@ std::string_view FileNameOnly(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
+constexpr std::string_view kBackupLine = "Sicherung der alten Dateien: ";
+
 }  // namespace
 
 std::string NoAccountFolderText(const TLocations& loc) {
@@ -114,12 +116,35 @@ std::string ImportResultText(const TImportResult& result, std::string_view overw
   }
   if (!result.BackupDir.empty()) {
     out += kLineBreak;
-    out += "Sicherung der alten Dateien: " + result.BackupDir;
+    out += kBackupLine;
+    out += result.BackupDir;
+  }
+  if (result.Stopped) {
+    out += kLineBreak;
+    out += kImportIncompleteText;
   }
   if (result.Imported > 0) {
     out += kLineBreak;
     out += kLineBreak;
     out += "Claude jetzt (neu) öffnen, die Sitzungen erscheinen in der Seitenleiste.";
+  }
+  return out;
+}
+
+std::string ImportFailureText(std::string_view cause, const TImportResult& done) {
+  std::string out(cause);
+  out += "\r\n";
+  if (done.Imported == 0) {
+    out += "Vor dem Fehler wurde keine Sitzung importiert.";
+  } else {
+    out += text::Format("Vor dem Fehler %s %s importiert.",
+                        {done.Imported == 1 ? "wurde" : "wurden",
+                         text::Sessions(static_cast<std::uint64_t>(done.Imported))});
+  }
+  if (!done.BackupDir.empty()) {
+    out += "\r\n";
+    out += kBackupLine;
+    out += done.BackupDir;
   }
   return out;
 }

@@ -69,6 +69,17 @@ std::string VerifyResultText(const TImportPackage::TVerifyResult& checked);
 // folder where there is something to say, then the advice to open Claude. When none was: the
 // plain statement that nothing was imported and why (present ones are replaced by
 // overwriteWay), then the memory and backup lines. A run stopped by "Abbrechen" begins with how
-// many of how many sessions it imported. Singular for one; lines separated by CR LF.
+// many of how many sessions it imported and says after those lines that running it again
+// completes it (kImportIncompleteText). Singular for one; lines separated by CR LF.
 std::string ImportResultText(const TImportResult& result,
                              std::string_view overwriteWay = kOverwriteWay);
+
+// The last line of a stopped run's result: what it wrote is complete, and the rest follows.
+inline constexpr std::string_view kImportIncompleteText =
+    "Der Import ist nicht abgeschlossen. Derselbe Import noch einmal schließt ihn ab.";
+
+// A run that failed after it began to write (TImportFailed): the cause, then how many sessions
+// it had imported ("Vor dem Fehler wurde 1 Sitzung importiert.") and its backup folder when it
+// made one; lines separated by CR LF. The window shows it after kImportFailedPrefix, the
+// command line alone.
+std::string ImportFailureText(std::string_view cause, const TImportResult& done);

@@ -1,10 +1,12 @@
 #include "ui/jobs.h"
 
+#include "base/error.h"
 #include "storage/import/import.h"
 #include "storage/package/export.h"
 #include "storage/package/progress.h"
 #include "storage/relink/relink.h"
 #include "ui/export_rows.h"
+#include "ui/import_rows.h"
 
 std::string RunExportJob(const TExportJob& job, const TJobProgress& progress) {
   ExportSessions(job.Chosen, job.Options, job.Loc, job.ZipName, progress);
@@ -14,6 +16,10 @@ std::string RunExportJob(const TExportJob& job, const TJobProgress& progress) {
 TImportResult RunImportJob(const TImportJob& job, const TJobProgress& progress) {
   RemoveLeftoverRelinkPackages();
   const TPathMapper mapper(job.Rules, job.Package->Manifest().SourceWindows(), true);
-  return ImportSessions(*job.Package, job.Ids, mapper, job.Account, job.Options, job.Loc,
-                        progress);
+  try {
+    return ImportSessions(*job.Package, job.Ids, mapper, job.Account, job.Options, job.Loc,
+                          progress);
+  } catch (const TImportFailed& e) {
+    throw TError(ImportFailureText(e.what(), e.Done));
+  }
 }

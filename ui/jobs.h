@@ -34,5 +34,6 @@ struct TImportJob {
   TLocations Loc;
 };
 
-// Imports with a mapper of its own (the package's source style onto Windows). Raises TError.
+// Imports with a mapper of its own (the package's source style onto Windows). Raises TError;
+// once the run has begun writing, with ImportFailureText.
 TImportResult RunImportJob(const TImportJob& job, const TJobProgress& progress);

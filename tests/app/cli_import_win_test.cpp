@@ -334,6 +334,31 @@ TEST_F(CliImport, DryRunSelectsExactlyWhatTheImportWrites) {
   }
 }
 
+// Regression: an import that failed part-way said only the cause, though it had imported
+// sessions and replaced files into a backup folder.
+TEST_F(CliImport, FailureSaysHowManySessionsWereImportedAndWhereTheBackupLies) {
+  Session("local_c", "Notizen", "/Users/demo/Code/webshop", "acc-2", "org-2");
+  std::erase_if(pkg.Entries, [](const auto& entry) { return entry.first == "sessions/local_c.json"; });
+  pkg.Write(file);
+  Accounts();
+  PutFile(OrgDir("acc-2\\org-2") + "\\local_a.json", "{\"title\":\"lokal\"}");
+  const TRun run = RunCli({"import", file, "--overwrite", "--ignore-running"});
+  EXPECT_EQ(run.exitCode, 1u);
+  EXPECT_EQ(run.out, "");
+  const std::string backups = home + "\\.claude\\backups\\mappenzug-";
+  const std::string start =
+      "1/3: Webshop\r\n2/3: Bericht März\r\n3/3: Notizen\r\n"
+      "Eintrag fehlt in der ZIP-Datei: sessions/local_c.json\r\n"
+      "Vor dem Fehler wurden 2 Sitzungen importiert.\r\nSicherung der alten Dateien: " + backups;
+  EXPECT_TRUE(run.err.starts_with(start)) << run.err;
+  const std::string line = "Sicherung der alten Dateien: ";
+  const std::size_t at = run.err.find(line) + line.size();
+  const std::string backup = run.err.substr(at, run.err.find("\r\n", at) - at);
+  EXPECT_EQ(wintest::GetFile(backup + "\\claude-code-sessions\\acc-2\\org-2\\local_a.json"),
+            "{\"title\":\"lokal\"}");
+  EXPECT_TRUE(Exists(OrgDir("acc-2\\org-2") + "\\local_b.json"));
+}
+
 // Regression: a relink killed while its temporary package existed left it for good. Every
 // import removes such packages first.
 TEST_F(CliImport, RemovesTheRelinkPackagesOfRunsNoLongerAlive) {

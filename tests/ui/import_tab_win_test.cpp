@@ -533,6 +533,35 @@ TEST_F(ImportTabTest, AccountsAndPreviewAreRefreshedAfterAFailedImport) {
   EXPECT_TRUE(::IsWindowEnabled(form->Control(kIdImportButton)));
 }
 
+// Regression: a failed import said only "Import fehlgeschlagen: " and the cause, though it had
+// imported sessions and replaced files into a backup folder.
+TEST_F(ImportTabTest, AFailedImportSaysWhatItWroteBefore) {
+  Account("acc\\org");
+  Present("acc\\org", "local_maerz");  // replaced with overwriting: backed up first
+  std::string last;
+  {
+    const auto opened = TImportPackage::Open(package);
+    last = opened->Manifest().Sessions.back()->SessionId;
+  }
+  ASSERT_NE(last, "local_maerz");
+  // The last session's metadata file cannot be written: a folder holds its name.
+  wintest::MakeFolder(OrgDir("acc\\org") + "\\" + last + ".json");
+  const auto form = OpenWithPackage();
+  Click(form->Control(kIdImpTickAll));
+  Click(form->Control(kIdOverwrite));
+  const std::string texts = Import(*form, "Fehler");
+  std::smatch parts;
+  ASSERT_TRUE(std::regex_match(
+      texts, parts,
+      std::regex("Fehler\nImport fehlgeschlagen: [^\r\n]*" + last +
+                 "\\.json kann nicht geschrieben werden: [^\r\n]*\r\n"
+                 "Vor dem Fehler wurden 4 Sitzungen importiert\\.\r\n"
+                 "Sicherung der alten Dateien: ([^\r\n]*)\nOK")))
+      << texts;
+  EXPECT_EQ(wintest::GetFile(parts[1].str() + "\\claude-code-sessions\\acc\\org\\local_maerz.json"),
+            wintest::GetFile(root + "\\app\\claude-code-sessions\\acc\\org\\local_maerz.json"));
+}
+
 // While the import runs, the tab's controls stay usable and refresh the preview; only another
 // package and a second import wait.
 TEST_F(ImportTabTest, DuringAnImportTheRulesAndOptionsStayUsableAndNothingElseOpens) {

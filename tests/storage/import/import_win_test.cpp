@@ -384,6 +384,26 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   EXPECT_EQ(ReadTree(ziel), expectedAfter);
 }
 
+// Regression: a failure carried only its cause, though the run had imported sessions and
+// backed up what it replaced; what the run had done by then comes with it.
+TEST_F(ImportTest, FailureCarriesWhatTheRunHadDone) {
+  for (auto& [name, bytes] : pkg.Entries)
+    if (name == "sessions/local_bbb.json") bytes = "[\"kein Objekt\"]";
+  pkg.Write(packageFile);
+  PutFile(account.Dir + "\\local_aaa.json", "{\"title\":\"lokal\"}");
+  try {
+    Import(AllIds(), true);
+    ADD_FAILURE() << "no failure";
+  } catch (const TImportFailed& e) {
+    EXPECT_EQ(std::string(e.what()), "Sitzungseintrag ist kein gültiges JSON.");
+    EXPECT_EQ(e.Done.Chosen, 3);
+    EXPECT_EQ(e.Done.Imported, 1);
+    EXPECT_TRUE(e.Done.BackupDir.starts_with(target.BackupsDir() + "\\mappenzug-")) << e.Done.BackupDir;
+    EXPECT_EQ(GetFile(e.Done.BackupDir + "\\claude-code-sessions\\acc-1\\org-1\\local_aaa.json"),
+              "{\"title\":\"lokal\"}");
+  }
+}
+
 TEST_F(ImportTest, OptionsLeaveMemoryAndHistoryAlone) {
   pkg.Write(packageFile);
   const TImportResult result = Import({"local_aaa"}, false, false, false);
