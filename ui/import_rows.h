@@ -74,7 +74,8 @@ std::string VerifyResultText(const TImportPackage::TVerifyResult& checked);
 std::string ImportResultText(const TImportResult& result,
                              std::string_view overwriteWay = kOverwriteWay);
 
-// The last line of a stopped run's result: what it wrote is complete, and the rest follows.
+// The line of a stopped run's result that says how to finish it: what the run wrote is
+// complete, and the same import again writes the rest.
 inline constexpr std::string_view kImportIncompleteText =
     "Der Import ist nicht abgeschlossen. Derselbe Import noch einmal schließt ihn ab.";
 
