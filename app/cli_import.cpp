@@ -51,17 +51,12 @@ std::optional<TAccountDir> TargetAccount(const TArgs& parsed, const TManifest& m
   return accounts[static_cast<std::size_t>(index)];
 }
 
-// The sessions given by --id (each must be in the package), else every session when
-// overwriting and the ones not yet present otherwise (those the tab ticks when it opens a
-// package): without --id, --overwrite replaces what the preview calls "wird überschrieben".
+// The sessions given by --id (each must be in the package), else those the tab ticks when it
+// opens a package with the same overwrite option: without --id, --overwrite replaces what the
+// preview calls "wird überschrieben".
 std::vector<std::string> ChosenIds(const TArgs& parsed,
                                    const std::vector<TImportPreview>& rows) {
-  if (!parsed.Has("--id")) {
-    if (!parsed.Has("--overwrite")) return FirstTicks(rows);
-    std::vector<std::string> all;
-    for (const auto& row : rows) all.push_back(row.Session->SessionId);
-    return all;
-  }
+  if (!parsed.Has("--id")) return FirstTicks(rows, parsed.Has("--overwrite"));
   std::vector<std::string> ids;
   for (const auto& values : parsed.Occurrences("--id")) {
     const bool known = std::any_of(rows.begin(), rows.end(), [&](const TImportPreview& row) {

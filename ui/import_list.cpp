@@ -3,9 +3,9 @@
 #include "storage/import/import_preview.h"
 #include "ui/import_rows.h"
 
-void TImportList::Open(std::vector<TImportPreview> rows) {
+void TImportList::Open(std::vector<TImportPreview> rows, bool overwrite) {
   FRows = std::move(rows);
-  const std::vector<std::string> first = FirstTicks(FRows);
+  const std::vector<std::string> first = FirstTicks(FRows, overwrite);
   FTicked = std::set<std::string>(first.begin(), first.end());
 }
 

@@ -33,10 +33,10 @@ std::string PackageDescription(const TImportPackage& package, std::string_view c
                        m.SourceWindows() ? "Windows" : "macOS", m.SourceHome, createdShown});
 }
 
-std::vector<std::string> FirstTicks(const std::vector<TImportPreview>& rows) {
+std::vector<std::string> FirstTicks(const std::vector<TImportPreview>& rows, bool overwrite) {
   std::vector<std::string> ids;
   for (const auto& row : rows)
-    if (!row.AlreadyPresent) ids.push_back(row.Session->SessionId);
+    if (ImportWritesSession(row.AlreadyPresent, overwrite)) ids.push_back(row.Session->SessionId);
   return ids;
 }
 

@@ -31,8 +31,10 @@ std::string NoAccountFolderText(const TLocations& loc);
 // (CreatedAtShown).
 std::string PackageDescription(const TImportPackage& package, std::string_view createdShown);
 
-// The sessions ticked when a package is opened: those not yet present, in manifest order.
-std::vector<std::string> FirstTicks(const std::vector<TImportPreview>& rows);
+// The sessions ticked when a package is opened, in manifest order: those an import with the
+// overwrite option as it stands writes (ImportWritesSession), the ones not yet present or,
+// overwriting, every one. The command line without --id takes the same.
+std::vector<std::string> FirstTicks(const std::vector<TImportPreview>& rows, bool overwrite);
 
 // The account to select: the last one whose Id is rememberedId; else, with a package open, the
 // one PreferredAccountIndex proposes for it; -1 for none.

@@ -28,7 +28,7 @@ protected:
 
 TEST_F(ImportListTest, NewSessionsTickedFirstAndTicksKeptOverANewPreview) {
   TImportList list;
-  list.Open(Rows({false, true, false}));
+  list.Open(Rows({false, true, false}), false);
   EXPECT_EQ(list.TickedIds(), (std::vector<std::string>{"local_a", "local_c"}));
   // Another account: statuses change, ticks do not.
   list.Refresh(Rows({true, false, true}));
@@ -42,8 +42,16 @@ TEST_F(ImportListTest, NewSessionsTickedFirstAndTicksKeptOverANewPreview) {
   list.TickAll();
   EXPECT_EQ(list.TickedIds().size(), 3u);
   // Another package starts from its own first ticks.
-  list.Open(Rows({true, true, true}));
+  list.Open(Rows({true, true, true}), false);
   EXPECT_TRUE(list.TickedIds().empty());
+}
+
+// Regression: opened with "Vorhandene überschreiben" ticked, the present sessions that the list
+// calls "wird überschrieben" were left unticked, and the import replaced none of them.
+TEST_F(ImportListTest, OverwritingTicksThePresentSessionsToo) {
+  TImportList list;
+  list.Open(Rows({true, false, true}), true);
+  EXPECT_EQ(list.TickedIds(), (std::vector<std::string>{"local_a", "local_b", "local_c"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "paths/path_mapper.h"
@@ -531,6 +532,28 @@ TEST_F(ImportTabTest, AccountsAndPreviewAreRefreshedAfterAFailedImport) {
   EXPECT_EQ(Column(*form, 2)[4], "vorhanden, wird übersprungen");
   EXPECT_FALSE(form->Busy());
   EXPECT_TRUE(::IsWindowEnabled(form->Control(kIdImportButton)));
+}
+
+// Regression: a package opened with "Vorhandene überschreiben" ticked left its present sessions
+// unticked, though the list said "wird überschrieben", and the import replaced none of them. The
+// tab ticks what the command line takes with --overwrite and no --id.
+TEST_F(ImportTabTest, OpenedWhileOverwritingTicksThePresentSessionsAndReplacesThem) {
+  Account("acc\\org");
+  Present("acc\\org", "local_maerz");
+  const auto form = OpenWithPackage();
+  const std::vector<std::string> before = Column(*form, 2);
+  EXPECT_EQ(std::count(before.begin(), before.end(), "neu"), 4);
+  Click(form->Control(kIdOverwrite));
+  Drop(*form, package);
+  EXPECT_EQ(ListChecks(form->Control(kIdImportList)), std::vector<bool>(5, true));
+  const std::vector<std::string> statuses = Column(*form, 2);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "wird überschrieben"), 1);
+  const std::string texts = Import(*form);
+  EXPECT_EQ(texts.find("Informationen\n5 Sitzungen importiert.\r\n"), 0u) << texts;
+  std::smatch backup;
+  ASSERT_TRUE(std::regex_search(texts, backup, std::regex("Sicherung der alten Dateien: ([^\r\n]*)")))
+      << texts;
+  EXPECT_TRUE(wintest::Exists(backup[1].str() + "\\claude-code-sessions\\acc\\org\\local_maerz.json"));
 }
 
 // Regression: a failed import said only "Import fehlgeschlagen: " and the cause, though it had
