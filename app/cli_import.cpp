@@ -53,10 +53,11 @@ std::optional<TAccountDir> TargetAccount(const TArgs& parsed, const TManifest& m
 }
 
 // The sessions given by --id (each must be in the package), else those the tab ticks when it
-// opens a package: the ones not yet present.
+// opens a package with the same overwrite option: without --id, --overwrite replaces what the
+// preview calls "wird überschrieben".
 std::vector<std::string> ChosenIds(const TArgs& parsed,
                                    const std::vector<TImportPreview>& rows) {
-  if (!parsed.Has("--id")) return FirstTicks(rows);
+  if (!parsed.Has("--id")) return FirstTicks(rows, parsed.Has("--overwrite"));
   std::vector<std::string> ids;
   for (const auto& values : parsed.Occurrences("--id")) {
     const bool known = std::any_of(rows.begin(), rows.end(), [&](const TImportPreview& row) {
@@ -129,16 +130,14 @@ json::Value ResultJson(const TImportResult& result) {
   return v;
 }
 
-// The command line's way to replace present sessions.
-std::string_view OverwriteWay(const TArgs& parsed) {
-  return parsed.Has("--id") ? "--overwrite" : "--id und --overwrite";
-}
+// The command line's way to replace present sessions, with --id or without.
+constexpr std::string_view kOverwriteOption = "--overwrite";
 
 void PrintResult(const TArgs& parsed, const TImportResult& result) {
   if (parsed.Has("--json")) {
     WriteJson(ResultJson(result));
   } else {
-    WriteOut(ImportResultText(result, OverwriteWay(parsed)) + "\r\n");
+    WriteOut(ImportResultText(result, kOverwriteOption) + "\r\n");
   }
 }
 
@@ -211,7 +210,8 @@ extern const TCommand kImportCommand = {
     "                     die längste passende Regel gilt)\r\n"
     "  --no-default-rule  ohne die vorgeschlagene Regel (Home-Ordner auf Home-Ordner)\r\n"
     "  --account ID       Ziel-Konto (Konto/Organisation, siehe „accounts“)\r\n"
-    "  --id ID            nur diese Sitzung (mehrfach möglich); sonst alle neuen\r\n"
+    "  --id ID            nur diese Sitzung (mehrfach möglich); sonst alle neuen,\r\n"
+    "                     mit --overwrite alle\r\n"
     "  --overwrite        vorhandene Sitzungen überschreiben\r\n"
     "  --no-memory        ohne Projekt-Memory\r\n"
     "  --no-history       ohne Dateiversionen\r\n"

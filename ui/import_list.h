@@ -12,8 +12,8 @@
 
 class TImportList {
 public:
-  // A newly opened package: its rows, with the sessions not yet present ticked.
-  void Open(std::vector<TImportPreview> rows);
+  // A newly opened package: its rows, with FirstTicks ticked.
+  void Open(std::vector<TImportPreview> rows, bool overwrite);
   // A new preview of the same package; ticks and order stay as they are.
   void Refresh(std::vector<TImportPreview> rows);
   // Sorts the rows by a column of kImportColumns ("Status": new ones first); rows that compare

@@ -17,6 +17,7 @@ std::string_view FileNameOnly(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
+
 }  // namespace
 
 std::string NoAccountFolderText(const TLocations& loc) {
@@ -31,10 +32,10 @@ std::string PackageDescription(const TImportPackage& package, std::string_view c
                        m.SourceWindows() ? "Windows" : "macOS", m.SourceHome, createdShown});
 }
 
-std::vector<std::string> FirstTicks(const std::vector<TImportPreview>& rows) {
+std::vector<std::string> FirstTicks(const std::vector<TImportPreview>& rows, bool overwrite) {
   std::vector<std::string> ids;
   for (const auto& row : rows)
-    if (!row.AlreadyPresent) ids.push_back(row.Session->SessionId);
+    if (ImportWritesSession(row.AlreadyPresent, overwrite)) ids.push_back(row.Session->SessionId);
   return ids;
 }
 
@@ -49,7 +50,8 @@ std::int32_t AccountToSelect(const std::vector<TAccountDir>& accounts,
 
 bool WouldImport(const TImportPreview& row, const std::set<std::string>& tickedIds,
                  bool overwrite) {
-  return tickedIds.contains(row.Session->SessionId) && (!row.AlreadyPresent || overwrite);
+  return tickedIds.contains(row.Session->SessionId) &&
+         ImportWritesSession(row.AlreadyPresent, overwrite);
 }
 
 std::string FolderText(const TImportPreview& row) { return FolderText(row.NewCwd, row.CwdExists); }
@@ -118,10 +120,32 @@ std::string ImportResultText(const TImportResult& result, std::string_view overw
     out += kLineBreak;
     out += std::string(kBackupLinePrefix) + result.BackupDir;
   }
+  if (result.Stopped) {
+    out += kLineBreak;
+    out += kImportIncompleteText;
+  }
   if (result.Imported > 0) {
     out += kLineBreak;
     out += kLineBreak;
     out += "Claude jetzt (neu) öffnen, die Sitzungen erscheinen in der Seitenleiste.";
+  }
+  return out;
+}
+
+std::string ImportFailureText(std::string_view cause, const TImportResult& done) {
+  std::string out(cause);
+  out += "\r\n";
+  if (done.Imported == 0) {
+    out += "Vor dem Fehler wurde keine Sitzung importiert.";
+  } else {
+    out += text::Format("Vor dem Fehler %s %s importiert.",
+                        {done.Imported == 1 ? "wurde" : "wurden",
+                         text::Sessions(static_cast<std::uint64_t>(done.Imported))});
+  }
+  if (!done.BackupDir.empty()) {
+    out += "\r\n";
+    out += kBackupLinePrefix;
+    out += done.BackupDir;
   }
   return out;
 }

@@ -31,8 +31,10 @@ std::string NoAccountFolderText(const TLocations& loc);
 // (CreatedAtShown).
 std::string PackageDescription(const TImportPackage& package, std::string_view createdShown);
 
-// The sessions ticked when a package is opened: those not yet present, in manifest order.
-std::vector<std::string> FirstTicks(const std::vector<TImportPreview>& rows);
+// The sessions ticked when a package is opened, in manifest order: those an import with the
+// overwrite option as it stands writes (ImportWritesSession), the ones not yet present or,
+// overwriting, every one. The command line without --id takes the same.
+std::vector<std::string> FirstTicks(const std::vector<TImportPreview>& rows, bool overwrite);
 
 // The account to select: the last one whose Id is rememberedId; else, with a package open, the
 // one PreferredAccountIndex proposes for it; -1 for none.
@@ -79,6 +81,18 @@ std::string VerifyResultText(const TImportPackage::TVerifyResult& checked);
 // folder where there is something to say, then the advice to open Claude. When none was: the
 // plain statement that nothing was imported and why (present ones are replaced by
 // overwriteWay), then the memory and backup lines. A run stopped by "Abbrechen" begins with how
-// many of how many sessions it imported. Singular for one; lines separated by CR LF.
+// many of how many sessions it imported and says after those lines that running it again
+// completes it (kImportIncompleteText). Singular for one; lines separated by CR LF.
 std::string ImportResultText(const TImportResult& result,
                              std::string_view overwriteWay = kOverwriteWay);
+
+// The line of a stopped run's result that says how to finish it: what the run wrote is
+// complete, and the same import again writes the rest.
+inline constexpr std::string_view kImportIncompleteText =
+    "Der Import ist nicht abgeschlossen. Derselbe Import noch einmal schließt ihn ab.";
+
+// A run that failed after it began to write (TImportFailed): the cause, then how many sessions
+// it had imported ("Vor dem Fehler wurde 1 Sitzung importiert.") and its backup folder when it
+// made one; lines separated by CR LF. The window shows it after kImportFailedPrefix, the
+// command line alone.
+std::string ImportFailureText(std::string_view cause, const TImportResult& done);

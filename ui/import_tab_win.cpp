@@ -231,7 +231,7 @@ void TImportTab::OpenPackage(const std::string& fileName) {
     return;
   }
   // The rows point into the manifest of the package about to be freed: they go first.
-  FImport.Open({});
+  FImport.Open({}, false);
   FImportView->Reload();
   FPackage = std::move(package);
   ::EnableWindow(FVerifyButton, TRUE);
@@ -241,7 +241,7 @@ void TImportTab::OpenPackage(const std::string& fileName) {
   FRules->Reload();
   ::SendMessageW(FAccountBox, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   FillAccounts();
-  FImport.Open(Preview());
+  FImport.Open(Preview(), IsTicked(FOverwrite));
   FImportView->Reload();
   ::ShowWindow(FDropHint, SW_HIDE);
   ShowNode(*FPanelNode, true);

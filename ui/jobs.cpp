@@ -1,5 +1,6 @@
 #include "ui/jobs.h"
 
+#include "base/error.h"
 #include "paths/rule_target.h"
 #include "storage/import/import.h"
 #include "storage/local/run_lock.h"
@@ -7,6 +8,7 @@
 #include "storage/package/progress.h"
 #include "storage/relink/relink.h"
 #include "ui/export_rows.h"
+#include "ui/import_rows.h"
 
 std::string RunExportJob(const TExportJob& job, const TJobProgress& progress) {
   ExportSessions(job.Chosen, job.Options, job.Loc, job.ZipName, progress);
@@ -18,6 +20,10 @@ TImportResult RunImportJob(const TImportJob& job, const TJobProgress& progress) 
   const TRunLock lock(job.Loc);
   RemoveLeftoverRelinkPackages();
   const TPathMapper mapper(job.Rules, job.Package->Manifest().SourceWindows(), true);
-  return ImportSessions(*job.Package, job.Ids, mapper, job.Account, job.Options, job.Loc,
-                        progress);
+  try {
+    return ImportSessions(*job.Package, job.Ids, mapper, job.Account, job.Options, job.Loc,
+                          progress);
+  } catch (const TImportFailed& e) {
+    throw TError(ImportFailureText(e.what(), e.Done));
+  }
 }

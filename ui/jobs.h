@@ -36,5 +36,6 @@ struct TImportJob {
 
 // Imports with a mapper of its own (the package's source style onto Windows), holding the run
 // lock of job.Loc throughout (refused at once while another run holds it). Raises TError,
-// before anything is written when a rule's target is no full folder (RequireFullTargets).
+// before anything is written when a rule's target is no full folder (RequireFullTargets), and
+// once the run has begun writing, with ImportFailureText.
 TImportResult RunImportJob(const TImportJob& job, const TJobProgress& progress);

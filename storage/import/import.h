@@ -9,9 +9,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/date_time.h"
+#include "base/error.h"
 #include "paths/path_mapper.h"
 #include "storage/local/locations.h"
 #include "storage/package/package_reader.h"
@@ -27,6 +29,16 @@ struct TImportResult {
   // Asked to stop (TJobProgress::Stop), the run ended before the next session: the ones
   // counted are complete, the rest untouched.
   bool Stopped = false;
+};
+
+// A run that failed once it had begun to write: the cause's message, and what the run had
+// done by then (the sessions complete, the backup folder if it had made one). What it wrote
+// stays (see ImportSessions), so the user must learn of it.
+class TImportFailed : public TError {
+public:
+  TImportFailed(const std::string& message, TImportResult done)
+      : TError(message), Done(std::move(done)) {}
+  TImportResult Done;
 };
 
 // Where each transcript (by id) lies now on this computer: the project keys of its copies.
@@ -62,9 +74,10 @@ struct TImportOptions {
 //
 // Each run backs up into a folder of its own, named by its start time (with "-2", "-3", ...
 // when an earlier run of the same second has one), created when the first item is backed up.
-// Raises TError. Callers hold the run lock of loc's configuration folder (TRunLock, taken over
-// the whole of their run, which for relink is more than this import) and then remove what
-// relinks no longer running left behind (RemoveLeftoverRelinkPackages).
+// Raises TError: before anything is written (a refused name), or TImportFailed once the run
+// has begun. Callers hold the run lock of loc's configuration folder (TRunLock, taken over the
+// whole of their run, which for relink is more than this import) and then remove what relinks
+// no longer running left behind (RemoveLeftoverRelinkPackages).
 TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
                              const TPathMapper& mapper, const TAccountDir& account,
                              const TImportOptions& options, const TLocations& loc,

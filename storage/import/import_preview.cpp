@@ -18,3 +18,5 @@ std::int32_t PreferredAccountIndex(const TManifest& manifest,
   }
   return 0;
 }
+
+bool ImportWritesSession(bool present, bool overwrite) { return overwrite || !present; }

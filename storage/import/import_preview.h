@@ -32,6 +32,11 @@ std::int32_t PreferredAccountIndex(const TManifest& manifest,
 // preview's status and whether the import skips a session.
 bool SessionPresent(const TAccountDir& account, const TManifestSession& session);
 
+// Whether an import writes a session it was asked for: a new one always, a present one only
+// when overwriting. The one rule behind the preview's selection (the dry run's "selected") and
+// the import's skipping, so that the two never disagree.
+bool ImportWritesSession(bool present, bool overwrite);
+
 // One row per manifest session, in manifest order. Reads the manifest and the local folders
 // only. account is not looked at unless hasAccount.
 std::vector<TImportPreview> BuildImportPreview(const TImportPackage& package,

@@ -9,6 +9,7 @@
 #include "storage/files/tree_writer.h"
 #include "storage/import/entry_feed.h"
 #include "storage/import/import.h"
+#include "storage/import/import_preview.h"
 #include "storage/local/locations.h"
 #include "storage/local/project_folder.h"
 #include "storage/package/entry_names.h"
@@ -133,6 +134,9 @@ const std::string& TImportRun::BackupFolder() {
   for (int n = 2; !CreateFolderIfNew(folder); ++n)
     folder = JoinPath(backups, FBackupName + "-" + std::to_string(n));
   FBackupFolder = std::move(folder);
+  // Named in the result from now on, even when the first copy into it fails: a failure's
+  // message says where the copies made so far lie.
+  Result.BackupDir = FBackupFolder;
   return FBackupFolder;
 }
 
@@ -146,7 +150,6 @@ void TImportRun::BackupExisting(const std::string& path, const std::string& relN
   } else {
     BackupTree(path, target);
   }
-  Result.BackupDir = BackupFolder();
 }
 
 void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
@@ -217,8 +220,13 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
     for (const auto& h : s.FileHistory) {
       const std::string prefix = HistoryPrefix(h);
       const std::string folder = JoinPath(FLoc.FileHistoryDir(), h);
-      for (const auto& name : FPkg.EntriesUnder(prefix))
-        WriteEntry(name, JoinPath(folder, name.substr(prefix.size())));
+      const std::string relFolder = JoinPath("file-history", h);
+      // A snapshot here may be the checkpoint of a session that went on on this computer:
+      // backed up like every other file the run replaces.
+      for (const auto& name : FPkg.EntriesUnder(prefix)) {
+        const std::string rest = name.substr(prefix.size());
+        WriteEntry(name, JoinPath(folder, rest), JoinPath(relFolder, rest));
+      }
     }
   }
   if (FMovedCopies) RemoveMovedCopies(s);
@@ -278,19 +286,12 @@ void TImportRun::MergeMemory(const std::set<std::string>& projectKeys) {
   }
 }
 
-}  // namespace
-
-TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
-                             const TPathMapper& mapper, const TAccountDir& account,
-                             const TImportOptions& options, const TLocations& loc,
-                             const TJobProgress& progress) {
-  TImportRun run(pkg, mapper, account, loc, options);
-  const std::set<std::string> wanted(ids.begin(), ids.end());
-  std::vector<const TManifestSession*> selected;
-  for (const auto& s : pkg.Manifest().Sessions) {
-    if (wanted.contains(s->SessionId)) selected.push_back(s.get());
-  }
-  run.CheckNames(selected, options);
+// Everything of a run after the names were checked: what it writes goes into run.Result as it
+// is done, so that a failure can say how far the run came.
+void WriteSessions(TImportRun& run, const TImportPackage& pkg,
+                   const std::vector<const TManifestSession*>& selected,
+                   const TImportOptions& options, const TLocations& loc,
+                   const TJobProgress& progress) {
   run.Writer().EnsureFolder(loc.ProjectsDir());
 
   // Which sessions are written is settled before reading starts, so that the reading thread
@@ -304,8 +305,9 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
     const TManifestSession& s = *selected[i];
     for (const auto& t : s.Transcripts) projectKeys.insert(t.ProjectKey);
     const std::string metaPath = CombinePath(run.AccountOf(s).Dir, s.SessionId + ".json");
-    skip[i] = !options.Overwrite &&
-              (writtenIds.contains(s.SessionId) || run.Writer().Attributes(metaPath) == 0);
+    const bool present =
+        writtenIds.contains(s.SessionId) || run.Writer().Attributes(metaPath) == 0;
+    skip[i] = !ImportWritesSession(present, options.Overwrite);
     if (skip[i]) continue;
     written.push_back(&s);
     writtenIds.insert(s.SessionId);
@@ -321,12 +323,11 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
   run.StartReading(written, options.History, memoryPrefixes, memoryFirst, progress.Bytes);
   if (memoryFirst && options.Memory) run.MergeMemory(projectKeys);
 
-  run.Result.Chosen = static_cast<std::int32_t>(selected.size());
   for (std::size_t i = 0; i < selected.size(); ++i) {
     // Between two sessions every file written is complete: the one safe place to stop.
     if (progress.StopAsked()) {
       run.Result.Stopped = true;
-      return run.Result;
+      return;
     }
     const TManifestSession& s = *selected[i];
     progress.Step(SessionProgressText(i + 1, selected.size(), s.Title));
@@ -337,5 +338,26 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
     run.ImportSession(s, options.History);
   }
   if (!memoryFirst && options.Memory) run.MergeMemory(projectKeys);
+}
+
+}  // namespace
+
+TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
+                             const TPathMapper& mapper, const TAccountDir& account,
+                             const TImportOptions& options, const TLocations& loc,
+                             const TJobProgress& progress) {
+  TImportRun run(pkg, mapper, account, loc, options);
+  const std::set<std::string> wanted(ids.begin(), ids.end());
+  std::vector<const TManifestSession*> selected;
+  for (const auto& s : pkg.Manifest().Sessions) {
+    if (wanted.contains(s->SessionId)) selected.push_back(s.get());
+  }
+  run.CheckNames(selected, options);
+  run.Result.Chosen = static_cast<std::int32_t>(selected.size());
+  try {
+    WriteSessions(run, pkg, selected, options, loc, progress);
+  } catch (const std::exception& e) {
+    throw TImportFailed(e.what(), run.Result);
+  }
   return run.Result;
 }

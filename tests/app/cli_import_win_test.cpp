@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/json.h"
 #include "paths/uPfade.h"
 #include "storage/package/manifest.h"
@@ -284,8 +286,10 @@ TEST_F(CliImport, ImportsNewSessionsThenSkipsThem) {
             "  \"memoryKept\": 0,\r\n  \"backupDir\": \"\"\r\n}\r\n");
   const TRun againText = RunCli({"import", file});
   EXPECT_EQ(againText.exitCode, 0u) << againText.err;
+  // --overwrite alone replaces them (regression: it took the new ones only, so the advice
+  // named --id as well).
   EXPECT_EQ(againText.out, "Keine Sitzung importiert: Die gewählten Sitzungen sind schon vorhanden. "
-                           "Mit --id und --overwrite werden sie ersetzt.\r\n");
+                           "Mit --overwrite werden sie ersetzt.\r\n");
 
   // Named sessions are skipped, or with --overwrite replaced after a backup.
   const TRun skipped = RunCli({"import", file, "--id", "local_a", "--account", "acc-2/org-2"});
@@ -295,6 +299,99 @@ TEST_F(CliImport, ImportsNewSessionsThenSkipsThem) {
   const std::string backupLine = "\r\nSicherung der ersetzten Dateien: " + home + "\\.claude\\backups\\mappenzug-";
   EXPECT_TRUE(replaced.out.starts_with("1 Sitzung importiert." + backupLine)) << replaced.out;
   EXPECT_TRUE(replaced.out.ends_with(kClosing)) << replaced.out;
+}
+
+// Regression: on a tree that held some of the package's sessions, the dry run with --overwrite
+// called them "wird überschrieben", but the import without --id took only the new ones and
+// replaced nothing. The dry run's "selected" is now exactly what the import writes, for every
+// choice of sessions and overwriting.
+TEST_F(CliImport, DryRunSelectsExactlyWhatTheImportWrites) {
+  Session("local_c", "Notizen", "/Users/demo/Code/webshop", "acc-2", "org-2");
+  pkg.Write(file);
+  const std::string org = OrgDir("acc-2\\org-2");
+  const auto localTree = [&] {
+    wintest::RemoveTree(app);
+    wintest::RemoveTree(home + "\\.claude");
+    Accounts();
+    // Two of the three sessions are here already, with local changes.
+    PutFile(org + "\\local_a.json", "{\"title\":\"lokal a\"}");
+    PutFile(org + "\\local_c.json", "{\"title\":\"lokal c\"}");
+  };
+  struct Row {
+    const char* name;
+    std::vector<std::string> options;
+    std::set<std::string> written;
+  };
+  const Row rows[] = {
+      {"new ones", {}, {"local_b"}},
+      {"overwriting, no --id", {"--overwrite"}, {"local_a", "local_b", "local_c"}},
+      {"a present one named", {"--id", "local_c"}, {}},
+      {"a present one named, overwriting", {"--id", "local_c", "--overwrite"}, {"local_c"}},
+      {"new and present named", {"--id", "local_b", "--id", "local_a"}, {"local_b"}},
+  };
+  for (const Row& row : rows) {
+    localTree();
+    std::vector<std::string> args = {"import", file, "--ignore-running", "--json"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    std::vector<std::string> dryRun = args;
+    dryRun.push_back("--dry-run");
+    const TRun preview = RunCli(dryRun);
+    ASSERT_EQ(preview.exitCode, 0u) << row.name << ": " << preview.err;
+    std::set<std::string> selected;
+    for (const json::Value& r : json::Parse(preview.out).Find("rows")->Items()) {
+      if (r.Find("selected")->BoolValue()) selected.insert(r.Find("sessionId")->Text());
+      // What the preview calls replaced is replaced.
+      if (r.Find("status")->Text() == "wird überschrieben" && !row.options.empty() &&
+          row.options.front() == "--overwrite")
+        EXPECT_TRUE(r.Find("selected")->BoolValue()) << row.name;
+    }
+    EXPECT_EQ(selected, row.written) << row.name;
+
+    const auto before = importtest::ReadTree(org);
+    const TRun run = RunCli(args);
+    ASSERT_EQ(run.exitCode, 0u) << row.name << ": " << run.err;
+    const json::Value result = json::Parse(run.out);
+    EXPECT_EQ(result.Find("imported")->Text(), std::to_string(selected.size())) << row.name;
+    std::set<std::string> written;
+    for (const auto& [name, bytes] : importtest::ReadTree(org)) {
+      const auto old = before.find(name);
+      if (old == before.end() || old->second != bytes) written.insert(name.substr(0, name.size() - 5));
+    }
+    EXPECT_EQ(written, selected) << row.name;
+    // Every replaced metadata file is in the run's backup, as it was.
+    const std::string backupDir = result.Find("backupDir")->Text();
+    for (const std::string& id : written) {
+      if (!before.contains(id + ".json")) continue;
+      EXPECT_EQ(wintest::GetFile(backupDir + "\\claude-code-sessions\\acc-2\\org-2\\" + id + ".json"),
+                before.at(id + ".json"))
+          << row.name;
+    }
+  }
+}
+
+// Regression: an import that failed part-way said only the cause, though it had imported
+// sessions and replaced files into a backup folder.
+TEST_F(CliImport, FailureSaysHowManySessionsWereImportedAndWhereTheBackupLies) {
+  Session("local_c", "Notizen", "/Users/demo/Code/webshop", "acc-2", "org-2");
+  std::erase_if(pkg.Entries, [](const auto& entry) { return entry.first == "sessions/local_c.json"; });
+  pkg.Write(file);
+  Accounts();
+  PutFile(OrgDir("acc-2\\org-2") + "\\local_a.json", "{\"title\":\"lokal\"}");
+  const TRun run = RunCli({"import", file, "--overwrite", "--ignore-running"});
+  EXPECT_EQ(run.exitCode, 1u);
+  EXPECT_EQ(run.out, "");
+  const std::string backups = home + "\\.claude\\backups\\mappenzug-";
+  const std::string start =
+      "1/3: Webshop\r\n2/3: Bericht März\r\n3/3: Notizen\r\n"
+      "Eintrag fehlt in der ZIP-Datei: sessions/local_c.json\r\n"
+      "Vor dem Fehler wurden 2 Sitzungen importiert.\r\nSicherung der ersetzten Dateien: " + backups;
+  EXPECT_TRUE(run.err.starts_with(start)) << run.err;
+  const std::string line = "Sicherung der ersetzten Dateien: ";
+  const std::size_t at = run.err.find(line) + line.size();
+  const std::string backup = run.err.substr(at, run.err.find("\r\n", at) - at);
+  EXPECT_EQ(wintest::GetFile(backup + "\\claude-code-sessions\\acc-2\\org-2\\local_a.json"),
+            "{\"title\":\"lokal\"}");
+  EXPECT_TRUE(Exists(OrgDir("acc-2\\org-2") + "\\local_b.json"));
 }
 
 // Regression: a relink killed while its temporary package existed left it for good. Every

@@ -108,6 +108,11 @@ TEST_F(CliStop, CtrlCStopsTheImportBeforeTheNextSession) {
   EXPECT_EQ(run.exitCode, 1u) << run.err;
   EXPECT_TRUE(run.out.starts_with("Import abgebrochen: 1 von 3 Sitzungen importiert.\r\n"))
       << run.out;
+  // And that the same import again does the rest (regression: it said nothing of it).
+  EXPECT_NE(run.out.find("\r\nDer Import ist nicht abgeschlossen. Derselbe Import noch einmal "
+                         "schließt ihn ab.\r\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(run.err, "1/3: Sitzung 1\r\n");
   // The first session whole, the others not begun.
   EXPECT_TRUE(Exists(account + "\\local_s1.json"));

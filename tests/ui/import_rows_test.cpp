@@ -80,11 +80,13 @@ TEST(ImportRows, ResultText) {
   }
 }
 
-// A run stopped by "Abbrechen" says how far it came, then the lines that apply; it sends the
-// user to Claude only when something was imported.
+// A run stopped by "Abbrechen" says how far it came, then the lines that apply, and that the
+// same import again completes it; it sends the user to Claude only when something was imported.
 TEST(ImportRows, ResultTextOfAStoppedRun) {
   const std::string closing =
       "\r\n\r\nClaude jetzt (neu) öffnen, die Sitzungen erscheinen in der Seitenleiste.";
+  const std::string again =
+      "\r\nDer Import ist nicht abgeschlossen. Derselbe Import noch einmal schließt ihn ab.";
   struct Row {
     const char* name;
     std::int32_t chosen, imported, skipped, memoryFiles;
@@ -92,19 +94,20 @@ TEST(ImportRows, ResultTextOfAStoppedRun) {
     std::string expected;
   };
   const Row rows[] = {
-      {"none of one", 1, 0, 0, 0, "", "Import abgebrochen: 0 von 1 Sitzung importiert."},
-      {"one of three", 3, 1, 0, 0, "", "Import abgebrochen: 1 von 3 Sitzungen importiert." + closing},
+      {"none of one", 1, 0, 0, 0, "", "Import abgebrochen: 0 von 1 Sitzung importiert." + again},
+      {"one of three", 3, 1, 0, 0, "",
+       "Import abgebrochen: 1 von 3 Sitzungen importiert." + again + closing},
       {"with the backup folder", 2, 1, 0, 0, "C:\\b\\mappenzug-20261214-104512",
        "Import abgebrochen: 1 von 2 Sitzungen importiert.\r\n"
-       "Sicherung der ersetzten Dateien: C:\\b\\mappenzug-20261214-104512" + closing},
+       "Sicherung der ersetzten Dateien: C:\\b\\mappenzug-20261214-104512" + again + closing},
       // With none imported the count still comes first, the other lines after it.
       {"skipped and memory, none imported", 4, 0, 2, 1, "",
        "Import abgebrochen: 0 von 4 Sitzungen importiert.\r\n2 übersprungen (bereits "
-       "vorhanden).\r\nMemory: 1 Datei neu, 0 vorhandene belassen."},
+       "vorhanden).\r\nMemory: 1 Datei neu, 0 vorhandene belassen." + again},
       {"every line", 5, 2, 1, 3, "C:\\b\\m",
        "Import abgebrochen: 2 von 5 Sitzungen importiert.\r\n1 übersprungen (bereits "
        "vorhanden).\r\nMemory: 3 Dateien neu, 0 vorhandene belassen.\r\n"
-       "Sicherung der ersetzten Dateien: C:\\b\\m" + closing},
+       "Sicherung der ersetzten Dateien: C:\\b\\m" + again + closing},
   };
   for (const auto& row : rows) {
     TImportResult result;
@@ -115,6 +118,36 @@ TEST(ImportRows, ResultTextOfAStoppedRun) {
     result.MemoryFiles = row.memoryFiles;
     result.BackupDir = row.backupDir;
     EXPECT_EQ(ImportResultText(result), row.expected) << row.name;
+  }
+}
+
+// Regression: a failed import said only its cause, though it had written sessions and replaced
+// files into a backup folder. It says how many sessions it imported, and where the backup lies.
+TEST(ImportRows, FailureTextSaysWhatTheRunWroteBefore) {
+  const std::string cause = "Eintrag fehlt in der ZIP-Datei: sessions/local_f.json";
+  struct Row {
+    const char* name;
+    std::int32_t imported;
+    const char* backupDir;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"none", 0, "", cause + "\r\nVor dem Fehler wurde keine Sitzung importiert."},
+      {"one", 1, "", cause + "\r\nVor dem Fehler wurde 1 Sitzung importiert."},
+      {"five, with a backup", 5, "C:\\b\\mappenzug-20261214-104512",
+       cause + "\r\nVor dem Fehler wurden 5 Sitzungen importiert.\r\n"
+               "Sicherung der ersetzten Dateien: C:\\b\\mappenzug-20261214-104512"},
+      // A backup folder may come before the first session is complete.
+      {"a backup, no session", 0, "C:\\b\\m",
+       cause + "\r\nVor dem Fehler wurde keine Sitzung importiert.\r\n"
+               "Sicherung der ersetzten Dateien: C:\\b\\m"},
+  };
+  for (const auto& row : rows) {
+    TImportResult done;
+    done.Chosen = 9;
+    done.Imported = row.imported;
+    done.BackupDir = row.backupDir;
+    EXPECT_EQ(ImportFailureText(cause, done), row.expected) << row.name;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "base/text.h"
@@ -561,6 +562,57 @@ TEST_F(ImportTabTest, AnImportWhileAnotherRunHoldsTheLockIsRefusedAndWritesNothi
   }
   EXPECT_EQ(importtest::ReadTree(target), before);
   EXPECT_FALSE(form->Busy());
+}
+
+// Regression: a package opened with "Vorhandene überschreiben" ticked left its present sessions
+// unticked, though the list said "wird überschrieben", and the import replaced none of them. The
+// tab ticks what the command line takes with --overwrite and no --id.
+TEST_F(ImportTabTest, OpenedWhileOverwritingTicksThePresentSessionsAndReplacesThem) {
+  Account("acc\\org");
+  Present("acc\\org", "local_maerz");
+  const auto form = OpenWithPackage();
+  const std::vector<std::string> before = Column(*form, 2);
+  EXPECT_EQ(std::count(before.begin(), before.end(), "neu"), 4);
+  Click(form->Control(kIdOverwrite));
+  Drop(*form, package);
+  EXPECT_EQ(ListChecks(form->Control(kIdImportList)), std::vector<bool>(5, true));
+  const std::vector<std::string> statuses = Column(*form, 2);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "wird überschrieben"), 1);
+  const std::string texts = Import(*form);
+  EXPECT_EQ(texts.find("Informationen\n5 Sitzungen importiert.\r\n"), 0u) << texts;
+  std::smatch backup;
+  ASSERT_TRUE(std::regex_search(texts, backup, std::regex("Sicherung der ersetzten Dateien: ([^\r\n]*)")))
+      << texts;
+  EXPECT_TRUE(wintest::Exists(backup[1].str() + "\\claude-code-sessions\\acc\\org\\local_maerz.json"));
+}
+
+// Regression: a failed import said only "Import fehlgeschlagen: " and the cause, though it had
+// imported sessions and replaced files into a backup folder.
+TEST_F(ImportTabTest, AFailedImportSaysWhatItWroteBefore) {
+  Account("acc\\org");
+  Present("acc\\org", "local_maerz");  // replaced with overwriting: backed up first
+  std::string last;
+  {
+    const auto opened = TImportPackage::Open(package);
+    last = opened->Manifest().Sessions.back()->SessionId;
+  }
+  ASSERT_NE(last, "local_maerz");
+  // The last session's metadata file cannot be written: a folder holds its name.
+  wintest::MakeFolder(OrgDir("acc\\org") + "\\" + last + ".json");
+  const auto form = OpenWithPackage();
+  Click(form->Control(kIdImpTickAll));
+  Click(form->Control(kIdOverwrite));
+  const std::string texts = Import(*form, "Fehler");
+  std::smatch parts;
+  ASSERT_TRUE(std::regex_match(
+      texts, parts,
+      std::regex("Fehler\nImport fehlgeschlagen: [^\r\n]*" + last +
+                 "\\.json kann nicht geschrieben werden: [^\r\n]*\r\n"
+                 "Vor dem Fehler wurden 4 Sitzungen importiert\\.\r\n"
+                 "Sicherung der ersetzten Dateien: ([^\r\n]*)\nOK")))
+      << texts;
+  EXPECT_EQ(wintest::GetFile(parts[1].str() + "\\claude-code-sessions\\acc\\org\\local_maerz.json"),
+            wintest::GetFile(root + "\\app\\claude-code-sessions\\acc\\org\\local_maerz.json"));
 }
 
 // While the import runs, the tab's controls stay usable and refresh the preview; only another

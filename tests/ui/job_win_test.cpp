@@ -266,6 +266,10 @@ TEST_F(JobTest, StoppedImportSaysHowFarItCame) {
   EXPECT_NE(texts.find("Sicherung der ersetzten Dateien: " + tree + "\\home\\.claude\\backups\\mappenzug-"),
             std::string::npos)
       << texts;
+  EXPECT_NE(texts.find("\r\nDer Import ist nicht abgeschlossen. Derselbe Import noch einmal "
+                       "schließt ihn ab.\r\n"),
+            std::string::npos)
+      << texts;
   EXPECT_FALSE(Shown(form->Control(kIdImpProgress)));
 }
 

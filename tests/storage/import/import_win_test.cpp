@@ -380,6 +380,9 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   PutFile(web + "\\tA\\tool-results\\r.txt", "lokal");
   PutFile(ber + "\\tShared.jsonl", "lokal, von zwei Sitzungen benutzt\n");
   PutFile(account.Dir + "\\local_aaa.json", "{\"title\":\"lokal\"}");
+  // Regression: a snapshot of a session that went on here was replaced without a backup.
+  PutFile(target.FileHistoryDir() + "\\tA\\3f9a@v1", "lokal weitergeführt\n");
+  PutFile(target.FileHistoryDir() + "\\tA\\3f9a@v3", "nur hier");
   const TTree before = ReadTree(ziel);
 
   const TDateTime start = LocalNow();
@@ -410,15 +413,39 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
     expectedBackup[webRel + name] = before.at(home + webRel + name);
   for (const char* name : {"tShared.jsonl", "tC.jsonl"})
     expectedBackup[berRel + name] = before.at(home + berRel + name);
+  for (const char* name : {"3f9a@v1", "3f9a@v2"})
+    expectedBackup["file-history\\tA\\" + std::string(name)] =
+        before.at(home + "file-history\\tA\\" + name);
   EXPECT_EQ(ReadTree(overwritten.BackupDir), expectedBackup);
 
   // The package's versions again; the companion file the package lacks stays, the release
   // marker is gone.
   TTree expectedAfter = expected;
   expectedAfter[home + webRel + "tA\\extra.txt"] = "bleibt";
+  expectedAfter[home + "file-history\\tA\\3f9a@v3"] = "nur hier";
   for (const auto& [path, bytes] : ReadTree(overwritten.BackupDir))
     expectedAfter[home + "backups\\" + backupName + "\\" + path] = bytes;
   EXPECT_EQ(ReadTree(ziel), expectedAfter);
+}
+
+// Regression: a failure carried only its cause, though the run had imported sessions and
+// backed up what it replaced; what the run had done by then comes with it.
+TEST_F(ImportTest, FailureCarriesWhatTheRunHadDone) {
+  for (auto& [name, bytes] : pkg.Entries)
+    if (name == "sessions/local_bbb.json") bytes = "[\"kein Objekt\"]";
+  pkg.Write(packageFile);
+  PutFile(account.Dir + "\\local_aaa.json", "{\"title\":\"lokal\"}");
+  try {
+    Import(AllIds(), true);
+    ADD_FAILURE() << "no failure";
+  } catch (const TImportFailed& e) {
+    EXPECT_EQ(std::string(e.what()), "Sitzungseintrag ist kein gültiges JSON.");
+    EXPECT_EQ(e.Done.Chosen, 3);
+    EXPECT_EQ(e.Done.Imported, 1);
+    EXPECT_TRUE(e.Done.BackupDir.starts_with(target.BackupsDir() + "\\mappenzug-")) << e.Done.BackupDir;
+    EXPECT_EQ(GetFile(e.Done.BackupDir + "\\claude-code-sessions\\acc-1\\org-1\\local_aaa.json"),
+              "{\"title\":\"lokal\"}");
+  }
 }
 
 TEST_F(ImportTest, OptionsLeaveMemoryAndHistoryAlone) {
