@@ -68,7 +68,7 @@ void TRelinkTab::BuildFromBar() {
   build.OnCommand(kIdRelinkFrom, [this] { Replan(); });
   build.AddButton(FPage, bar, {.Caption = std::string(kRelinkFromBrowseCaption),
                                .Side = TDock::Right,
-                               .Size = 150,
+                               .Size = 160,
                                .Id = kIdRelinkFromBrowse,
                                .OnClick = [this] { ChooseFolder(FFrom, kRelinkFromDialogTitle); }});
   // The box fills what the label and the button leave.
@@ -91,7 +91,7 @@ void TRelinkTab::BuildToBar() {
   build.OnCommand(kIdRelinkTo, [this] { Replan(); });
   build.AddButton(FPage, bar, {.Caption = std::string(kRelinkToBrowseCaption),
                                .Side = TDock::Right,
-                               .Size = 150,
+                               .Size = 160,
                                .Id = kIdRelinkToBrowse,
                                .OnClick = [this] { ChooseFolder(FTo, kRelinkToDialogTitle); }});
   bar.Add(Docked(TDock::Client, 0, {3, 0, 3, 0}), FTo);
