@@ -57,8 +57,8 @@ void TExportTab::BuildTopBar() {
 void TExportTab::BuildList() {
   FHost.Builder().AddListLabel(FPage, FRoot, kExportListLabel, kIdExportListLabel);
   FExportList = FHost.Builder().CreateControl(
-      FPage, WC_LISTVIEWW, AccessibleName(kExportListLabel), WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
-      kIdExportList, WS_EX_CLIENTEDGE);
+      FPage, WC_LISTVIEWW, AccessibleName(kExportListLabel),
+      WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, kIdExportList, WS_EX_CLIENTEDGE);
   FExportView = std::make_unique<TCheckListView>(
       FExportList,
       TCheckListModel{
@@ -112,7 +112,8 @@ bool TExportTab::OnNotify(NMHDR& header, LRESULT& result) {
 void TExportTab::SetBusy(bool busy) { ::EnableWindow(FExportButton, !busy); }
 
 void TExportTab::ApplyDpi(int) {
-  FSearchLabelNode->Dock.Size = FHost.DesignTextWidth(FSearchLabel, WithoutAccessMark(kSearchLabel));
+  FSearchLabelNode->Dock.Size =
+      FHost.DesignTextWidth(FSearchLabel, WithoutAccessMark(kSearchLabel));
 }
 
 void TExportTab::ReloadSessions() {

@@ -111,8 +111,8 @@ void TImportTab::BuildAccountBar(TLayoutNode& panel) {
 void TImportTab::BuildList(TLayoutNode& panel) {
   FHost.Builder().AddListLabel(FImportPanel, panel, kImportListLabel, kIdImportListLabel);
   FImportList = FHost.Builder().CreateControl(
-      FImportPanel, WC_LISTVIEWW, AccessibleName(kImportListLabel), WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
-      kIdImportList, WS_EX_CLIENTEDGE);
+      FImportPanel, WC_LISTVIEWW, AccessibleName(kImportListLabel),
+      WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, kIdImportList, WS_EX_CLIENTEDGE);
   FImportView = std::make_unique<TCheckListView>(
       FImportList,
       TCheckListModel{

@@ -100,8 +100,8 @@ void TRelinkTab::BuildToBar() {
 void TRelinkTab::BuildList() {
   FHost.Builder().AddListLabel(FPage, FRoot, kRelinkListLabel, kIdRelinkListLabel);
   FList = FHost.Builder().CreateControl(
-      FPage, WC_LISTVIEWW, AccessibleName(kRelinkListLabel), WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
-      kIdRelinkList, WS_EX_CLIENTEDGE);
+      FPage, WC_LISTVIEWW, AccessibleName(kRelinkListLabel),
+      WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, kIdRelinkList, WS_EX_CLIENTEDGE);
   FListView = std::make_unique<TReportListView>(
       FList, TReportListModel{
                  .RowCount = [this] { return FPlan ? FPlan->Sessions.size() : 0; },

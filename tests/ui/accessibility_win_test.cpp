@@ -34,7 +34,8 @@ using windowtest::Text;
 // ask for it; "(none)" when there is no object.
 std::string AccessibleNameOf(HWND window) {
   IAccessible* object = nullptr;
-  if (FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+  if (FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
                                           reinterpret_cast<void**>(&object))) ||
       !object)
     return "(none)";
@@ -113,7 +114,8 @@ TEST_F(AccessibilityTest, EveryListAndFieldIsNamedByTheLabelJustBeforeIt) {
     ::GetWindowRect(label, &labelRect);
     ::GetWindowRect(control, &controlRect);
     EXPECT_TRUE(labelRect.bottom <= controlRect.top + 2 || labelRect.right <= controlRect.left)
-        << labelRect.left << "," << labelRect.top << " / " << controlRect.left << "," << controlRect.top;
+        << labelRect.left << "," << labelRect.top << " / " << controlRect.left << ","
+        << controlRect.top;
   }
 }
 
