@@ -82,6 +82,16 @@ HWND TControlBuilder::AddLabel(HWND parent, TLayoutNode& node, const TLabelArgs&
   return label;
 }
 
+HWND TControlBuilder::AddListLabel(HWND parent, TLayoutNode& node, std::string_view caption,
+                                   int id) const {
+  // The text begins where the search box and the fields above begin.
+  return AddLabel(parent, node, {.Text = std::string(caption),
+                                 .Dock = Docked(TDock::Top, 16, {9, 2, 9, 0}),
+                                 .Id = id,
+                                 .Style = SS_LEFTNOWORDWRAP | SS_CENTERIMAGE,
+                                 .HasAccessKey = true});
+}
+
 void TControlBuilder::OnCommand(int id, std::function<void()> handler) {
   FCommands[id] = std::move(handler);
 }

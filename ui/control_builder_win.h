@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/layout_tree_win.h"
@@ -56,6 +57,10 @@ public:
   HWND AddButton(HWND parent, TLayoutNode& bar, TButtonArgs args);
   HWND AddCheckBox(HWND parent, TLayoutNode& bar, TCheckBoxArgs args);
   HWND AddLabel(HWND parent, TLayoutNode& node, const TLabelArgs& args) const;
+  // The line above a list, docked at the top of node. Made just before the list, it names it:
+  // its "&" focuses the list, and Windows takes the name of a control without a caption of its
+  // own from the label just before it.
+  HWND AddListLabel(HWND parent, TLayoutNode& node, std::string_view caption, int id) const;
   // The handler of a control made by CreateControl (an edit, a drop-down list).
   void OnCommand(int id, std::function<void()> handler);
 

@@ -30,10 +30,16 @@ TExportTab::TExportTab(TFormHost& host, HWND page, TExportTabLinks links)
 void TExportTab::BuildTopBar() {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& top = build.AddBar(FRoot, TDock::Top);
+  // Its "&" is the access key of the search box just after it, which it names.
+  FSearchLabel = build.AddLabel(FPage, top, {.Text = std::string(kSearchLabel),
+                                             .Dock = Docked(TDock::Left, 0, {3, 0, 0, 0}),
+                                             .Id = kIdSearchLabel,
+                                             .Style = SS_CENTERIMAGE,
+                                             .HasAccessKey = true});
+  FSearchLabelNode = top.Children.back().get();
   FSearch = build.CreateControl(FPage, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, kIdSearch,
                                 WS_EX_CLIENTEDGE);
-  ::SendMessageW(FSearch, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Suchen"));
-  top.Add(Docked(TDock::Left, 240), FSearch);
+  top.Add(Docked(TDock::Left, 240, {3, 0, 3, 0}), FSearch);
   build.OnCommand(kIdSearch, [this] { FilterChanged(); });
   FShowArchived = build.AddCheckBox(FPage, top, {.Caption = std::string(kShowArchivedCaption),
                                                  .Width = 150,
@@ -49,9 +55,10 @@ void TExportTab::BuildTopBar() {
 }
 
 void TExportTab::BuildList() {
+  FHost.Builder().AddListLabel(FPage, FRoot, kExportListLabel, kIdExportListLabel);
   FExportList = FHost.Builder().CreateControl(
-      FPage, WC_LISTVIEWW, "", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
-      kIdExportList, WS_EX_CLIENTEDGE);
+      FPage, WC_LISTVIEWW, AccessibleName(kExportListLabel),
+      WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, kIdExportList, WS_EX_CLIENTEDGE);
   FExportView = std::make_unique<TCheckListView>(
       FExportList,
       TCheckListModel{
@@ -107,6 +114,11 @@ bool TExportTab::OnNotify(NMHDR& header, LRESULT& result) {
 }
 
 void TExportTab::SetBusy(bool busy) { ::EnableWindow(FExportButton, !busy); }
+
+void TExportTab::ApplyDpi(int) {
+  FSearchLabelNode->Dock.Size =
+      FHost.DesignTextWidth(FSearchLabel, WithoutAccessMark(kSearchLabel));
+}
 
 void TExportTab::ReloadSessions() {
   if (FHost.Busy()) return;

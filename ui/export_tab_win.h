@@ -30,7 +30,7 @@ public:
   HWND DefaultButton() const override { return FExportButton; }
   bool OnNotify(NMHDR& header, LRESULT& result) override;
   void SetBusy(bool busy) override;
-  void ApplyDpi(int) override {}
+  void ApplyDpi(int dpi) override;
   void Shown() override {}
   bool OnStaticColor(HDC, HWND, LRESULT&) override { return false; }
 
@@ -57,6 +57,8 @@ private:
   TLayoutNode FRoot;
   TExportList FExport;
   std::unique_ptr<TCheckListView> FExportView;
+  HWND FSearchLabel = nullptr;
+  TLayoutNode* FSearchLabelNode = nullptr;  // as wide as its text in the window's font
   HWND FSearch = nullptr;
   HWND FShowArchived = nullptr;
   HWND FExportList = nullptr;

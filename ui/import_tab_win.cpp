@@ -113,9 +113,10 @@ void TImportTab::BuildAccountBar(TLayoutNode& panel) {
 }
 
 void TImportTab::BuildList(TLayoutNode& panel) {
+  FHost.Builder().AddListLabel(FImportPanel, panel, kImportListLabel, kIdImportListLabel);
   FImportList = FHost.Builder().CreateControl(
-      FImportPanel, WC_LISTVIEWW, "", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
-      kIdImportList, WS_EX_CLIENTEDGE);
+      FImportPanel, WC_LISTVIEWW, AccessibleName(kImportListLabel),
+      WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, kIdImportList, WS_EX_CLIENTEDGE);
   FImportView = std::make_unique<TCheckListView>(
       FImportList,
       TCheckListModel{
@@ -143,7 +144,10 @@ void TImportTab::BuildImportActions(TLayoutNode& panel) {
   FOverwrite = build.AddCheckBox(FImportPanel, actions, {.Caption = std::string(kOverwriteCaption),
                                                          .Width = 190,
                                                          .Id = kIdOverwrite,
-                                                         .OnClick = [this] { FillPreview(); }});
+                                                         .OnClick = [this] {
+                                                           FillPreview();
+                                                           ShowIdleStatus();
+                                                         }});
   FImpMemory = build.AddCheckBox(FImportPanel, actions, {.Caption = std::string(kImpMemoryCaption),
                                                          .Width = 130,
                                                          .Ticked = true,
@@ -246,7 +250,7 @@ void TImportTab::OpenPackage(const std::string& fileName) {
   ::ShowWindow(FDropHint, SW_HIDE);
   ShowNode(*FPanelNode, true);
   FHost.Layout();
-  FStatus->SetText(FAccounts.empty() ? NoAccountFolderText(FHost.Locations()) : "");
+  ShowIdleStatus();
 }
 
 // --- Accounts, rules, preview ---------------------------------------------------------------
@@ -280,7 +284,17 @@ void TImportTab::RefreshAccounts() {
   const std::optional<TAccountDir> after = SelectedAccount();
   // The statuses depend on the target account; the ticks are kept across a new preview.
   if (before.has_value() != after.has_value() || (before && before->Id() != after->Id())) FillPreview();
-  FStatus->SetText(FAccounts.empty() ? NoAccountFolderText(FHost.Locations()) : "");
+  ShowIdleStatus();
+}
+
+void TImportTab::ShowIdleStatus() const {
+  // While the job runs, its reports have the status line.
+  if (FStatus->Running()) return;
+  if (FAccounts.empty()) {
+    FStatus->SetText(NoAccountFolderText(FHost.Locations()));
+  } else {
+    FStatus->SetText(IsTicked(FOverwrite) ? OverwriteTipText(FHost.Locations().BackupsDir()) : "");
+  }
 }
 
 std::optional<TAccountDir> TImportTab::SelectedAccount() const {
@@ -375,7 +389,7 @@ void TImportTab::DoImport() {
   FHost.StartJob(
       [job, result](const TJobProgress& progress) { *result = RunImportJob(job, progress); },
       *FStatus, [this, result, ids = job.Ids](const TJobEnd& end) {
-        FStatus->SetText("");
+        ShowIdleStatus();
         if (end.Error.empty()) {
           ShowMessageDialog(FHost.Window(), TDialogKind::Information, ImportResultText(*result));
         } else {
@@ -404,7 +418,7 @@ void TImportTab::DoVerify() {
                      FStatus->SetText(end.Error);
                      return;
                    }
-                   FStatus->SetText("");
+                   ShowIdleStatus();
                    if (!end.Error.empty()) {
                      ShowMessageDialog(FHost.Window(), TDialogKind::Error,
                                        std::string(kVerifyFailedPrefix) + end.Error);

@@ -56,6 +56,9 @@ private:
   // line up to date.
   void RefreshAccounts();
   std::optional<TAccountDir> SelectedAccount() const;
+  // The status line while no job reports there: that there is no account folder, or, while
+  // overwriting is ticked, where the replaced files are backed up.
+  void ShowIdleStatus() const;
   std::vector<TPathRule> RulesFromGrid() const;
   TPathMapper BuildMapper() const;
   // The preview of the open package with the grid's rules and the selected account.

@@ -68,7 +68,7 @@ void TRelinkTab::BuildFromBar() {
   build.OnCommand(kIdRelinkFrom, [this] { Replan(); });
   build.AddButton(FPage, bar, {.Caption = std::string(kRelinkFromBrowseCaption),
                                .Side = TDock::Right,
-                               .Size = 90,
+                               .Size = 160,
                                .Id = kIdRelinkFromBrowse,
                                .OnClick = [this] { ChooseFolder(FFrom, kRelinkFromDialogTitle); }});
   // The box fills what the label and the button leave.
@@ -91,16 +91,17 @@ void TRelinkTab::BuildToBar() {
   build.OnCommand(kIdRelinkTo, [this] { Replan(); });
   build.AddButton(FPage, bar, {.Caption = std::string(kRelinkToBrowseCaption),
                                .Side = TDock::Right,
-                               .Size = 90,
+                               .Size = 160,
                                .Id = kIdRelinkToBrowse,
                                .OnClick = [this] { ChooseFolder(FTo, kRelinkToDialogTitle); }});
   bar.Add(Docked(TDock::Client, 0, {3, 0, 3, 0}), FTo);
 }
 
 void TRelinkTab::BuildList() {
+  FHost.Builder().AddListLabel(FPage, FRoot, kRelinkListLabel, kIdRelinkListLabel);
   FList = FHost.Builder().CreateControl(
-      FPage, WC_LISTVIEWW, "", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
-      kIdRelinkList, WS_EX_CLIENTEDGE);
+      FPage, WC_LISTVIEWW, AccessibleName(kRelinkListLabel),
+      WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, kIdRelinkList, WS_EX_CLIENTEDGE);
   FListView = std::make_unique<TReportListView>(
       FList, TReportListModel{
                  .RowCount = [this] { return FPlan ? FPlan->Sessions.size() : 0; },

@@ -1,5 +1,7 @@
 #include "ui/rule_grid.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "paths/rule_target.h"
 
@@ -7,6 +9,23 @@ std::string RuleCellName(int column, std::size_t row, bool refused) {
   std::string name = std::string(kRuleColumns[column == 0 ? 0 : 1]) + ", Regel " + std::to_string(row + 1);
   if (refused && column != 0) name += ", " + std::string(kRelativeTargetMark);
   return name;
+}
+
+TRect CellEditorRect(const TRect& cell, int column, int lineHeight, int editorTextLeft,
+                     int editorTextTop) {
+  // The list draws a cell's text 2 pixels into the first column's label and 5 into the other
+  // column's cell, whatever the DPI, and centres the line in the cell above its grid line as
+  // DrawText centres one: half the height less half the line's, each rounded down.
+  const int textLeft = cell.Left + (column == 0 ? 2 : 5);
+  const int textTop = cell.Top + (cell.Height() - 1) / 2 - lineHeight / 2;
+  TRect editor;
+  editor.Left = std::max(cell.Left, textLeft - editorTextLeft);
+  editor.Top = std::max(cell.Top, textTop - editorTextTop);
+  // Inside the grid line on the cell's right, and one line high: the row's colour shows above
+  // and below it, the editor's white covers every pixel of the cell's own text.
+  editor.Right = cell.Right - 1;
+  editor.Bottom = std::min(cell.Bottom - 1, textTop + lineHeight);
+  return editor;
 }
 
 TRuleGrid::TRuleGrid() : FRows(1) {}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "paths/path_mapper.h"
+#include "ui/layout.h"
 
 inline constexpr std::array<std::string_view, 2> kRuleColumns = {"Pfad auf dem Quellrechner",
                                                                   "Pfad auf diesem PC"};
@@ -20,6 +21,14 @@ inline constexpr std::string_view kRelativeTargetMark = "kein vollständiger Pfa
 // second column of the second rule row (row counts from 0); the target cell of a refused rule
 // adds ", " + kRelativeTargetMark.
 std::string RuleCellName(int column, std::size_t row, bool refused = false);
+
+// Where the cell editor lies so that its text is exactly where the list draws the cell's text,
+// at every DPI. cell: the cell's rectangle in the list (the first column's: its label, right of
+// the row's image), with the grid lines on its right and bottom edges; lineHeight: the height
+// of a line in the list's font; editorTextLeft, editorTextTop: where the editor draws its text
+// inside itself (its formatting rectangle, the margin included).
+TRect CellEditorRect(const TRect& cell, int column, int lineHeight, int editorTextLeft,
+                     int editorTextTop);
 
 class TRuleGrid {
 public:

@@ -57,6 +57,17 @@ void TRuleGridView::ApplyDpi(int dpi) {
   TImageListHandle images(::ImageList_Create(1, Scale(22, dpi) - 1, ILC_COLOR32, 1, 0));
   ::SendMessageW(FList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images.Get()));
   FRowHeight = std::move(images);
+  // The window's font has just come with WM_SETFONT, which set the editor's margins from it;
+  // a narrow fixed one keeps the editor inside its cell at every DPI.
+  ::SendMessageW(FEditor, EM_SETMARGINS, EC_LEFTMARGIN, MAKELPARAM(2, 0));
+  const HDC dc = ::GetDC(FList);
+  const HGDIOBJ previous =
+      ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(FList, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  ::SelectObject(dc, previous);
+  ::ReleaseDC(FList, dc);
+  FLineHeight = metrics.tmHeight;
   PlaceEditor();
 }
 
@@ -125,9 +136,12 @@ void TRuleGridView::PlaceEditor() {
     ::ShowWindow(FEditor, SW_HIDE);
     return;
   }
-  // Inside the grid lines, which the list draws on the cell's right and bottom edges.
-  ::SetWindowPos(FEditor, nullptr, cell.left + 1, cell.top, cell.right - cell.left - 2,
-                 cell.bottom - cell.top - 1, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  RECT text{};
+  ::SendMessageW(FEditor, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+  const TRect editor = CellEditorRect({cell.left, cell.top, cell.right, cell.bottom}, FColumn,
+                                      FLineHeight, text.left, text.top);
+  ::SetWindowPos(FEditor, nullptr, editor.Left, editor.Top, editor.Width(), editor.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void TRuleGridView::EditorChanged() {

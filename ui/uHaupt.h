@@ -62,6 +62,11 @@ enum TControlId : int {
   kIdRelinkProgress,
   kIdRelinkStop,
   kIdRelinkButton,
+  // The labels that name the search box and the session lists.
+  kIdSearchLabel,
+  kIdExportListLabel,
+  kIdImportListLabel,
+  kIdRelinkListLabel,
 };
 
 // The system menu's entry "Über Mappenzug": a system command of our own, below the system's

@@ -67,3 +67,9 @@ std::string WithoutAccessMark(std::string_view caption) {
   }
   return plain;
 }
+
+std::string AccessibleName(std::string_view label) {
+  std::string name = WithoutAccessMark(label);
+  while (!name.empty() && (name.back() == ' ' || name.back() == ':')) name.pop_back();
+  return name;
+}

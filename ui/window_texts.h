@@ -39,6 +39,8 @@ inline constexpr std::string_view kDropHint = "Export-Datei hierher ziehen";
 // Captions of the buttons, check boxes and labels. "&" marks the access key: underlined, and
 // Alt with it (or the key alone where the focus takes no text) presses the button, ticks the
 // box or focuses the field a label names. Each key is used once on its tab.
+// The label before the search box.
+inline constexpr std::string_view kSearchLabel = "&Suchen:";
 inline constexpr std::string_view kShowArchivedCaption = "A&rchivierte zeigen";
 inline constexpr std::string_view kReloadCaption = "&Neu einlesen";
 inline constexpr std::string_view kTickAllCaption = "&Alle";
@@ -46,6 +48,11 @@ inline constexpr std::string_view kTickNoneCaption = "&Keine";
 inline constexpr std::string_view kExpMemoryCaption = "&Projekt-Memory mitnehmen";
 inline constexpr std::string_view kExpHistoryCaption = "&Dateiversionen (Zurückspulen)";
 inline constexpr std::string_view kExportCaption = "&Exportieren …";
+// The line above each session list: its key focuses the list, and screen readers name the list
+// by it.
+inline constexpr std::string_view kExportListLabel = "&Lokale Sitzungen:";
+inline constexpr std::string_view kImportListLabel = "&Sitzungen in der Export-Datei:";
+inline constexpr std::string_view kRelinkListLabel = "&Sitzungen, die umgehängt werden:";
 inline constexpr std::string_view kOpenPackageCaption = "Export-Datei ö&ffnen …";
 // The group box's key focuses the rule grid inside it.
 inline constexpr std::string_view kRulesGroupCaption =
@@ -60,11 +67,12 @@ inline constexpr std::string_view kImpMemoryCaption = "&Projekt-Memory";
 inline constexpr std::string_view kImpHistoryCaption = "&Dateiversionen";
 inline constexpr std::string_view kImportCaption = "&Importieren";
 inline constexpr std::string_view kVerifyCaption = "P&rüfen";
-// The relink tab: each label's key focuses the field after it.
+// The relink tab: each label's key focuses the field after it. The two buttons say which folder
+// each chooses: a screen reader reads a button by its caption alone.
 inline constexpr std::string_view kRelinkFromLabel = "&Alter Ordner:";
-inline constexpr std::string_view kRelinkFromBrowseCaption = "Wä&hlen …";
+inline constexpr std::string_view kRelinkFromBrowseCaption = "Alten Ordner wä&hlen …";
 inline constexpr std::string_view kRelinkToLabel = "&Neuer Ordner:";
-inline constexpr std::string_view kRelinkToBrowseCaption = "Wäh&len …";
+inline constexpr std::string_view kRelinkToBrowseCaption = "Neuen Ordner wäh&len …";
 inline constexpr std::string_view kRelinkCaption = "&Umhängen";
 // Grey in the empty fields, and the folder dialogs' captions.
 inline constexpr std::string_view kRelinkFromCue = "Der Ordner, in dem die Sitzungen bisher arbeiteten";
@@ -75,28 +83,33 @@ inline constexpr std::string_view kRelinkToDialogTitle = "Neuen Ordner wählen";
 inline constexpr std::string_view kStopCaption = "Abbre&chen";
 
 inline constexpr std::array kExportTabCaptions{
-    kShowArchivedCaption, kReloadCaption,     kTickAllCaption,    kTickNoneCaption,
-    kExpMemoryCaption,    kExpHistoryCaption, kExportCaption,     kStopCaption};
+    kSearchLabel,      kShowArchivedCaption, kReloadCaption, kTickAllCaption,
+    kTickNoneCaption,  kExportListLabel,     kExpMemoryCaption, kExpHistoryCaption,
+    kExportCaption,    kStopCaption};
 inline constexpr std::array kImportTabCaptions{
     kOpenPackageCaption, kRulesGroupCaption, kAddRuleCaption,   kRemoveRuleCaption,
     kAccountLabel,       kOverwriteCaption,  kImpMemoryCaption, kImpHistoryCaption,
     kTickAllCaption,     kTickNoneCaption,   kImportCaption,    kVerifyCaption,
-    kStopCaption};
+    kImportListLabel,    kStopCaption};
 inline constexpr std::array kRelinkTabCaptions{
     kRelinkFromLabel, kRelinkFromBrowseCaption, kRelinkToLabel,
-    kRelinkToBrowseCaption, kRelinkCaption, kStopCaption};
+    kRelinkToBrowseCaption, kRelinkListLabel, kRelinkCaption, kStopCaption};
 
 // The access key of a caption: the character after its first "&" that is not doubled, in
 // lower case (ASCII letters and the German umlauts); empty when it has none.
 std::string AccessKey(std::string_view caption);
 // The caption as it reads: the access mark left out, "&&" read as "&".
 std::string WithoutAccessMark(std::string_view caption);
+// The name a screen reader reads for a control that a label names: the label as it reads,
+// without its closing colon and blanks.
+std::string AccessibleName(std::string_view label);
 
 // The export's answer when its target is the package that the import tab holds open.
 std::string OpenPackageTargetText(std::string_view zipName);
 
-// The overwrite option's tooltip, naming the backup folder as it is on this computer (the
-// configuration folder need not lie in the user's profile).
+// The overwrite option's tooltip, and the import tab's status line while the option is ticked,
+// naming the backup folder as it is on this computer (the configuration folder need not lie in
+// the user's profile).
 std::string OverwriteTipText(std::string_view backupsDir);
 
 // The about box, opened from the window's system menu. Its heading ("Mappenzug 1.0") and the

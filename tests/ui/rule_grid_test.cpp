@@ -80,4 +80,31 @@ TEST(RuleGrid, MarksARuleWhoseTargetIsNoFullFolder) {
   EXPECT_EQ(grid.CellText(0, 1), "C:\\X");
 }
 
+// The editor's text begins where the list draws the cell's text: 2 pixels into the first
+// column's label, 5 into the other column, the line centred above the grid line; the cells and
+// line heights are the list's at 96 and 144 DPI.
+TEST(RuleGrid, CellEditorLiesOverTheCellsText) {
+  struct Row {
+    TRect cell;
+    int column, lineHeight, editorTextLeft, editorTextTop;
+    TRect editor;
+  };
+  const Row rows[] = {
+      {{3, 20, 380, 42}, 0, 14, 2, 0, {3, 23, 379, 37}},
+      {{380, 20, 760, 42}, 1, 14, 2, 0, {383, 23, 759, 37}},
+      {{3, 27, 380, 60}, 0, 21, 2, 0, {3, 33, 379, 54}},
+      {{380, 27, 760, 60}, 1, 21, 2, 0, {383, 33, 759, 54}},
+      // An editor whose own margin is wider than the list's stays inside its cell.
+      {{380, 27, 760, 60}, 1, 21, 7, 0, {380, 33, 759, 54}},
+      // A line taller than the row is cut at the grid line.
+      {{380, 20, 760, 30}, 1, 14, 2, 0, {383, 20, 759, 29}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(CellEditorRect(row.cell, row.column, row.lineHeight, row.editorTextLeft,
+                             row.editorTextTop),
+              row.editor)
+        << row.cell.Left << "," << row.cell.Top << " column " << row.column;
+  }
+}
+
 }  // namespace

@@ -37,6 +37,10 @@ TEST(WindowTexts, AccessKeys) {
   EXPECT_EQ(AccessKey("Ohne"), "");
   EXPECT_EQ(WithoutAccessMark("A && B &c"), "A & B c");
   EXPECT_EQ(WithoutAccessMark(kAccountLabel), "Ziel:  ");
+  // A list's name is its label without the colon that leads to it.
+  EXPECT_EQ(AccessibleName(kAccountLabel), "Ziel");
+  EXPECT_EQ(AccessibleName(kImportListLabel), "Sitzungen in der Export-Datei");
+  EXPECT_EQ(AccessibleName("A && B"), "A & B");
 
   // Every button, check box and label of a tab has its own key: a second one would only move
   // between the two.
