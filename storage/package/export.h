@@ -25,13 +25,14 @@ struct TExportOptions {
 //
 // Every entry name and id is first checked with the rules that the package reader and the
 // import apply; one they would refuse fails the export before anything is written
-// (UnexportableNameText), and so does an empty selection (kNothingToExportText). Progress, if
-// given, then receives "i/N: title" before each session and "ZIP wird geschrieben …" before
-// the manifest, and the source bytes read of those planned after every block. The package is
-// written under a temporary name and renamed over zipName only once it is complete: a failure
-// raises the failing operation's TError, removes the temporary file and leaves an earlier file
-// of that name as it was; so does a stop request, at the next block, as TJobStopped
-// (kExportStoppedText).
+// (UnexportableNameText), and so does an empty selection (kNothingToExportText), and an
+// earlier file of that name that cannot be replaced (kCannotReplaceText: read-only, or open in
+// a program, such as the import's open package). Progress, if given, then receives "i/N:
+// title" before each session and "ZIP wird geschrieben …" before the manifest, and the source
+// bytes read of those planned after every block. The package is written under a temporary name, held open unshared, and
+// renamed over zipName while still open only once it is complete: a failure raises the failing
+// operation's TError, removes the temporary file and leaves an earlier file of that name as it
+// was; so does a stop request, at the next block, as TJobStopped (kExportStoppedText).
 void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExportOptions& options,
                     const TLocations& loc, const std::string& zipName,
                     const TJobProgress& progress);
@@ -58,6 +59,10 @@ inline constexpr std::string_view kExportStoppedText =
 
 inline constexpr std::string_view kNothingToExportText =
     "Keine Sitzung ausgewählt, es wurde nichts exportiert.";
+
+// An earlier file of the package's name that the finished package could not replace, with its
+// name and the system's text put in.
+inline constexpr std::string_view kCannotReplaceText = "Datei %s kann nicht ersetzt werden: %s";
 
 // The refusal of a file or id whose name the import would refuse: names the file and the
 // offending name and says what to rename.

@@ -1,6 +1,8 @@
 // ExportSessions: first plans the whole package (every file with its entry name, and the
-// manifest), checks every name, then streams the files into the package; the manifest is the
-// last entry.
+// manifest), checks every name and that the target can be replaced, then streams the files
+// into the package; the manifest is the last entry.
+#include <windows.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -16,8 +18,31 @@
 #include "storage/package/manifest.h"
 #include "storage/package/progress.h"
 #include "system/clock.h"
+#include "system/handle_win.h"
+#include "system/os_error.h"
+#include "system/wide_win.h"
 
 namespace {
+
+std::wstring LongWide(std::string_view path) { return ToWide(ToLongPath(path)); }
+
+// The finished package replaces an earlier file of its name by a rename, which fails while any
+// program holds that file open (the import tab's open package, for one) or while it is
+// read-only: after the whole work. So the target is asked first, opened for deletion and
+// unshared as the rename needs it. Returns whether there is an earlier file.
+bool CheckReplaceable(const std::string& zipName) {
+  const std::uint32_t attributes = PathAttributes(zipName);
+  if (attributes == kInvalidAttributes) return false;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    ThrowOsError(kCannotReplaceText, zipName, ERROR_ACCESS_DENIED);
+  const HANDLE handle =
+      ::CreateFileW(LongWide(zipName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD code = ::GetLastError();
+  const TFileHandle file(handle);
+  if (!file) ThrowOsError(kCannotReplaceText, zipName, code);
+  return true;
+}
 
 std::string MemoryFolder(const TLocations& loc, std::string_view projectKey) {
   return CombinePath(CombinePath(loc.ProjectsDir(), projectKey), "memory");
@@ -191,7 +216,7 @@ void WritePackage(const std::string& file, const std::string& shownName, TPackag
   }
   // A package that replaces an earlier one reaches the disk before the rename, so a power cut
   // leaves the one or the other.
-  out.Close(replaces);
+  out.CloseReplacing(shownName, replaces);
 }
 
 }  // namespace
@@ -217,12 +242,17 @@ void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExpo
                     const TLocations& loc, const std::string& zipName,
                     const TJobProgress& progress) {
   if (chosen.empty()) throw TError(std::string(kNothingToExportText));
+  const bool replaces = CheckReplaceable(zipName);
   TPackagePlan plan(options, loc);
   for (const TLocalSession* s : chosen) plan.AddSession(*s);
   plan.AddMemories();
   plan.CheckEntryNames();
-  const bool replaces = PathAttributes(zipName) != kInvalidAttributes;
-  WriteAtomically(zipName, [&](const std::string& temporary) {
+  const std::string temporary = TemporaryName(zipName);
+  try {
     WritePackage(temporary, zipName, plan, replaces, progress);
-  });
+  } catch (...) {
+    RemoveFile(temporary);
+    throw;
+  }
 }
+
