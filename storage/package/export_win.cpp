@@ -44,6 +44,30 @@ bool CheckReplaceable(const std::string& zipName) {
   return true;
 }
 
+// Opened unshared, a temporary file that its export still writes cannot be opened (that export
+// holds it so until it has its final name), and no other program can open it while it is
+// looked at and removed.
+void RemoveIfUnfinishedExport(const std::string& path) {
+  const TFileHandle file(::CreateFileW(LongWide(path).c_str(), GENERIC_READ | DELETE, 0, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
+  std::string head(kUnfinishedPackageProbeSize, '\0');
+  std::size_t got = 0;
+  while (got < head.size()) {
+    DWORD read = 0;
+    if (!::ReadFile(file.Get(), head.data() + got, static_cast<DWORD>(head.size() - got), &read,
+                    nullptr))
+      return;
+    if (read == 0) break;
+    got += read;
+  }
+  head.resize(got);
+  if (!IsUnfinishedPackageStart(head)) return;
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  ::SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition);
+}
+
 std::string MemoryFolder(const TLocations& loc, std::string_view projectKey) {
   return CombinePath(CombinePath(loc.ProjectsDir(), projectKey), "memory");
 }
@@ -215,7 +239,8 @@ void WritePackage(const std::string& file, const std::string& shownName, TPackag
     zip.Close();
   }
   // A package that replaces an earlier one reaches the disk before the rename, so a power cut
-  // leaves the one or the other.
+  // leaves the one or the other. Renamed while still open, so that no other export takes it
+  // for a leftover between closing and renaming.
   out.CloseReplacing(shownName, replaces);
 }
 
@@ -237,7 +262,8 @@ void ListFolderForZip(std::string_view folder, std::string_view prefix,
 
 // The package grows under a temporary name and replaces the target only when it is complete,
 // so a failed run neither destroys an earlier file of that name nor leaves a broken package
-// under the name the user chose.
+// under the name the user chose. A killed run leaves its temporary file, which the next export
+// into that folder removes.
 void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExportOptions& options,
                     const TLocations& loc, const std::string& zipName,
                     const TJobProgress& progress) {
@@ -247,6 +273,7 @@ void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExpo
   for (const TLocalSession* s : chosen) plan.AddSession(*s);
   plan.AddMemories();
   plan.CheckEntryNames();
+  RemoveLeftoverExports(ParentFolder(zipName));
   const std::string temporary = TemporaryName(zipName);
   try {
     WritePackage(temporary, zipName, plan, replaces, progress);
@@ -256,3 +283,9 @@ void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExpo
   }
 }
 
+void RemoveLeftoverExports(std::string_view folder) {
+  for (const TFolderEntry& entry : ListEntries(folder)) {
+    if (!entry.IsFolder && MatchesPattern(entry.Name, kUnfinishedExportPattern))
+      RemoveIfUnfinishedExport(JoinPath(folder, entry.Name));
+  }
+}
