@@ -3,6 +3,7 @@
 // already flushed) writes the buffer out first. So a small entry, its header completed in
 // place, reaches the disk in one call.
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,19 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 1024 * 1024;
+
+// The information class of a rename (FileRenameInformation), which not every SDK's
+// winternl.h names.
+constexpr auto kFileRenameInformation = static_cast<FILE_INFORMATION_CLASS>(10);
+
+// The native name of a full path: "\\?\C:\..." becomes "\??\C:\...", "\\?\UNC\..." becomes
+// "\??\UNC\...".
+std::wstring NativePath(std::string_view path) {
+  std::wstring name = ToWide(ToLongPath(path));
+  name[1] = L'?';
+  name[2] = L'?';
+  return name;
+}
 
 }  // namespace
 
@@ -56,8 +70,8 @@ struct TFileOutputStream::TImpl {
 TFileOutputStream::TFileOutputStream(std::string_view path, std::string_view shownName)
     : impl_(std::make_unique<TImpl>()) {
   impl_->path = std::string(shownName.empty() ? path : shownName);
-  impl_->file.Reset(::CreateFileW(ToWide(ToLongPath(path)).c_str(), GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  impl_->file.Reset(::CreateFileW(ToWide(ToLongPath(path)).c_str(), GENERIC_WRITE | DELETE, 0,
+                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!impl_->file) ThrowOsError(kCannotCreateFile, impl_->path, ::GetLastError());
   impl_->buffer.resize(kBufferSize);
 }
@@ -115,5 +129,28 @@ void TFileOutputStream::Close(bool toDisk) {
   s.Flush();
   if (toDisk && !::FlushFileBuffers(s.file.Get())) s.Fail(::GetLastError());
   // Closing can report a write that the system had deferred.
+  if (!::CloseHandle(s.file.Release())) s.Fail(::GetLastError());
+}
+
+void TFileOutputStream::CloseReplacing(std::string_view target, bool toDisk) {
+  TImpl& s = *impl_;
+  if (!s.file) throw std::logic_error("file stream already closed");
+  s.Flush();
+  if (toDisk && !::FlushFileBuffers(s.file.Get())) s.Fail(::GetLastError());
+  // The native rename by handle: FILE_RENAME_INFO ends in the name, the buffer is of 8-byte
+  // units for its alignment.
+  const std::wstring name = NativePath(target);
+  const std::size_t nameBytes = name.size() * sizeof(wchar_t);
+  std::vector<std::uint64_t> buffer((sizeof(FILE_RENAME_INFO) + nameBytes) / 8 + 1);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::copy(name.begin(), name.end(), info->FileName);
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS status =
+      ::NtSetInformationFile(s.file.Get(), &io, info, static_cast<ULONG>(buffer.size() * 8),
+                             kFileRenameInformation);
+  if (status < 0) s.Fail(::RtlNtStatusToDosError(status));
   if (!::CloseHandle(s.file.Release())) s.Fail(::GetLastError());
 }

@@ -32,7 +32,8 @@ private:
 };
 
 // A new file written as a stream, buffered so that the ZIP writer's small writes (headers, and
-// the sizes it goes back to fill in) cost no system call each.
+// the sizes it goes back to fill in) cost no system call each. The file is open unshared while
+// it is written: no other program can read, replace or remove it meanwhile.
 class TFileOutputStream final : public TOutputStream {
 public:
   // Creates the file, replacing one of that name. Messages name shownName (the name the user
@@ -52,6 +53,11 @@ public:
   // Writes what is buffered and closes the file; only then is the file complete. toDisk: the
   // data reach the disk first (for a file about to replace another). Throws like Write.
   void Close(bool toDisk = false);
+  // Close, but the file, still open, is first renamed over target (a full path), replacing a
+  // file of that name: until it has its new name, no one else can open or remove it. A failed
+  // rename throws "%s kann nicht geschrieben werden: %s" and leaves the file open under its
+  // name.
+  void CloseReplacing(std::string_view target, bool toDisk);
 
 private:
   struct TImpl;

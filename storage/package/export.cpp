@@ -1,8 +1,10 @@
-// The export's rules that need no file system: texts, the time stamp and the project path.
+// The export's rules that need no file system: texts, the time stamp, the project path and
+// the beginning of an unfinished package.
 #include <algorithm>
 #include <cstdio>
 
 #include "base/text.h"
+#include "base/zip_format.h"
 #include "paths/project_key.h"
 #include "storage/package/export.h"
 
@@ -80,4 +82,20 @@ std::vector<std::string> MemoryKeysInOrder(const std::map<std::string, std::stri
     return text::CompareUtf16(a, b) < 0;
   });
   return keys;
+}
+
+bool IsUnfinishedPackageStart(std::string_view bytes) {
+  if (bytes.empty()) return true;
+  constexpr std::string_view kFirstFolder = "sessions/";
+  if (bytes.size() < zip::format::kLocalHeaderSize + kFirstFolder.size()) return false;
+  const auto byte = [bytes](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]));
+  };
+  const auto u16 = [&byte](std::size_t at) { return byte(at) | byte(at + 1) << 8; };
+  const std::uint32_t signature = u16(0) | u16(2) << 16;
+  const std::uint32_t flags = u16(6);
+  const std::uint32_t nameSize = u16(26);
+  return signature == zip::format::kLocalHeaderSignature &&
+         (flags & zip::format::kFlagUtf8) != 0 && nameSize > kFirstFolder.size() &&
+         bytes.substr(zip::format::kLocalHeaderSize, kFirstFolder.size()) == kFirstFolder;
 }

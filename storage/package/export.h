@@ -1,6 +1,7 @@
 #pragma once
 // The export writer: the chosen local sessions, with their transcripts, companion folders, file
 // history and project memory, into one transfer package described by "manifest.json".
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -25,16 +26,25 @@ struct TExportOptions {
 //
 // Every entry name and id is first checked with the rules that the package reader and the
 // import apply; one they would refuse fails the export before anything is written
-// (UnexportableNameText), and so does an empty selection (kNothingToExportText). Progress, if
-// given, then receives "i/N: title" before each session and "ZIP wird geschrieben …" before
-// the manifest, and the source bytes read of those planned after every block. The package is
-// written under a temporary name and renamed over zipName only once it is complete: a failure
-// raises the failing operation's TError, removes the temporary file and leaves an earlier file
-// of that name as it was; so does a stop request, at the next block, as TJobStopped
-// (kExportStoppedText).
+// (UnexportableNameText), and so does an empty selection (kNothingToExportText), and an
+// earlier file of that name that cannot be replaced (kCannotReplaceText: read-only, or open in
+// a program, such as the import's open package). Then the leftovers of exports into the same
+// folder that no longer run are removed (RemoveLeftoverExports). Progress, if given, then
+// receives "i/N: title" before each session and "ZIP wird geschrieben …" before the manifest,
+// and the source bytes read of those planned after every block. The package is written under a
+// temporary name, held open unshared, and renamed over zipName while still open only once it is
+// complete: a failure raises the failing operation's TError, removes the temporary file and
+// leaves an earlier file of that name as it was; so does a stop request, at the next block, as
+// TJobStopped (kExportStoppedText).
 void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExportOptions& options,
                     const TLocations& loc, const std::string& zipName,
                     const TJobProgress& progress);
+
+// Removes from the folder the temporary files of exports that did not end (killed, or the
+// computer went off): every "*.zip.mz-tmp" that no one holds open (a running export holds its
+// own open unshared until it has its final name) and that begins as a package begins
+// (IsUnfinishedPackageStart). Failures are ignored.
+void RemoveLeftoverExports(std::string_view folder);
 
 // One file and the entry name it is packed under.
 struct TPackedFile {
@@ -58,6 +68,20 @@ inline constexpr std::string_view kExportStoppedText =
 
 inline constexpr std::string_view kNothingToExportText =
     "Keine Sitzung ausgewählt, es wurde nichts exportiert.";
+
+// An earlier file of the package's name that the finished package could not replace, with its
+// name and the system's text put in.
+inline constexpr std::string_view kCannotReplaceText = "Datei %s kann nicht ersetzt werden: %s";
+
+// The temporary files that RemoveLeftoverExports looks at.
+inline constexpr std::string_view kUnfinishedExportPattern = "*.zip.mz-tmp";
+// The bytes of such a file that IsUnfinishedPackageStart needs: a ZIP local header and
+// "sessions/".
+inline constexpr std::size_t kUnfinishedPackageProbeSize = 30 + 9;
+// Whether a temporary file's first bytes (up to kUnfinishedPackageProbeSize) are an export's:
+// none yet (its writer buffers the first MiB), or the local header of a first entry below
+// "sessions/", as every package begins with a session's metadata.
+bool IsUnfinishedPackageStart(std::string_view firstBytes);
 
 // The refusal of a file or id whose name the import would refuse: names the file and the
 // offending name and says what to rename.

@@ -1,6 +1,8 @@
 // ExportSessions: first plans the whole package (every file with its entry name, and the
-// manifest), checks every name, then streams the files into the package; the manifest is the
-// last entry.
+// manifest), checks every name and that the target can be replaced, then streams the files
+// into the package; the manifest is the last entry.
+#include <windows.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -16,8 +18,55 @@
 #include "storage/package/manifest.h"
 #include "storage/package/progress.h"
 #include "system/clock.h"
+#include "system/handle_win.h"
+#include "system/os_error.h"
+#include "system/wide_win.h"
 
 namespace {
+
+std::wstring LongWide(std::string_view path) { return ToWide(ToLongPath(path)); }
+
+// The finished package replaces an earlier file of its name by a rename, which fails while any
+// program holds that file open (the import tab's open package, for one) or while it is
+// read-only: after the whole work. So the target is asked first, opened for deletion and
+// unshared as the rename needs it. Returns whether there is an earlier file.
+bool CheckReplaceable(const std::string& zipName) {
+  const std::uint32_t attributes = PathAttributes(zipName);
+  if (attributes == kInvalidAttributes) return false;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    ThrowOsError(kCannotReplaceText, zipName, ERROR_ACCESS_DENIED);
+  const HANDLE handle =
+      ::CreateFileW(LongWide(zipName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD code = ::GetLastError();
+  const TFileHandle file(handle);
+  if (!file) ThrowOsError(kCannotReplaceText, zipName, code);
+  return true;
+}
+
+// Opened unshared, a temporary file that its export still writes cannot be opened (that export
+// holds it so until it has its final name), and no other program can open it while it is
+// looked at and removed.
+void RemoveIfUnfinishedExport(const std::string& path) {
+  const TFileHandle file(::CreateFileW(LongWide(path).c_str(), GENERIC_READ | DELETE, 0, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
+  std::string head(kUnfinishedPackageProbeSize, '\0');
+  std::size_t got = 0;
+  while (got < head.size()) {
+    DWORD read = 0;
+    if (!::ReadFile(file.Get(), head.data() + got, static_cast<DWORD>(head.size() - got), &read,
+                    nullptr))
+      return;
+    if (read == 0) break;
+    got += read;
+  }
+  head.resize(got);
+  if (!IsUnfinishedPackageStart(head)) return;
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  ::SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition);
+}
 
 std::string MemoryFolder(const TLocations& loc, std::string_view projectKey) {
   return CombinePath(CombinePath(loc.ProjectsDir(), projectKey), "memory");
@@ -190,8 +239,9 @@ void WritePackage(const std::string& file, const std::string& shownName, TPackag
     zip.Close();
   }
   // A package that replaces an earlier one reaches the disk before the rename, so a power cut
-  // leaves the one or the other.
-  out.Close(replaces);
+  // leaves the one or the other. Renamed while still open, so that no other export takes it
+  // for a leftover between closing and renaming.
+  out.CloseReplacing(shownName, replaces);
 }
 
 }  // namespace
@@ -212,17 +262,30 @@ void ListFolderForZip(std::string_view folder, std::string_view prefix,
 
 // The package grows under a temporary name and replaces the target only when it is complete,
 // so a failed run neither destroys an earlier file of that name nor leaves a broken package
-// under the name the user chose.
+// under the name the user chose. A killed run leaves its temporary file, which the next export
+// into that folder removes.
 void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExportOptions& options,
                     const TLocations& loc, const std::string& zipName,
                     const TJobProgress& progress) {
   if (chosen.empty()) throw TError(std::string(kNothingToExportText));
+  const bool replaces = CheckReplaceable(zipName);
   TPackagePlan plan(options, loc);
   for (const TLocalSession* s : chosen) plan.AddSession(*s);
   plan.AddMemories();
   plan.CheckEntryNames();
-  const bool replaces = PathAttributes(zipName) != kInvalidAttributes;
-  WriteAtomically(zipName, [&](const std::string& temporary) {
+  RemoveLeftoverExports(ParentFolder(zipName));
+  const std::string temporary = TemporaryName(zipName);
+  try {
     WritePackage(temporary, zipName, plan, replaces, progress);
-  });
+  } catch (...) {
+    RemoveFile(temporary);
+    throw;
+  }
+}
+
+void RemoveLeftoverExports(std::string_view folder) {
+  for (const TFolderEntry& entry : ListEntries(folder)) {
+    if (!entry.IsFolder && MatchesPattern(entry.Name, kUnfinishedExportPattern))
+      RemoveIfUnfinishedExport(JoinPath(folder, entry.Name));
+  }
 }

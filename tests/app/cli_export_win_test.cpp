@@ -212,6 +212,17 @@ TEST_F(CliExport, Failures) {
   EXPECT_EQ(locked.out, "");
   EXPECT_EQ(wintest::GetFile(zipName), "das Paket von gestern");
   EXPECT_FALSE(wintest::Exists(zipName + ".mz-tmp"));
+  locker.Reset();
+
+  // The earlier package open as the import holds it: said at once, before the first session.
+  TFileInputStream open(zipName, TFileInputStream::TSharing::ReadOnly);
+  const TRun held = RunCli({"export", "-o", zipName, "--all"});
+  EXPECT_EQ(held.exitCode, 1u);
+  EXPECT_EQ(held.err, "Datei " + zipName + " kann nicht ersetzt werden: " +
+                          wintest::SystemText(ERROR_SHARING_VIOLATION) + "\r\n");
+  EXPECT_EQ(held.out, "");
+  EXPECT_EQ(wintest::GetFile(zipName), "das Paket von gestern");
+  EXPECT_FALSE(wintest::Exists(zipName + ".mz-tmp"));
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "tests/app/cli_run_win.h"
 
+#include <winternl.h>
+
 #include <stdexcept>
 
 #include "system/handle_win.h"
 #include "system/wide_win.h"
 #include "tests/support/testdata.h"
+
+extern "C" NTSTATUS NTAPI NtSuspendProcess(HANDLE process);
+extern "C" NTSTATUS NTAPI NtResumeProcess(HANDLE process);
 
 namespace clitest {
 namespace {
@@ -157,6 +162,11 @@ std::string TRunningCli::PressCtrlC() const {
   ::FreeConsole();
   if (!sent) return "GenerateConsoleCtrlEvent failed with error " + std::to_string(error);
   return "";
+}
+
+void TRunningCli::Hold(bool held) const {
+  const NTSTATUS status = held ? ::NtSuspendProcess(process_) : ::NtResumeProcess(process_);
+  if (status < 0) throw std::runtime_error("cannot hold or resume " MZ_CLI_EXE);
 }
 
 TRun TRunningCli::Wait(DWORD timeoutMs) {

@@ -31,6 +31,9 @@ public:
   // Ctrl+C in the program's console. Returns "" when it was delivered, else why not. The test
   // process joins that console for the moment of the press and ignores Ctrl+C from then on.
   std::string PressCtrlC() const;
+  // Holds every thread of the program, or lets them go on: a held program still lives, with
+  // every file it has open.
+  void Hold(bool held) const;
   // Waits for the end (ended by force after timeoutMs, exit code 99) and reads its output.
   TRun Wait(DWORD timeoutMs);
 

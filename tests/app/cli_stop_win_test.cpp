@@ -1,12 +1,15 @@
 // Ctrl+C on the command line, pressed in the program's console while it works: the export
 // stops at the next block and leaves nothing, the import finishes the session it writes and
-// says how far it came; both end with exit code 1.
+// says how far it came; both end with exit code 1. And an export killed midway: what it
+// leaves, the next export removes.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
+#include "storage/files/fs.h"
 #include "system/handle_win.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/win_util.h"
@@ -35,6 +38,21 @@ void PutLargeFile(const std::string& path, std::size_t megabytes) {
     ASSERT_TRUE(::WriteFile(file.Get(), piece.data(), static_cast<DWORD>(piece.size()), &written,
                             nullptr));
   }
+}
+
+// Waits until the file holds data: the export has written its first MiB. False after a minute.
+bool WaitForData(const std::string& path) {
+  for (const ULONGLONG end = ::GetTickCount64() + 60000; ::GetTickCount64() < end; ::Sleep(10)) {
+    if (PathSize(path) > 0) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> FileNames(const std::string& folder) {
+  std::vector<std::string> files;
+  ListFolder(folder, &files, nullptr);
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 class CliStop : public ::testing::Test {
@@ -122,6 +140,45 @@ TEST_F(CliStop, CtrlCStopsTheImportBeforeTheNextSession) {
     EXPECT_FALSE(Exists(account + "\\local_s" + std::string(later) + ".json")) << later;
     EXPECT_FALSE(Exists(config + "\\projects\\C--Users-demo-p" + later)) << later;
   }
+}
+
+// Each killed export left its temporary file in the folder (the window proposes a new name
+// each day, so they piled up). The next export into that folder removes the ones that no
+// export holds open and that begin as a package does; an export that runs (held here midway)
+// keeps its own, and a file of that name that is no package stays.
+TEST_F(CliStop, TheNextExportRemovesWhatKilledExportsLeft) {
+  Session(1, 200);
+  Session(2, 1);
+  const std::string downloads = root + "\\Downloads";
+  wintest::MakeFolder(downloads);
+  const std::string killed = downloads + "\\Claude-Sitzungen-2025-03-01.zip";
+  {
+    TRunningCli program({"export", "-o", killed, "--id", "local_s1"});
+    ASSERT_TRUE(WaitForData(killed + ".mz-tmp"));
+    program.Wait(0);  // ended by force
+  }
+  ASSERT_GT(PathSize(killed + ".mz-tmp"), 0) << "what the killed export left";
+  PutFile(downloads + "\\leer.zip.mz-tmp", "");  // killed before its first MiB
+  PutFile(downloads + "\\fremd.zip.mz-tmp", "nicht von Mappenzug, aber lang genug für einen Kopf");
+
+  const std::string running = downloads + "\\Claude-Sitzungen-2025-03-02.zip";
+  TRunningCli program({"export", "-o", running, "--id", "local_s1"});
+  ASSERT_TRUE(WaitForData(running + ".mz-tmp"));
+  program.Hold(true);
+  const std::string next = downloads + "\\Claude-Sitzungen-2025-03-03.zip";
+  const TRun exported = RunCli({"export", "-o", next, "--id", "local_s2"});
+  const std::vector<std::string> afterNext = FileNames(downloads);
+  program.Hold(false);
+  EXPECT_EQ(exported.exitCode, 0u) << exported.err;
+  EXPECT_EQ(afterNext, (std::vector<std::string>{"Claude-Sitzungen-2025-03-02.zip.mz-tmp",
+                                                 "Claude-Sitzungen-2025-03-03.zip",
+                                                 "fremd.zip.mz-tmp"}));
+  // The held export goes on and ends well.
+  const TRun ended = program.Wait(120000);
+  EXPECT_EQ(ended.exitCode, 0u) << ended.err;
+  EXPECT_EQ(FileNames(downloads), (std::vector<std::string>{"Claude-Sitzungen-2025-03-02.zip",
+                                                            "Claude-Sitzungen-2025-03-03.zip",
+                                                            "fremd.zip.mz-tmp"}));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // TFileOutputStream on real files: writes that go back into data already on the disk or
-// still in the buffer, writes larger than the buffer, truncation, and its messages.
+// still in the buffer, writes larger than the buffer, truncation, the rename while still open,
+// and its messages.
 #include <gtest/gtest.h>
 
 #include "base/error.h"
 #include "base/zip_read.h"
 #include "base/zip_write.h"
 #include "storage/files/file_stream.h"
+#include "system/handle_win.h"
 #include "tests/storage/win_util.h"
 #include "tests/support/testdata.h"
 
@@ -119,6 +121,37 @@ TEST(FileOutputStream, CannotCreate) {
   EXPECT_THROW_MSG(TFileOutputStream out(path), TError,
                    "Datei " + path + " kann nicht angelegt werden: " +
                        wintest::SystemText(ERROR_PATH_NOT_FOUND));
+}
+
+// Unshared while written, then renamed over the target and closed. A rename that fails (the
+// target open in another program) leaves the target as it was and the file under its own
+// name, for the caller to remove.
+TEST(FileOutputStream, CloseReplacingRenamesTheOpenFile) {
+  testsupport::TempDir temp;
+  const std::string target = temp.Str() + "\\Paket.zip";
+  const std::string temporary = target + ".mz-tmp";
+  wintest::PutFile(target, "das Paket von gestern");
+  {
+    TFileOutputStream out(temporary, target);
+    out.Write("neu", 3);
+    EXPECT_THROW(TFileInputStream{temporary}, TError) << "unshared while written";
+    TFileHandle reader(::CreateFileW(wintest::Long(target).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader.Valid());
+    EXPECT_THROW_MSG(out.CloseReplacing(target, false), TError,
+                     target + " kann nicht geschrieben werden: " +
+                         wintest::SystemText(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(wintest::Exists(temporary));
+  }
+  EXPECT_EQ(wintest::GetFile(target), "das Paket von gestern");
+  {
+    TFileOutputStream out(temporary, target);
+    out.Write("neu", 3);
+    out.CloseReplacing(target, true);
+  }
+  EXPECT_EQ(wintest::GetFile(target), "neu");
+  EXPECT_FALSE(wintest::Exists(temporary));
 }
 
 }  // namespace

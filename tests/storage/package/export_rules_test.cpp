@@ -1,10 +1,12 @@
 // The export's rules that need no file system: progress texts, the manifest's time stamp, the
-// project path of a transcript and the order of the memory projects.
+// project path of a transcript, the order of the memory projects and which temporary files
+// are unfinished packages.
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "storage/package/export.h"
+#include "tests/base/zip_test_support.h"
 
 namespace {
 
@@ -101,6 +103,32 @@ TEST(ExportRules, MemoryKeysByUtf16CodeUnits) {
             (std::vector<std::string>{"-Users-demo", "C--Users-demo", "a-projekt", "b-projekt",
                                       "ä", "😀", "～"}));
   EXPECT_TRUE(MemoryKeysInOrder({}).empty());
+}
+
+// Only what an export writes counts as its leftover: nothing yet, or a package's beginning.
+TEST(ExportRules, UnfinishedPackageStart) {
+  const std::string package =
+      ziptest::WriteArchive({{"sessions/local_a.json", "{}"}, {"manifest.json", "{}"}});
+  const std::string otherZip = ziptest::WriteArchive({{"bericht.txt", "Zahlen"}});
+  const std::string folderOnly = ziptest::WriteArchive({{"sessions/", ""}});
+  std::string withoutUtf8Flag = package;
+  withoutUtf8Flag[7] = 0;
+  struct Row {
+    const char* name;
+    std::string bytes;
+    bool unfinished;
+  };
+  const Row rows[] = {
+      {"nothing written yet", "", true},
+      {"a package's first header", package.substr(0, kUnfinishedPackageProbeSize), true},
+      {"a whole package", package, true},
+      {"another program's ZIP", otherZip.substr(0, kUnfinishedPackageProbeSize), false},
+      {"a folder entry \"sessions/\"", folderOnly, false},
+      {"no UTF-8 flag, as the export never writes", withoutUtf8Flag, false},
+      {"a header cut short", package.substr(0, kUnfinishedPackageProbeSize - 1), false},
+      {"text", "nicht von uns, aber lang genug für einen Kopf", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(IsUnfinishedPackageStart(row.bytes), row.unfinished) << row.name;
 }
 
 }  // namespace

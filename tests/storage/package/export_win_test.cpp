@@ -571,6 +571,48 @@ TEST_F(ExportFixture, FailureKeepsTheEarlierFile) {
   EXPECT_FALSE(wintest::Exists(zipName + ".mz-tmp"));
 }
 
+// An earlier package that cannot be replaced stops the export before anything is written, with
+// the reason: open in the import (whose reader allows reading only), open in any program (a
+// rename never replaces an open file), or read-only. (Regression: the whole package was
+// written, and the final rename failed.)
+TEST_F(ExportFixture, TargetThatCannotBeReplacedFailsAtOnce) {
+  Demo();
+  const auto chosen = Choose({"local_maerz", "local_april"});
+  Export(chosen);
+  const std::string earlier = wintest::GetFile(zipName);
+  const auto expectRefused = [&](DWORD code) {
+    std::vector<std::string> texts;
+    TJobProgress progress([&](const std::string& text) { texts.push_back(text); });
+    bool touched = false;
+    progress.Bytes = [&](std::uint64_t, std::uint64_t) { touched = true; };
+    EXPECT_THROW_MSG(ExportSessions(chosen, {}, loc, zipName, progress), TError,
+                     "Datei " + zipName + " kann nicht ersetzt werden: " +
+                         wintest::SystemText(code));
+    EXPECT_EQ(texts, std::vector<std::string>{}) << "refused before the first session";
+    EXPECT_FALSE(touched);
+    EXPECT_FALSE(wintest::Exists(zipName + ".mz-tmp"));
+    EXPECT_EQ(wintest::GetFile(zipName), earlier);
+  };
+  {
+    SCOPED_TRACE("open in the import");
+    const auto open = TImportPackage::Open(zipName);
+    expectRefused(ERROR_SHARING_VIOLATION);
+  }
+  {
+    SCOPED_TRACE("open in a program that shares everything");
+    TFileInputStream open(zipName);
+    expectRefused(ERROR_SHARING_VIOLATION);
+  }
+  {
+    SCOPED_TRACE("read-only");
+    ASSERT_TRUE(::SetFileAttributesW(wintest::Long(zipName).c_str(), FILE_ATTRIBUTE_READONLY));
+    expectRefused(ERROR_ACCESS_DENIED);
+    ASSERT_TRUE(::SetFileAttributesW(wintest::Long(zipName).c_str(), FILE_ATTRIBUTE_NORMAL));
+  }
+  Export(Choose({"local_maerz"}));
+  EXPECT_EQ(Names(ReadPackage()).front(), "sessions/local_maerz.json");
+}
+
 // A file of several blocks for the byte counts, in a fresh companion folder of the demo.
 std::string SeveralBlocks() {
   std::mt19937 random(7);
