@@ -200,7 +200,8 @@ TEST_F(ListKeysTest, F5ReadsTheListAgain) {
   PressKeys({VK_F5});
   const std::vector<std::string> after = Column(imports, 2);
   EXPECT_EQ(after[0], before[0]);
-  EXPECT_EQ(after[3], "neu");
+  // New again, and not ticked: the ticks of a package stay as the user left them.
+  EXPECT_EQ(after[3], "neu, wird nicht importiert");
 }
 
 TEST_F(ListKeysTest, F1OpensTheGuideBesideTheProgramElseTheOneBuiltIn) {
