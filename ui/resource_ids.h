@@ -13,5 +13,11 @@
 #define IDC_ABOUT_LICENCES_LABEL 104
 #define IDC_ABOUT_LICENCES 105
 
+// The report of a package check with more problems than a message holds.
+#define IDD_REPORT 110
+#define IDC_REPORT_ICON 111
+#define IDC_REPORT_VERDICT 112
+#define IDC_REPORT_LINES 113
+
 // The licence notices of what is linked in (LIZENZEN.txt, UTF-8), shown by the about box.
 #define IDR_LICENCES 200
