@@ -5,38 +5,78 @@
 #include <commdlg.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "storage/local/running.h"
 #include "system/com_win.h"
 #include "system/wide_win.h"
+#include "ui/resource_ids.h"
 #include "ui/window_texts.h"
 
 namespace {
 
 constexpr wchar_t kZipFilter[] = L"ZIP-Datei (*.zip)\0*.zip\0";
 
+std::string CaptionOf(TDialogKind kind) {
+  switch (kind) {
+    case TDialogKind::Warning:
+      return "Warnung";
+    case TDialogKind::Error:
+      return "Fehler";
+    case TDialogKind::Information:
+      break;
+  }
+  return "Informationen";
+}
+
+PCWSTR IconOf(TDialogKind kind) {
+  switch (kind) {
+    case TDialogKind::Warning:
+      return TD_WARNING_ICON;
+    case TDialogKind::Error:
+      return TD_ERROR_ICON;
+    case TDialogKind::Information:
+      break;
+  }
+  return TD_INFORMATION_ICON;
+}
+
+}  // namespace
+
+// A task dialog's configuration with the texts it points into.
+struct TMessageDialog::TPage {
+  std::wstring Title;
+  std::wstring Content;
+  std::vector<std::wstring> Captions;
+  std::vector<TASKDIALOG_BUTTON> Buttons;
+  TASKDIALOGCONFIG Config{};
+
+  TPage(const std::string& caption, PCWSTR icon, const std::string& text,
+        const std::vector<TDialogButton>& buttons)
+      : Title(ToWide(caption)), Content(ToWide(text)) {
+    for (const auto& b : buttons) Captions.push_back(ToWide(b.Caption));
+    for (std::size_t i = 0; i < buttons.size(); ++i) Buttons.push_back({buttons[i].Id, Captions[i].c_str()});
+    Config.cbSize = sizeof Config;
+    // Closing the dialog (Esc, the close box) counts as cancelling.
+    Config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW | TDF_ALLOW_DIALOG_CANCELLATION;
+    Config.pszWindowTitle = Title.c_str();
+    Config.pszMainIcon = icon;
+    Config.pszContent = Content.c_str();
+    Config.cButtons = static_cast<UINT>(Buttons.size());
+    Config.pButtons = Buttons.data();
+    Config.nDefaultButton = Buttons.empty() ? IDOK : Buttons.front().nButtonID;
+  }
+};
+
+namespace {
+
 int ShowTaskDialog(HWND owner, const std::string& caption, PCWSTR icon, const std::string& text,
                    const std::vector<TDialogButton>& buttons) {
-  const std::wstring title = ToWide(caption);
-  const std::wstring content = ToWide(text);
-  std::vector<std::wstring> captions;
-  for (const auto& b : buttons) captions.push_back(ToWide(b.Caption));
-  std::vector<TASKDIALOG_BUTTON> own;
-  for (std::size_t i = 0; i < buttons.size(); ++i) own.push_back({buttons[i].Id, captions[i].c_str()});
-  TASKDIALOGCONFIG config{};
-  config.cbSize = sizeof config;
-  config.hwndParent = owner;
-  // Closing the dialog (Esc, the close box) counts as cancelling.
-  config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW | TDF_ALLOW_DIALOG_CANCELLATION;
-  config.pszWindowTitle = title.c_str();
-  config.pszMainIcon = icon;
-  config.pszContent = content.c_str();
-  config.cButtons = static_cast<UINT>(own.size());
-  config.pButtons = own.data();
-  config.nDefaultButton = own.empty() ? IDOK : own.front().nButtonID;
+  TMessageDialog::TPage page(caption, icon, text, buttons);
+  page.Config.hwndParent = owner;
   int pressed = IDCANCEL;
-  if (FAILED(::TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return IDCANCEL;
+  if (FAILED(::TaskDialogIndirect(&page.Config, &pressed, nullptr, nullptr))) return IDCANCEL;
   return pressed;
 }
 
@@ -69,15 +109,133 @@ std::optional<std::string> AskFile(HWND owner, const std::string& proposedName,
 
 int ShowMessageDialog(HWND owner, TDialogKind kind, const std::string& text,
                       const std::vector<TDialogButton>& buttons) {
+  return ShowTaskDialog(owner, CaptionOf(kind), IconOf(kind), text, buttons);
+}
+
+TMessageDialog::TMessageDialog(TDialogKind kind, std::string text, std::vector<TDialogButton> buttons) {
+  FPages.push_back(std::make_unique<TPage>(CaptionOf(kind), IconOf(kind), text, buttons));
+}
+
+TMessageDialog::~TMessageDialog() = default;
+
+int TMessageDialog::Show(HWND owner) {
+  FOwner = owner;
+  TASKDIALOGCONFIG& config = FPages.front()->Config;
+  config.hwndParent = owner;
+  config.pfCallback = [](HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR data) -> HRESULT {
+    auto* self = reinterpret_cast<TMessageDialog*>(data);
+    if (notification == TDN_CREATED) self->FDialog = dialog;
+    if (notification == TDN_DESTROYED) self->FDialog = nullptr;
+    return S_OK;
+  };
+  config.lpCallbackData = reinterpret_cast<LONG_PTR>(this);
+  int pressed = IDCANCEL;
+  const HRESULT shown = ::TaskDialogIndirect(&config, &pressed, nullptr, nullptr);
+  FDialog = nullptr;
+  return FAILED(shown) ? IDCANCEL : pressed;
+}
+
+void TMessageDialog::ChangeTo(TDialogKind kind, std::string text, std::vector<TDialogButton> buttons) {
+  if (!FDialog) return;
+  auto page = std::make_unique<TPage>(CaptionOf(kind), IconOf(kind), text, buttons);
+  page->Config.hwndParent = FOwner;
+  page->Config.pfCallback = FPages.front()->Config.pfCallback;
+  page->Config.lpCallbackData = reinterpret_cast<LONG_PTR>(this);
+  TPage& shown = *page;
+  FPages.push_back(std::move(page));
+  ::SendMessageW(FDialog, TDM_NAVIGATE_PAGE, 0, reinterpret_cast<LPARAM>(&shown.Config));
+  // Not every version of the task dialog takes the new page's title.
+  ::SetWindowTextW(FDialog, shown.Title.c_str());
+}
+
+namespace {
+
+struct TReportTexts {
+  std::string Caption;
+  TDialogKind Kind;
+  const std::string& Verdict;
+  const std::string& Lines;
+};
+
+PCWSTR SystemIconOf(TDialogKind kind) {
   switch (kind) {
     case TDialogKind::Warning:
-      return ShowTaskDialog(owner, "Warnung", TD_WARNING_ICON, text, buttons);
+      return IDI_WARNING;
     case TDialogKind::Error:
-      return ShowTaskDialog(owner, "Fehler", TD_ERROR_ICON, text, buttons);
+      return IDI_ERROR;
     case TDialogKind::Information:
       break;
   }
-  return ShowTaskDialog(owner, "Informationen", TD_INFORMATION_ICON, text, buttons);
+  return IDI_INFORMATION;
+}
+
+// The list gives up height where the dialog would not fit the screen, and OK moves up with it.
+void FitToScreen(HWND dialog) {
+  RECT bounds{};
+  ::GetWindowRect(dialog, &bounds);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  const int excess = (bounds.bottom - bounds.top) - (work.bottom - work.top);
+  if (excess > 0) {
+    const HWND list = ::GetDlgItem(dialog, IDC_REPORT_LINES);
+    const HWND ok = ::GetDlgItem(dialog, IDOK);
+    RECT listRect{}, okRect{};
+    ::GetWindowRect(list, &listRect);
+    ::GetWindowRect(ok, &okRect);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&listRect), 2);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&okRect), 2);
+    ::SetWindowPos(list, nullptr, 0, 0, listRect.right - listRect.left,
+                   std::max(0L, listRect.bottom - listRect.top - excess), SWP_NOMOVE | SWP_NOZORDER);
+    ::SetWindowPos(ok, nullptr, okRect.left, okRect.top - excess, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    bounds.bottom -= excess;
+  }
+  // Centred on the owner as far as the screen lets it be.
+  const int width = bounds.right - bounds.left;
+  const int height = bounds.bottom - bounds.top;
+  RECT owner = work;
+  if (const HWND parent = ::GetWindow(dialog, GW_OWNER)) ::GetWindowRect(parent, &owner);
+  const int left = std::clamp(static_cast<int>((owner.left + owner.right - width) / 2),
+                              static_cast<int>(work.left), static_cast<int>(std::max(work.left, work.right - width)));
+  const int top = std::clamp(static_cast<int>((owner.top + owner.bottom - height) / 2),
+                             static_cast<int>(work.top), static_cast<int>(std::max(work.top, work.bottom - height)));
+  ::SetWindowPos(dialog, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INT_PTR CALLBACK ReportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const auto& texts = *reinterpret_cast<const TReportTexts*>(lParam);
+      ::SetWindowTextW(dialog, ToWide(texts.Caption).c_str());
+      ::SendDlgItemMessageW(dialog, IDC_REPORT_ICON, STM_SETICON,
+                            reinterpret_cast<WPARAM>(::LoadIconW(nullptr, SystemIconOf(texts.Kind))), 0);
+      ::SetDlgItemTextW(dialog, IDC_REPORT_VERDICT, ToWide(texts.Verdict).c_str());
+      ::SetDlgItemTextW(dialog, IDC_REPORT_LINES, ToWide(texts.Lines).c_str());
+      ::SetDlgItemTextW(dialog, IDOK, ToWide(std::string(kOkCaption)).c_str());
+      FitToScreen(dialog);
+      // The focus starts on OK, so that Enter closes the report at once and the list is not
+      // shown selected; Tab reaches the list to scroll it.
+      ::SetFocus(::GetDlgItem(dialog, IDOK));
+      return FALSE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        ::EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void ShowReportDialog(HWND owner, TDialogKind kind, const std::string& verdict,
+                      const std::string& lines) {
+  const TReportTexts texts{CaptionOf(kind), kind, verdict, lines};
+  ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_REPORT), owner, ReportProc,
+                    reinterpret_cast<LPARAM>(&texts));
 }
 
 void ShowErrorBox(HWND owner, const std::string& message) {

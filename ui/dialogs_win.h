@@ -4,6 +4,7 @@
 // and open dialogs for packages.
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,36 @@ struct TDialogButton {
 // returns the id of the button pressed, or IDCANCEL when the dialog was closed.
 int ShowMessageDialog(HWND owner, TDialogKind kind, const std::string& text,
                       const std::vector<TDialogButton>& buttons = {{IDOK, std::string(kOkCaption)}});
+
+// A message dialog that can be changed while it is open, to another text and other buttons (a
+// new page of the same dialog): for a question that an event answers meanwhile. Show is modal;
+// ChangeTo is called from the owner's thread while the dialog runs (from a step its message
+// loop handles), and Show then returns the id of a button of the new page.
+class TMessageDialog {
+public:
+  TMessageDialog(TDialogKind kind, std::string text, std::vector<TDialogButton> buttons);
+  ~TMessageDialog();
+  TMessageDialog(const TMessageDialog&) = delete;
+  TMessageDialog& operator=(const TMessageDialog&) = delete;
+
+  int Show(HWND owner);
+  bool IsOpen() const { return FDialog != nullptr; }
+  void ChangeTo(TDialogKind kind, std::string text, std::vector<TDialogButton> buttons);
+
+  struct TPage;
+
+private:
+  // Every page stays until the dialog has ended: the open dialog reads its page's texts.
+  std::vector<std::unique_ptr<TPage>> FPages;
+  HWND FOwner = nullptr;
+  HWND FDialog = nullptr;
+};
+
+// The report of a package check whose problems do not fit a message: a dialog with the verdict
+// on top, every problem in a read-only list that scrolls, and OK; as large as the screen
+// allows. Modal, centred on owner; OK, Enter and Escape close it.
+void ShowReportDialog(HWND owner, TDialogKind kind, const std::string& verdict,
+                      const std::string& lines);
 
 // The box for an exception that escaped a handler: caption "Mappenzug", stop icon, "OK", the
 // message with its full stop.

@@ -87,6 +87,7 @@ void TExportTab::BuildActions() {
                                          TJobStatusArgs{.TextId = kIdExportStatus,
                                                         .BarId = kIdExportProgress,
                                                         .StopId = kIdExportStop,
+                                                        .MeterId = kIdExportMeter,
                                                         .OnStop = [this] { FHost.StopJob(); }});
   TLayoutNode& actions = build.AddBar(FRoot, TDock::Bottom);
   FExpMemory = build.AddCheckBox(FPage, actions, {.Caption = std::string(kExpMemoryCaption),

@@ -97,19 +97,55 @@ void TMainForm::TImpl::RestoreFocus() {
   }
 }
 
-void TMainForm::TImpl::KeepFocusOverJob(bool busy, HWND stop) {
-  // A disabled button loses the focus, which would then be nowhere until the user clicks: it
-  // goes to "Abbrechen" while the job runs, and back to that button when the job has ended.
+void TMainForm::TImpl::RememberJobStarter() {
+  // After the job's own dialogs (the save dialog, the question while Claude runs) the window
+  // may not be active again yet: the control it will give the focus back to started the job.
   const HWND focus = ::GetFocus();
-  if (busy) {
-    FFocusBeforeJob = nullptr;
-    for (const TTab* tab : Tabs())
-      if (focus == tab->DefaultButton()) FFocusBeforeJob = focus;
-    if (FFocusBeforeJob && stop) FocusControl(stop);
-    return;
+  const bool active = ::GetActiveWindow() == FWindow && focus && ::IsChild(FWindow, focus);
+  FFocusBeforeJob = active ? focus : FSavedFocus;
+}
+
+void TMainForm::TImpl::KeepFocusOverJob(HWND stop) {
+  // A disabled control loses the focus, which would then be nowhere until the user clicks: it
+  // goes to "Abbrechen" while the job runs.
+  if (!stop || !FFocusBeforeJob || ::IsWindowEnabled(FFocusBeforeJob)) return;
+  if (::GetActiveWindow() == FWindow) {
+    FocusControl(stop);
+  } else if (FSavedFocus == FFocusBeforeJob) {
+    FSavedFocus = stop;
   }
-  const bool lost = !focus || focus == FWindow || !::IsWindowVisible(focus) || !::IsWindowEnabled(focus);
-  if (FFocusBeforeJob && lost && ::GetActiveWindow() == FWindow) FocusControl(FFocusBeforeJob);
+}
+
+void TMainForm::TImpl::FocusAfterJob() {
+  const HWND page = ShownTab().Page();
+  const bool active = ::GetActiveWindow() == FWindow;
+  // Where the user went on working during the job, the focus stays.
+  const HWND held = active ? ::GetFocus() : FSavedFocus;
+  const HWND stop = FJobStatus ? FJobStatus->StopButton() : nullptr;
+  if (held && held != stop && (held == FTabs || CanFocus(held, page))) return;
+  HWND target = FFocusBeforeJob;
+  if (!CanFocus(target, page)) {
+    // A control of another page: the shown page's own; one that is gone or disabled: the
+    // page's first control.
+    target = FFocusBeforeJob && ::IsWindow(FFocusBeforeJob) && !::IsChild(page, FFocusBeforeJob)
+                 ? PageFocusTarget(ShownPage())
+                 : ::GetNextDlgTabItem(page, nullptr, FALSE);
+  }
+  if (!target) return;
+  if (active) {
+    FocusControl(target);
+  } else {
+    FSavedFocus = target;
+  }
+}
+
+void TMainForm::TImpl::KeepFocusAfterResult() {
+  // The result's handler may have disabled the control that had the focus (relink: nothing
+  // left to move).
+  const HWND focus = ::GetFocus();
+  const bool active = ::GetActiveWindow() == FWindow;
+  const HWND held = active ? focus : FSavedFocus;
+  if (!CanFocus(held, ShownTab().Page())) FocusAfterJob();
 }
 
 bool TMainForm::TImpl::TranslateKeys(MSG& message) {

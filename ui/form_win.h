@@ -16,6 +16,7 @@
 #include "system/com_win.h"
 #include "system/handle_win.h"
 #include "ui/control_builder_win.h"
+#include "ui/dialogs_win.h"
 #include "ui/export_tab_win.h"
 #include "ui/import_tab_win.h"
 #include "ui/relink_tab_win.h"
@@ -46,11 +47,15 @@ struct TMainForm::TImpl final : TFormHost {
   // Set by "Abbrechen"; the running job reads it at its safe points.
   std::atomic<bool> FStopJob = false;
   TJobStatus* FJobStatus = nullptr;  // the running job's status row
+  // The other tabs' controls that the running job disabled, enabled again at its end.
+  std::vector<HWND> FDisabledForJob;
+  // The close question while it is open, so that the job's end can change what it asks.
+  TMessageDialog* FCloseQuestion = nullptr;
   std::optional<TTaskbarProgress> FTaskbar;
   UINT FTaskbarMessage = 0;  // "TaskbarButtonCreated"
   // Keyboard focus: the control each page had focused last; the one focused when the window
-  // lost activation (or, before it first became active, the search box); the action button
-  // that had focus when a job disabled it.
+  // lost activation (or, before it first became active, the search box); the control that
+  // started the running job (focused, or focused before the job's dialogs).
   std::array<HWND, 3> FPageFocus = {nullptr, nullptr, nullptr};
   HWND FSavedFocus = nullptr;
   HWND FFocusBeforeJob = nullptr;
@@ -79,6 +84,9 @@ struct TMainForm::TImpl final : TFormHost {
   int ShownPage() const;
   TTab& ShownTab() const { return *Tabs()[static_cast<std::size_t>(ShownPage())]; }
   void SetBusy(bool value);
+  // While a job runs, only its own tab can be used: the other tabs' controls are disabled, and
+  // enabled again at its end.
+  void DisableOtherTabs(bool disable);
   static void Post(HWND window, std::unique_ptr<TStep> step);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   bool OnNotify(NMHDR& header, LRESULT& result);
@@ -102,9 +110,17 @@ struct TMainForm::TImpl final : TFormHost {
   HWND PageFocusTarget(int index) const;
   void SaveFocus();
   void RestoreFocus();
-  // A job disabled the focused action button: the focus goes to stop, its "Abbrechen"; or the
-  // job has ended and the focus goes back to that button.
-  void KeepFocusOverJob(bool busy, HWND stop = nullptr);
+  // A job starts: the control that started it is remembered; when the job has disabled it, the
+  // focus goes to stop, its "Abbrechen".
+  void RememberJobStarter();
+  void KeepFocusOverJob(HWND stop);
+  // The job has ended: the focus goes back to the control that started it, or, when that
+  // cannot take it, to the first control of the shown page; saved for later when the window is
+  // not active. Called before "Abbrechen" is hidden and before the result is shown, so that
+  // the focus is never left on the page window.
+  void FocusAfterJob();
+  // After the job's result: the same, when the control holding the focus can no longer take it.
+  void KeepFocusAfterResult();
   // The form's share of the message loop: the dialog keys and Ctrl+Tab.
   bool TranslateKeys(MSG& message);
 };

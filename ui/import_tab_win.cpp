@@ -38,6 +38,7 @@ TImportTab::TImportTab(TFormHost& host, HWND page) : FHost(host), FPage(page) {
                                          TJobStatusArgs{.TextId = kIdImpStatus,
                                                         .BarId = kIdImpProgress,
                                                         .StopId = kIdImpStop,
+                                                        .MeterId = kIdImpMeter,
                                                         .OnStop = [this] { FHost.StopJob(); }});
   BuildImportActions(panel);
   BuildOverwriteTip();
@@ -424,9 +425,20 @@ void TImportTab::DoVerify() {
                                        std::string(kVerifyFailedPrefix) + end.Error);
                      return;
                    }
-                   ShowMessageDialog(FHost.Window(),
-                                     checked->Problems.empty() ? TDialogKind::Information
-                                                               : TDialogKind::Warning,
-                                     VerifyResultText(*checked));
+                   ShowVerifyResult(*checked);
                  });
+}
+
+void TImportTab::ShowVerifyResult(const TImportPackage::TVerifyResult& checked) const {
+  const std::string report = VerifyResultText(checked);
+  if (checked.Problems.size() <= kProblemsInMessage) {
+    ShowMessageDialog(FHost.Window(),
+                      checked.Problems.empty() ? TDialogKind::Information : TDialogKind::Warning,
+                      report);
+    return;
+  }
+  // The verdict is the report's last line; the problems come before it, one per line.
+  const std::size_t verdict = report.rfind("\r\n");
+  ShowReportDialog(FHost.Window(), TDialogKind::Warning, report.substr(verdict + 2),
+                   report.substr(0, verdict));
 }

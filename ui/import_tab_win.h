@@ -71,6 +71,10 @@ private:
   void DoImport();
   // "Prüfen": reads the open package to its end in the background.
   void DoVerify();
+  // Up to this many problems the report is a message; a longer one would grow past the screen
+  // (40 made a box 1,192 pixels high) and shows in a dialog whose list scrolls.
+  static constexpr std::size_t kProblemsInMessage = 10;
+  void ShowVerifyResult(const TImportPackage::TVerifyResult& checked) const;
 
   TFormHost& FHost;
   HWND FPage;

@@ -2,12 +2,14 @@
 
 #include <commctrl.h>
 
+#include "storage/files/fs.h"
 #include "system/wide_win.h"
 #include "ui/controls_win.h"
 #include "ui/progress_meter.h"
 #include "ui/window_texts.h"
 
-TJobStatus::TJobStatus(TControlBuilder& build, HWND page, TLayoutNode& root, TJobStatusArgs args) {
+TJobStatus::TJobStatus(TControlBuilder& build, HWND page, TLayoutNode& root, TJobStatusArgs args)
+    : FCountsBytes(args.CountsBytes) {
   TLayoutNode& row = root.Add(Docked(TDock::Bottom, 23, {6, 0, 6, 4}));
   // One line: a text too long for it is shortened with "…", never cut off silently. The
   // shortening takes from the middle of its last folder path, so that what the user is to do,
@@ -16,6 +18,11 @@ TJobStatus::TJobStatus(TControlBuilder& build, HWND page, TLayoutNode& root, TJo
   FText = build.AddLabel(page, row, {.Dock = Docked(TDock::Client, 0, {3, 0, 3, 0}),
                                      .Id = args.TextId,
                                      .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS});
+  // Wide enough for "100 % · 999,9 MB von 999,9 MB · noch etwa 1 Stunde und 59 Minuten".
+  FMeter = build.AddLabel(page, row, {.Dock = Docked(TDock::Right, 340, {6, 0, 0, 0}),
+                                      .Id = args.MeterId,
+                                      .Style = SS_CENTERIMAGE | SS_RIGHT | SS_ENDELLIPSIS});
+  FMeterNode = row.Children.back().get();
   FBar = build.CreateControl(page, PROGRESS_CLASSW, "", 0, args.BarId);
   ::SendMessageW(FBar, PBM_SETRANGE32, 0, 1000);
   FBarNode = &row.Add(Docked(TDock::Right, 180, {6, 4, 3, 4}), FBar);
@@ -25,6 +32,7 @@ TJobStatus::TJobStatus(TControlBuilder& build, HWND page, TLayoutNode& root, TJo
                                       .Id = args.StopId,
                                       .OnClick = std::move(args.OnStop)});
   FStopNode = row.Children.back().get();
+  ShowNode(*FMeterNode, false);
   ShowNode(*FBarNode, false);
   ShowNode(*FStopNode, false);
 }
@@ -34,13 +42,19 @@ void TJobStatus::SetText(const std::string& text) const { SetWindowTextUtf8(FTex
 void TJobStatus::Begin() {
   FRunning = true;
   ::SendMessageW(FBar, PBM_SETPOS, 0, 0);
+  SetWindowTextUtf8(FMeter, "");
+  FTimeLeft = {};
   ::EnableWindow(FStop, TRUE);
+  ShowNode(*FMeterNode, true);
   ShowNode(*FBarNode, true);
   ShowNode(*FStopNode, true);
 }
 
-void TJobStatus::Advance(std::uint64_t done, std::uint64_t total) const {
+void TJobStatus::Advance(std::uint64_t done, std::uint64_t total) {
   ::SendMessageW(FBar, PBM_SETPOS, static_cast<WPARAM>(Permille(done, total)), 0);
+  const std::optional<std::uint64_t> left = FTimeLeft.Report(done, total, ::GetTickCount64());
+  SetWindowTextUtf8(FMeter, ProgressText(done, total, left,
+                                         FCountsBytes ? FormatSize : std::function<std::string(std::int64_t)>()));
 }
 
 void TJobStatus::Stopping() const {
@@ -50,6 +64,7 @@ void TJobStatus::Stopping() const {
 
 void TJobStatus::End() {
   FRunning = false;
+  ShowNode(*FMeterNode, false);
   ShowNode(*FBarNode, false);
   ShowNode(*FStopNode, false);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A tab's status row: a text, and while the tab's job runs a progress bar and "Abbrechen"
-// beside it. The window drives it from the job's reports; the tab only makes it and reads
+// A tab's status row: a text, and while the tab's job runs the progress as a line ("42 % ·
+// 120,0 MB von 290,0 MB · noch etwa 1 Minute"), a bar and "Abbrechen" beside it. The window drives it from the job's reports; the tab only makes it and reads
 // nothing back.
 #include <windows.h>
 
@@ -9,11 +9,15 @@
 #include <string>
 
 #include "ui/control_builder_win.h"
+#include "ui/progress_meter.h"
 
 struct TJobStatusArgs {
   int TextId = 0;
   int BarId = 0;
   int StopId = 0;
+  int MeterId = 0;
+  // The job counts bytes, shown as amounts; otherwise only the percent and the time left.
+  bool CountsBytes = true;
   std::function<void()> OnStop{};  // "Abbrechen" pressed
 };
 
@@ -25,12 +29,13 @@ public:
   HWND Text() const { return FText; }
   HWND Bar() const { return FBar; }
   HWND StopButton() const { return FStop; }
+  HWND Meter() const { return FMeter; }
   void SetText(const std::string& text) const;
 
   // A job starts: bar at nothing, "Abbrechen" shown; the caller lays the page out anew.
   void Begin();
-  // done of total bytes; the bar counts in thousandths.
-  void Advance(std::uint64_t done, std::uint64_t total) const;
+  // done of total bytes; the bar counts in thousandths, the line says how much and how long.
+  void Advance(std::uint64_t done, std::uint64_t total);
   // "Abbrechen" was pressed: the button stays visible, disabled, until the job has stopped.
   void Stopping() const;
   // The job has ended: bar and button hidden; the caller lays the page out anew.
@@ -41,6 +46,10 @@ private:
   HWND FText = nullptr;
   HWND FBar = nullptr;
   HWND FStop = nullptr;
+  HWND FMeter = nullptr;
+  bool FCountsBytes = true;
+  TTimeLeft FTimeLeft;
+  TLayoutNode* FMeterNode = nullptr;
   TLayoutNode* FBarNode = nullptr;
   TLayoutNode* FStopNode = nullptr;
   bool FRunning = false;

@@ -228,10 +228,32 @@ int TMainForm::TImpl::ShownPage() const {
 
 void TMainForm::TImpl::SetBusy(bool value) {
   FBusy = value;
-  if (value) KeepFocusOverJob(true, FJobStatus ? FJobStatus->StopButton() : nullptr);
+  if (value) RememberJobStarter();
+  // Enabled again before the tabs decide about their own controls.
+  DisableOtherTabs(value);
   for (TTab* tab : Tabs()) tab->SetBusy(value);
+  if (value) KeepFocusOverJob(FJobStatus ? FJobStatus->StopButton() : nullptr);
   // The cursor follows at once, not only at the next mouse move.
   ::SetCursor(::LoadCursorW(nullptr, value ? IDC_APPSTARTING : IDC_ARROW));
+}
+
+void TMainForm::TImpl::DisableOtherTabs(bool disable) {
+  if (!disable) {
+    for (HWND control : FDisabledForJob)
+      if (::IsWindow(control)) ::EnableWindow(control, TRUE);
+    FDisabledForJob.clear();
+    return;
+  }
+  // They would look usable and do nothing: another job, another package, a scan of the sessions
+  // the job reads, all wait for its end.
+  for (const TTab* tab : Tabs()) {
+    if (FJobStatus && ::IsChild(tab->Page(), FJobStatus->Text())) continue;
+    for (HWND control : Descendants(tab->Page())) {
+      if (!::IsWindowEnabled(control)) continue;
+      ::EnableWindow(control, FALSE);
+      FDisabledForJob.push_back(control);
+    }
+  }
 }
 
 void TMainForm::TImpl::Guarded(const std::function<void()>& handler) {
@@ -290,13 +312,21 @@ void TMainForm::TImpl::StartJob(TJobWork work, TJobStatus& status, TJobDone done
       if (FWorker.joinable()) FWorker.join();
       const bool failed = !end.Error.empty() && !end.Stopped;
       if (failed) FTaskbar->Failed();
+      SetBusy(false);
+      // Before "Abbrechen" is hidden, which would leave the focus on the page window, and
+      // before the result's dialog, which gives the focus back to where it was.
+      FocusAfterJob();
       status->End();
       Layout();
       FJobStatus = nullptr;
-      SetBusy(false);
+      // Asked while the job ran: there is no job to wait for any more.
+      if (FCloseQuestion && FCloseQuestion->IsOpen())
+        FCloseQuestion->ChangeTo(TDialogKind::Information, std::string(kCloseAfterJobQuestion),
+                                 {{IDYES, std::string(kCloseNowButton)},
+                                  {IDCANCEL, std::string(kKeepOpenButton)}});
       Guarded([&] { done(end); });
       FTaskbar->Clear();
-      KeepFocusOverJob(false);
+      KeepFocusAfterResult();
       if (FCloseWhenDone) ::DestroyWindow(FWindow);
     }));
   });
@@ -325,11 +355,13 @@ bool TMainForm::TImpl::OnNotify(NMHDR& header, LRESULT& result) {
 bool TMainForm::TImpl::OnClose() {
   if (!FBusy) return true;
   // Ending now would leave a package or an import half done: the job finishes first.
-  const int choice = ShowMessageDialog(FWindow, TDialogKind::Warning,
-                                       std::string(kCloseWhileBusyQuestion),
-                                       {{IDYES, std::string(kCloseWhenDoneButton)},
-                                        {IDABORT, std::string(kStopAndCloseButton)},
-                                        {IDCANCEL, std::string(kKeepOpenButton)}});
+  TMessageDialog question(TDialogKind::Warning, std::string(kCloseWhileBusyQuestion),
+                          {{IDYES, std::string(kCloseWhenDoneButton)},
+                           {IDABORT, std::string(kStopAndCloseButton)},
+                           {IDCANCEL, std::string(kKeepOpenButton)}});
+  FCloseQuestion = &question;
+  const int choice = question.Show(FWindow);
+  FCloseQuestion = nullptr;
   if (choice == IDYES || choice == IDABORT) {
     // The job may have ended while the question was open.
     if (!FBusy) return true;
@@ -380,6 +412,11 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       const int code = HIWORD(wParam);
+      // Esc, as the dialog keys report it: stops the running job, as "Abbrechen" does.
+      if (id == IDCANCEL && lParam == 0 && (code == BN_CLICKED)) {
+        StopJob();
+        return 0;
+      }
       const auto handler = FCommands.find(id);
       if ((code == BN_SETFOCUS || code == BN_KILLFOCUS) && FRelinkTab) {
         ::PostMessageW(FWindow, kMarkDefaultMessage, 0, 0);

@@ -122,6 +122,9 @@ void TRelinkTab::BuildActions() {
                                          TJobStatusArgs{.TextId = kIdRelinkStatus,
                                                         .BarId = kIdRelinkProgress,
                                                         .StopId = kIdRelinkStop,
+                                                        .MeterId = kIdRelinkMeter,
+                                                        // Thousandths over its export and import.
+                                                        .CountsBytes = false,
                                                         .OnStop = [this] { FHost.StopJob(); }});
   TLayoutNode& actions = build.AddBar(FRoot, TDock::Bottom);
   FRelinkButton = build.AddButton(FPage, actions, {.Caption = std::string(kRelinkCaption),

@@ -67,6 +67,10 @@ enum TControlId : int {
   kIdExportListLabel,
   kIdImportListLabel,
   kIdRelinkListLabel,
+  // The line beside each tab's progress bar: percent, amounts, time left.
+  kIdExportMeter,
+  kIdImpMeter,
+  kIdRelinkMeter,
 };
 
 // The system menu's entry "Über Mappenzug": a system command of our own, below the system's

@@ -136,6 +136,10 @@ inline constexpr std::string_view kCloseWhileBusyQuestion =
 inline constexpr std::string_view kCloseWhenDoneButton = "&Schließen, sobald fertig";
 inline constexpr std::string_view kStopAndCloseButton = "&Abbrechen und schließen";
 inline constexpr std::string_view kKeepOpenButton = "&Offen lassen";
+// The same question once the job has ended while it was open.
+inline constexpr std::string_view kCloseAfterJobQuestion =
+    "Die Arbeit ist beendet.\r\n\r\nMappenzug jetzt schließen?";
+inline constexpr std::string_view kCloseNowButton = "&Schließen";
 // Appended to the window's caption once it waits for the job's end to close.
 inline constexpr std::string_view kClosesAfterJobSuffix = " (schließt nach dem Ende der Arbeit)";
 // The status while a job goes on to its next safe point after "Abbrechen".

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "base/zip_read.h"
 #include "storage/files/file_stream.h"
@@ -289,6 +290,27 @@ TEST_F(OpeningTest, ByDropOnlyTheFirstFileAndTheExportTabStaysInFront) {
 // Closing while a job runs asks; the window then stays, or closes once the job has ended. Either
 // way the job ends as it would have: no half-written package.
 TEST_F(MainFormTest, ClosingDuringAJobAsks) {
+  // The question changes once the job has ended: Webshop's transcript is long enough (random
+  // text, on one processor) that the job still runs when the question is answered.
+  DWORD_PTR processors = 0, systemProcessors = 0;
+  ::GetProcessAffinityMask(::GetCurrentProcess(), &processors, &systemProcessors);
+  ASSERT_TRUE(::SetProcessAffinityMask(::GetCurrentProcess(), 1));
+  struct TRestore {
+    DWORD_PTR Mask;
+    ~TRestore() { ::SetProcessAffinityMask(::GetCurrentProcess(), Mask); }
+  } restore{processors};
+  {
+    std::mt19937 random(7);
+    std::string block;
+    while (block.size() < (1u << 20)) {
+      block += "{\"t\":\"";
+      for (int i = 0; i < 200; ++i) block += static_cast<char>('a' + random() % 26);
+      block += "\"}\n";
+    }
+    std::string text = "{\"cwd\":\"C:\\\\Code\\\\webshop\"}\n";
+    for (int i = 0; i < 96; ++i) text += block;
+    PutFile(root + "\\home\\.claude\\projects\\k\\t-local_web.jsonl", text);
+  }
   for (const std::string answer : {"Offen lassen", "Schließen, sobald fertig"}) {
     const auto form = Open();
     TickRowByKey(form->Control(kIdExportList), 0);
