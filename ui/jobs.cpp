@@ -1,11 +1,11 @@
 #include "ui/jobs.h"
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "paths/rule_target.h"
 #include "storage/import/import.h"
 #include "storage/local/run_lock.h"
 #include "storage/package/export.h"
-#include "storage/package/progress.h"
 #include "storage/relink/relink.h"
 #include "ui/export_rows.h"
 #include "ui/import_rows.h"

@@ -2,7 +2,7 @@
 // How often the window shows a job's progress; portable, so it is tested in both trees.
 #include <cstdint>
 
-#include "storage/package/progress.h"
+#include "base/progress.h"
 
 // Lets a report through only when the bar would move: a job reports every block, the window
 // needs a step only per thousandth.

@@ -14,10 +14,10 @@
 
 #include "base/date_time.h"
 #include "base/error.h"
+#include "base/progress.h"
 #include "paths/path_mapper.h"
 #include "storage/local/locations.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/progress.h"
 
 struct TImportResult {
   std::int32_t Chosen = 0;  // the sessions the run was asked for

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "base/text.h"
 #include "storage/files/fs.h"
 #include "storage/files/tree_writer.h"
@@ -16,7 +17,6 @@
 #include "storage/package/import_check.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/progress.h"
 #include "system/clock.h"
 #include "system/path_case.h"
 

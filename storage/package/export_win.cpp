@@ -9,6 +9,7 @@
 #include <set>
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "storage/files/file_stream.h"
 #include "storage/files/fs.h"
 #include "storage/local/catalogue.h"
@@ -16,7 +17,6 @@
 #include "storage/package/entry_names.h"
 #include "storage/package/export.h"
 #include "storage/package/manifest.h"
-#include "storage/package/progress.h"
 #include "system/clock.h"
 #include "system/handle_win.h"
 #include "system/os_error.h"

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/progress.h"
 #include "base/stream.h"
 #include "base/zip_read.h"
 #include "storage/package/manifest.h"
-#include "storage/package/progress.h"
 
 inline constexpr std::string_view kVerifyStoppedText =
     "Prüfung abgebrochen: Die Export-Datei wurde nicht ganz gelesen.";

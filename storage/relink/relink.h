@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/progress.h"
 #include "storage/import/import.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
-#include "storage/package/progress.h"
 
 struct TRelinkSession {
   const TLocalSession* Session = nullptr;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "base/text.h"
 #include "paths/path_mapper.h"
 #include "paths/rule_target.h"
@@ -19,7 +20,6 @@
 #include "storage/package/export.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/progress.h"
 #include "system/clock.h"
 #include "system/environment.h"
 #include "system/handle_win.h"

@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "base/json.h"
+#include "base/progress.h"
 #include "paths/uPfade.h"
 #include "storage/files/fs.h"
 #include "storage/import/import.h"
@@ -17,7 +18,6 @@
 #include "storage/local/locations.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/progress.h"
 #include "system/clock.h"
 #include "tests/storage/import_tree.h"
 #include "tests/support/testdata.h"
