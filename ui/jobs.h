@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/progress.h"
+#include "storage/export/export.h"
 #include "storage/import/import.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
-#include "storage/package/export.h"
 #include "storage/package/package_reader.h"
 
 struct TExportJob {
