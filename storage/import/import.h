@@ -4,7 +4,8 @@
 // run, and merging project memory without replacing anything.
 //
 // The chief header of storage/import (with import_preview.h and entry_feed.h): it includes
-// base/, paths/, system/ and the storage libraries files, local and package, never relink.
+// base/, paths/, system/ and the storage libraries files, local, package and check, never
+// relink.
 #include <cstdint>
 #include <map>
 #include <string>
