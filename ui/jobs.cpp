@@ -5,6 +5,7 @@
 #include "paths/rule_target.h"
 #include "storage/export/export.h"
 #include "storage/import/import.h"
+#include "storage/import/relink_leftovers.h"
 #include "storage/local/run_lock.h"
 #include "storage/relink/relink.h"
 #include "ui/export_rows.h"
