@@ -86,10 +86,11 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
                              const TImportOptions& options, const TLocations& loc,
                              const TJobProgress& progress);
 
-// The import of a relink, which has removed the leftovers before its export: as ImportSessions,
-// with the moved copies removed and the accounts of relink, and the memory merged before the
-// first session, as a later relink takes up only the sessions whose metadata still names the
-// old folder, so nothing of a session may be left for after its metadata is written.
+// The import of a relink, whose package holds this computer's own sessions, to move them: as
+// ImportSessions, with relink's moved copies removed and its accounts, and the memory merged
+// before the first session, as a later relink takes up only the sessions whose metadata still
+// names the old folder, so nothing of a session may be left for after its metadata is written.
+// It leaves the leftovers of dead relinks alone: the relink removed them before its export.
 TImportResult ImportMovedSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
                                   const TPathMapper& mapper, const TAccountDir& account,
                                   const TImportOptions& options, const TRelinkImport& relink,
