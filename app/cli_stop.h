@@ -4,7 +4,7 @@
 // once, as the console does by default.
 #include <atomic>
 
-#include "storage/package/progress.h"
+#include "base/progress.h"
 
 // The stop request that Ctrl+C sets; the handler is installed on the first call.
 const std::atomic<bool>& CtrlCStopRequest();

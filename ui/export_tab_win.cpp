@@ -5,9 +5,9 @@
 
 #include <commctrl.h>
 
+#include "base/progress.h"
 #include "storage/files/fs.h"
 #include "storage/local/catalogue.h"
-#include "storage/package/progress.h"
 #include "system/clock.h"
 #include "system/environment.h"
 #include "system/path_case.h"

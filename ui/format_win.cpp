@@ -1,4 +1,4 @@
-#include "storage/package/export.h"
+#include "storage/export/export.h"
 #include "system/clock.h"
 #include "system/regional.h"
 #include "ui/format.h"

@@ -6,12 +6,12 @@
 
 #include <commctrl.h>
 
+#include "base/progress.h"
 #include "paths/rule_target.h"
 #include "storage/import/import.h"
 #include "storage/import/import_preview.h"
 #include "storage/local/locations.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/progress.h"
 #include "system/environment.h"
 #include "system/wide_win.h"
 #include "ui/controls_win.h"

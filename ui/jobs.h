@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/progress.h"
+#include "storage/export/export.h"
 #include "storage/import/import.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
-#include "storage/package/export.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/progress.h"
 
 struct TExportJob {
   // Owned by the caller's session list, which must not be rescanned until the job has ended.

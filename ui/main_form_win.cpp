@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "storage/files/fs.h"
 #include "storage/local/locations.h"
-#include "storage/package/progress.h"
 #include "system/environment.h"
 #include "system/wide_win.h"
 #include "ui/about_dialog_win.h"

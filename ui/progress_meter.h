@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "storage/package/progress.h"
+#include "base/progress.h"
 
 // Lets a report through only when the bar would move: a job reports every block, the window
 // needs a step only per thousandth.

@@ -13,11 +13,11 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "base/text.h"
 #include "storage/files/fs.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
-#include "storage/package/progress.h"
 #include "storage/relink/relink.h"
 #include "system/environment.h"
 #include "system/path_case.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "base/progress.h"
 #include "storage/local/locations.h"
-#include "storage/package/progress.h"
 #include "ui/control_builder_win.h"
 #include "ui/job_status_win.h"
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "base/zip_read.h"
+#include "storage/check/session_rewrite.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/session_rewrite.h"
 
 namespace {
 

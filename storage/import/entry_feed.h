@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/progress.h"
 #include "paths/json_rewrite.h"
 #include "paths/path_mapper.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/progress.h"
 
 // What happens to an entry's bytes on their way to the disk.
 enum class TEntryUse {

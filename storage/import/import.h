@@ -4,7 +4,8 @@
 // run, and merging project memory without replacing anything.
 //
 // The chief header of storage/import (with import_preview.h and entry_feed.h): it includes
-// base/, paths/, system/ and the storage libraries files, local and package, never relink.
+// base/, paths/, system/ and the storage libraries files, local, package and check, never
+// relink.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -14,10 +15,10 @@
 
 #include "base/date_time.h"
 #include "base/error.h"
+#include "base/progress.h"
 #include "paths/path_mapper.h"
 #include "storage/local/locations.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/progress.h"
 
 struct TImportResult {
   std::int32_t Chosen = 0;  // the sessions the run was asked for
@@ -48,16 +49,18 @@ struct TImportOptions {
   bool Overwrite = false;  // replace sessions whose metadata file exists
   bool Memory = true;      // merge the project memory
   bool History = true;     // write the file-history snapshots
-  // Set when the package holds this computer's own sessions, to move them (relink): once a
-  // session's transcripts are in place under their new project keys, every copy listed here
-  // under another key is backed up and removed (companion folder, release marker, then the
-  // transcript), just before the session's metadata file. The memory is then merged before
-  // the first session: a later relink takes up only the sessions whose metadata still names
-  // the old folder, so nothing of a session may be left for after its metadata is written.
-  const TTranscriptCopies* MovedCopies = nullptr;
+};
+
+// What a relink's import adds, whose package holds this computer's own sessions, to move them
+// (ImportMovedSessions).
+struct TRelinkImport {
+  // Once a session's transcripts are in place under their new project keys, every copy listed
+  // here under another key is backed up and removed (companion folder, release marker, then
+  // the transcript), just before the session's metadata file.
+  const TTranscriptCopies& MovedCopies;
   // Per session id, the account folder that the session is written into instead of the one
-  // ImportSessions names (relink: every session back into its own).
-  const std::map<std::string, TAccountDir>* Accounts = nullptr;
+  // the import names: every session back into its own.
+  const std::map<std::string, TAccountDir>& Accounts;
 };
 
 // Imports the manifest's sessions whose ids are in ids (exact comparison), in manifest order.
@@ -76,12 +79,22 @@ struct TImportOptions {
 // when an earlier run of the same second has one), created when the first item is backed up.
 // Raises TError: before anything is written (a refused name), or TImportFailed once the run
 // has begun. Callers hold the run lock of loc's configuration folder (TRunLock, taken over the
-// whole of their run, which for relink is more than this import) and then remove what relinks
-// no longer running left behind (RemoveLeftoverRelinkPackages).
+// whole of their run, which for relink is more than this import). The run first removes what
+// relinks no longer running left behind (RemoveLeftoverRelinkPackages).
 TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
                              const TPathMapper& mapper, const TAccountDir& account,
                              const TImportOptions& options, const TLocations& loc,
                              const TJobProgress& progress);
+
+// The import of a relink, whose package holds this computer's own sessions, to move them: as
+// ImportSessions, with relink's moved copies removed and its accounts, and the memory merged
+// before the first session, as a later relink takes up only the sessions whose metadata still
+// names the old folder, so nothing of a session may be left for after its metadata is written.
+// It leaves the leftovers of dead relinks alone: the relink removed them before its export.
+TImportResult ImportMovedSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
+                                  const TPathMapper& mapper, const TAccountDir& account,
+                                  const TImportOptions& options, const TRelinkImport& relink,
+                                  const TLocations& loc, const TJobProgress& progress);
 
 // --- Rules without file access --------------------------------------------------------------
 

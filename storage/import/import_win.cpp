@@ -4,19 +4,20 @@
 #include <unordered_set>
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "base/text.h"
+#include "storage/check/import_check.h"
 #include "storage/files/fs.h"
 #include "storage/files/tree_writer.h"
 #include "storage/import/entry_feed.h"
 #include "storage/import/import.h"
 #include "storage/import/import_preview.h"
+#include "storage/import/relink_leftovers.h"
 #include "storage/local/locations.h"
 #include "storage/local/project_folder.h"
 #include "storage/package/entry_names.h"
-#include "storage/package/import_check.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/progress.h"
 #include "system/clock.h"
 #include "system/path_case.h"
 
@@ -35,10 +36,10 @@ std::string NowBackupFolderName() { return BackupFolderName(LocalNow()); }
 
 class TImportRun {
 public:
+  // relink is null for an import of another computer's sessions.
   TImportRun(TImportPackage& pkg, const TPathMapper& mapper, const TAccountDir& account,
-             const TLocations& loc, const TImportOptions& options)
-      : FMovedCopies(options.MovedCopies),
-        FAccounts(options.Accounts),
+             const TLocations& loc, const TRelinkImport* relink)
+      : FRelink(relink),
         FPkg(pkg),
         FMapper(mapper),
         FAccount(account),
@@ -56,12 +57,14 @@ public:
                     TBytesProc bytes);
   // The account folder that the session's metadata goes into.
   const TAccountDir& AccountOf(const TManifestSession& s) const {
-    if (FAccounts) {
-      const auto found = FAccounts->find(s.SessionId);
-      if (found != FAccounts->end()) return found->second;
+    if (FRelink) {
+      const auto found = FRelink->Accounts.find(s.SessionId);
+      if (found != FRelink->Accounts.end()) return found->second;
     }
     return FAccount;
   }
+  // Whether the run moves this computer's own sessions (ImportMovedSessions).
+  bool MovesSessions() const { return FRelink != nullptr; }
   void ImportSession(const TManifestSession& session, bool history);
   void MergeMemory(const std::set<std::string>& projectKeys);
   TTreeWriter& Writer() { return FWriter; }
@@ -84,8 +87,7 @@ private:
   void BackupTree(const std::string& source, const std::string& target);
   const std::string& BackupFolder();
 
-  const TTranscriptCopies* FMovedCopies;
-  const std::map<std::string, TAccountDir>* FAccounts;
+  const TRelinkImport* FRelink;
   TImportPackage& FPkg;
   const TPathMapper& FMapper;
   const TAccountDir& FAccount;
@@ -229,7 +231,7 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
       }
     }
   }
-  if (FMovedCopies) RemoveMovedCopies(s);
+  if (FRelink) RemoveMovedCopies(s);
   // The deletion marker goes before the metadata file: once the metadata is in place a later
   // run without overwriting skips the session, so a marker left behind by an interruption
   // right after the metadata was written would stay for good.
@@ -250,8 +252,8 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
 // is never one whose companion folder is already gone while the transcript is not.
 void TImportRun::RemoveMovedCopies(const TManifestSession& s) {
   for (const auto& t : s.Transcripts) {
-    const auto copies = FMovedCopies->find(t.CliSessionId);
-    if (copies == FMovedCopies->end()) continue;
+    const auto copies = FRelink->MovedCopies.find(t.CliSessionId);
+    if (copies == FRelink->MovedCopies.end()) continue;
     const std::string newKey = PathCaseKey(LocalProjectKey(t.ProjectPath));
     for (const std::string& key : copies->second) {
       if (PathCaseKey(key) == newKey) continue;
@@ -318,8 +320,8 @@ void WriteSessions(TImportRun& run, const TImportPackage& pkg,
       if (projectKeys.contains(m.ProjectKey)) memoryPrefixes.push_back(MemoryPrefix(m.ProjectKey));
   }
   // Moved sessions are taken up again by a later run only while their metadata names the old
-  // folder (see TImportOptions::MovedCopies).
-  const bool memoryFirst = options.MovedCopies != nullptr;
+  // folder (see ImportMovedSessions).
+  const bool memoryFirst = run.MovesSessions();
   run.StartReading(written, options.History, memoryPrefixes, memoryFirst, progress.Bytes);
   if (memoryFirst && options.Memory) run.MergeMemory(projectKeys);
 
@@ -340,13 +342,12 @@ void WriteSessions(TImportRun& run, const TImportPackage& pkg,
   if (!memoryFirst && options.Memory) run.MergeMemory(projectKeys);
 }
 
-}  // namespace
-
-TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
-                             const TPathMapper& mapper, const TAccountDir& account,
-                             const TImportOptions& options, const TLocations& loc,
-                             const TJobProgress& progress) {
-  TImportRun run(pkg, mapper, account, loc, options);
+// Both imports' run; relink is null for an import of another computer's sessions.
+TImportResult RunImport(TImportPackage& pkg, const std::vector<std::string>& ids,
+                        const TPathMapper& mapper, const TAccountDir& account,
+                        const TImportOptions& options, const TRelinkImport* relink,
+                        const TLocations& loc, const TJobProgress& progress) {
+  TImportRun run(pkg, mapper, account, loc, relink);
   const std::set<std::string> wanted(ids.begin(), ids.end());
   std::vector<const TManifestSession*> selected;
   for (const auto& s : pkg.Manifest().Sessions) {
@@ -360,4 +361,21 @@ TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>
     throw TImportFailed(e.what(), run.Result);
   }
   return run.Result;
+}
+
+}  // namespace
+
+TImportResult ImportSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
+                             const TPathMapper& mapper, const TAccountDir& account,
+                             const TImportOptions& options, const TLocations& loc,
+                             const TJobProgress& progress) {
+  RemoveLeftoverRelinkPackages();
+  return RunImport(pkg, ids, mapper, account, options, nullptr, loc, progress);
+}
+
+TImportResult ImportMovedSessions(TImportPackage& pkg, const std::vector<std::string>& ids,
+                                  const TPathMapper& mapper, const TAccountDir& account,
+                                  const TImportOptions& options, const TRelinkImport& relink,
+                                  const TLocations& loc, const TJobProgress& progress) {
+  return RunImport(pkg, ids, mapper, account, options, &relink, loc, progress);
 }

@@ -2,19 +2,18 @@
 // An opened, checked transfer package: the ZIP file held open (and locked against writing)
 // for the object's lifetime, an index of its entry names and the parsed manifest.
 //
-// The chief header of storage/package, the transfer package (with manifest.h, entry_names.h,
-// import_check.h, session_rewrite.h and the writer export.h): it includes base/, paths/,
-// system/, storage/files and storage/local.
+// The chief header of storage/package, the transfer package's format (with manifest.h and
+// entry_names.h): it includes base/, system/, storage/files and storage/local.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/progress.h"
 #include "base/stream.h"
 #include "base/zip_read.h"
 #include "storage/package/manifest.h"
-#include "storage/package/progress.h"
 
 inline constexpr std::string_view kVerifyStoppedText =
     "Prüfung abgebrochen: Die Export-Datei wurde nicht ganz gelesen.";
@@ -68,7 +67,9 @@ public:
   // Reads every entry to its end (size and CRC-32 checked), checks that every file the
   // manifest names is there and that every entry belongs to a session or a project's memory.
   // Reports the package bytes read of all entries'; asked to stop, raises TJobStopped
-  // (kVerifyStoppedText) between two pieces.
+  // (kVerifyStoppedText) between two pieces. It also reports what an import of every session
+  // would refuse, so it is defined beside those rules (storage/check/package_verify.cpp), and
+  // a caller links storage/check.
   struct TVerifyResult {
     std::vector<std::string> Problems;  // one German text each; none for a whole package
     std::size_t EntriesRead = 0;

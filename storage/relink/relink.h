@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/progress.h"
 #include "storage/import/import.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
-#include "storage/package/progress.h"
 
 struct TRelinkSession {
   const TLocalSession* Session = nullptr;
@@ -82,10 +82,3 @@ inline constexpr std::string_view kRelinkStoppedText =
     "Umhängen abgebrochen. Es wurde nichts geändert.";
 inline constexpr std::string_view kRelinkIncompleteText =
     "Das Umhängen ist nicht abgeschlossen. Dasselbe Umhängen noch einmal schließt es ab.";
-
-// The temporary package of a relink is "mappenzug-umhaengen-" + time and process id + ".zip"
-// in the user's folder for temporary files, beside a lock file of the same name + ".lock" that
-// the run holds open, unshared, while it lives. Removes the packages (and their unfinished
-// ".mz-tmp" files) whose lock can be removed or is gone: those of runs that no longer live.
-// Failures are ignored. Every import and relink calls it first.
-void RemoveLeftoverRelinkPackages();

@@ -7,19 +7,20 @@
 #include <set>
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "base/text.h"
 #include "paths/path_mapper.h"
 #include "paths/rule_target.h"
+#include "storage/export/export.h"
 #include "storage/files/fs.h"
 #include "storage/import/import.h"
+#include "storage/import/relink_leftovers.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
 #include "storage/local/project_folder.h"
 #include "storage/local/run_lock.h"
-#include "storage/package/export.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/progress.h"
 #include "system/clock.h"
 #include "system/environment.h"
 #include "system/handle_win.h"
@@ -28,8 +29,6 @@
 #include "system/wide_win.h"
 
 namespace {
-
-constexpr std::string_view kPackagePrefix = "mappenzug-umhaengen-";
 
 std::string Trimmed(std::string_view folder) {
   while (folder.size() > 3 && (folder.ends_with('\\') || folder.ends_with('/')))
@@ -56,7 +55,7 @@ std::wstring LongWide(std::string_view path) { return ToWide(ToLongPath(path)); 
 class TTemporaryPackage {
 public:
   TTemporaryPackage()
-      : base_(JoinPath(TemporaryFolder(), std::string(kPackagePrefix) +
+      : base_(JoinPath(TemporaryFolder(), std::string(kRelinkPackagePrefix) +
                                               BackupFolderName(LocalNow()) + "-" +
                                               std::to_string(::GetCurrentProcessId()))) {
     const std::string lock = base_ + ".lock";
@@ -197,13 +196,10 @@ TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TJobP
   importing.Bytes = half(500);
   TImportResult imported;
   try {
-    imported = ImportSessions(*package, ids, mapper, sessions.front()->Account,
-                              {.Overwrite = true,
-                               .Memory = true,
-                               .History = false,
-                               .MovedCopies = &plan.OldCopies,
-                               .Accounts = &accounts},
-                              loc, importing);
+    imported = ImportMovedSessions(*package, ids, mapper, sessions.front()->Account,
+                                   {.Overwrite = true, .Memory = true, .History = false},
+                                   {.MovedCopies = plan.OldCopies, .Accounts = accounts}, loc,
+                                   importing);
   } catch (const TError& e) {
     throw TError(std::string(e.what()) + "\r\n" + std::string(kRelinkIncompleteText));
   }
@@ -214,21 +210,4 @@ TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TJobP
           .MemoryLeft = OldMemoryFolders(package->Manifest(), mapper, loc),
           .BackupDir = imported.BackupDir,
           .Stopped = imported.Stopped};
-}
-
-void RemoveLeftoverRelinkPackages() {
-  const std::string folder = TemporaryFolder();
-  std::vector<std::string> names;
-  ListFolder(folder, &names, nullptr);
-  std::set<std::string> runs;
-  for (const std::string& name : names)
-    if (name.starts_with(kPackagePrefix)) runs.insert(name.substr(0, name.find('.')));
-  for (const std::string& run : runs) {
-    const std::string base = JoinPath(folder, run);
-    if (!::DeleteFileW(LongWide(base + ".lock").c_str()) &&
-        ::GetLastError() != ERROR_FILE_NOT_FOUND)
-      continue;  // held open: the run lives
-    RemoveFile(base + ".zip");
-    RemoveFile(TemporaryName(base + ".zip"));
-  }
 }

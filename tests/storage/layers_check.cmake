@@ -23,6 +23,8 @@ check(upward TRUE "storage/files/fs_win.cpp includes storage/local/locations.h: 
       files/fs_win.cpp "#include \"storage/local/locations.h\"\n")
 check(relink_from_import TRUE "storage/relink lies above storage/import"
       import/import_win.cpp "#include \"storage/relink/relink.h\"\n")
+check(import_from_check TRUE "storage/import lies above storage/check"
+      check/import_check.cpp "#include \"storage/import/import.h\"\n")
 check(flat TRUE "includes storage/fs.h: no storage library"
       local/x.cpp "#include \"storage/fs.h\"\n")
 check(ui TRUE "includes ui/jobs.h: storage/ lies below ui/ and app/"

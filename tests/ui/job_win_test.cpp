@@ -11,8 +11,8 @@
 #include <regex>
 
 #include "base/zip_read.h"
+#include "storage/export/export.h"
 #include "storage/files/file_stream.h"
-#include "storage/package/export.h"
 #include "storage/package/package_reader.h"
 #include "system/wide_win.h"
 #include "tests/app/cli_run_win.h"

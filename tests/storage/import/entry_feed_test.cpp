@@ -12,9 +12,9 @@
 #include "base/error.h"
 #include "base/stream.h"
 #include "paths/json_rewrite.h"
+#include "storage/check/session_rewrite.h"
 #include "storage/import/entry_feed.h"
 #include "storage/import/import.h"
-#include "storage/package/session_rewrite.h"
 #include "tests/storage/package_fixture.h"
 #include "tests/support/testdata.h"
 

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "base/error.h"
+#include "storage/check/session_rewrite.h"
 #include "storage/import/import.h"
 #include "storage/import/import_preview.h"
 #include "storage/local/locations.h"
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
-#include "storage/package/session_rewrite.h"
 #include "tests/support/testdata.h"
 
 namespace {

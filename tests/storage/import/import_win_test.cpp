@@ -3,12 +3,16 @@
 // the target folders.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <regex>
 
 #include "base/error.h"
 #include "base/json.h"
+#include "base/progress.h"
 #include "paths/uPfade.h"
 #include "storage/files/fs.h"
 #include "storage/import/import.h"
@@ -17,7 +21,6 @@
 #include "storage/local/locations.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/progress.h"
 #include "system/clock.h"
 #include "tests/storage/import_tree.h"
 #include "tests/support/testdata.h"
@@ -457,6 +460,30 @@ TEST_F(ImportTest, OptionsLeaveMemoryAndHistoryAlone) {
   EXPECT_FALSE(Exists(target.ProjectsDir() + "\\" + webshopKey + "\\memory"));
   EXPECT_FALSE(Exists(target.ProjectsDir() + "\\" + berichteKey));
   EXPECT_TRUE(Exists(target.ProjectsDir() + "\\" + webshopKey + "\\tA.jsonl"));
+}
+
+// The import itself removes the temporary packages of relinks that were killed, so that no
+// caller can forget to; a live relink's package, whose lock is held open, stays.
+TEST_F(ImportTest, RemovesThePackagesThatDeadRelinksLeftBehind) {
+  const std::string tmp = temp.Str() + "\\tmp";
+  wintest::TEnvGuard env;
+  wintest::UseTemporaryFolder(env, tmp);
+  const std::string run = tmp + "\\mappenzug-umhaengen-mappenzug-20250101-000000-";
+  PutFile(run + "7.zip", "killed after the export");
+  PutFile(run + "8.zip.mz-tmp", "killed during the export");
+  PutFile(run + "8.lock", "");
+  PutFile(run + "9.zip", "a run still going");
+  const HANDLE lock = ::CreateFileW(wintest::Long(run + "9.lock").c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  pkg.Write(packageFile);
+  Import({"local_aaa"}, false);
+  ::CloseHandle(lock);
+  std::vector<std::string> left;
+  ListFolder(tmp, &left, nullptr);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"mappenzug-umhaengen-mappenzug-20250101-000000-9.lock",
+                                            "mappenzug-umhaengen-mappenzug-20250101-000000-9.zip"}));
 }
 
 TEST_F(ImportTest, BrokenMetadataStopsBeforeTheSessionsFiles) {

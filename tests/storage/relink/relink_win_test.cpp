@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "paths/project_key.h"
 #include "storage/files/fs.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
-#include "storage/package/progress.h"
 #include "storage/relink/relink.h"
 #include "tests/storage/import_tree.h"
 #include "tests/support/testdata.h"

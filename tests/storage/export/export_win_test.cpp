@@ -8,13 +8,13 @@
 #include <regex>
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "base/zip_read.h"
+#include "storage/export/export.h"
 #include "storage/files/file_stream.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
-#include "storage/package/export.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/progress.h"
 #include "system/handle_win.h"
 #include "tests/storage/win_util.h"
 #include "tests/support/testdata.h"

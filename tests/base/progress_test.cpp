@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "storage/package/progress.h"
+#include "base/progress.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/progress.h"
 #include "base/text.h"
+#include "storage/check/import_check.h"
 #include "storage/package/entry_names.h"
-#include "storage/package/import_check.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
 #include "storage/package/package_state.h"
-#include "storage/package/progress.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "storage/package/session_rewrite.h"
+#include "storage/check/session_rewrite.h"
 
 #include "base/error.h"
 #include "base/json.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <utility>
 
-#include "storage/package/progress.h"
+#include "base/progress.h"
 
 #include "tests/storage/package_fixture.h"
 

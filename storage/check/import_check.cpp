@@ -1,12 +1,12 @@
-#include "storage/package/import_check.h"
+#include "storage/check/import_check.h"
 
 #include "base/error.h"
 #include "base/text.h"
 #include "paths/path_mapper.h"
+#include "storage/check/session_rewrite.h"
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
-#include "storage/package/session_rewrite.h"
 
 namespace {
 

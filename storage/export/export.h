@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "base/progress.h"
 #include "base/version.h"
 #include "base/zip_write.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
-#include "storage/package/progress.h"
 
 struct TExportOptions {
   bool Memory = true;   // the memory folders of the projects touched

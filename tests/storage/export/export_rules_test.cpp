@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "storage/package/export.h"
+#include "storage/export/export.h"
 #include "tests/base/zip_test_support.h"
 
 namespace {

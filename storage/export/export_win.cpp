@@ -9,14 +9,14 @@
 #include <set>
 
 #include "base/error.h"
+#include "base/progress.h"
+#include "storage/export/export.h"
 #include "storage/files/file_stream.h"
 #include "storage/files/fs.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
 #include "storage/package/entry_names.h"
-#include "storage/package/export.h"
 #include "storage/package/manifest.h"
-#include "storage/package/progress.h"
 #include "system/clock.h"
 #include "system/handle_win.h"
 #include "system/os_error.h"

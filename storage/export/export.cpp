@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "base/zip_format.h"
 #include "paths/project_key.h"
-#include "storage/package/export.h"
+#include "storage/export/export.h"
 
 std::string UnexportableNameText(std::string_view file, std::string_view name) {
   // A name that is no valid UTF-8 (a lone surrogate in a Windows name) is shown as it reads.

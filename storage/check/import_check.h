@@ -1,6 +1,10 @@
 #pragma once
 // What an import of a package's sessions would refuse, found without writing anything, so that
 // checking a package, a dry run and the import itself say the same.
+//
+// The chief header of storage/check, what the import needs of a package (with
+// session_rewrite.h, and TImportPackage::Verify, which applies both): it includes base/,
+// paths/ and storage/package.
 #include <set>
 #include <string>
 #include <vector>
