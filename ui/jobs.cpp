@@ -5,7 +5,6 @@
 #include "paths/rule_target.h"
 #include "storage/export/export.h"
 #include "storage/import/import.h"
-#include "storage/import/relink_leftovers.h"
 #include "storage/local/run_lock.h"
 #include "storage/relink/relink.h"
 #include "ui/export_rows.h"
@@ -19,7 +18,6 @@ std::string RunExportJob(const TExportJob& job, const TJobProgress& progress) {
 TImportResult RunImportJob(const TImportJob& job, const TJobProgress& progress) {
   RequireFullTargets(job.Rules);
   const TRunLock lock(job.Loc);
-  RemoveLeftoverRelinkPackages();
   const TPathMapper mapper(job.Rules, job.Package->Manifest().SourceWindows(), true);
   try {
     return ImportSessions(*job.Package, job.Ids, mapper, job.Account, job.Options, job.Loc,

@@ -69,7 +69,10 @@ unknown target: zip|scripts/fuzz zip 10
 not a whole number above zero: 0|scripts/fuzz rewrite 0
 too many arguments: 1 2|scripts/crashtest 1 2
 unknown MZ_CRASH_COMMAND: export|MZ_CRASH_COMMAND=export scripts/crashtest 1
-too many arguments: all|scripts/test all
+unknown test: all|scripts/test all
+unknown test: mz_storage|scripts/test mz_storage
+too many arguments: mz_base_tests Json* x|scripts/test mz_base_tests Json* x
+a filter needs a test program, mz_project_check is a script|scripts/test mz_project_check Foo.*
 too many arguments: --yes|scripts/setup --yes
 too many arguments: x|scripts/screenshots x
 too many arguments: x|scripts/durability-check x
