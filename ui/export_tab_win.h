@@ -8,9 +8,9 @@
 #include <string>
 
 #include "ui/check_list_win.h"
-#include "ui/export_list.h"
 #include "ui/job_status_win.h"
 #include "ui/tab_win.h"
+#include "view/export_list.h"
 
 // What the export needs from outside the tab.
 struct TExportTabLinks {

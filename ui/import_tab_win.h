@@ -15,10 +15,10 @@
 #include "storage/package/package_reader.h"
 #include "system/handle_win.h"
 #include "ui/check_list_win.h"
-#include "ui/import_list.h"
 #include "ui/job_status_win.h"
 #include "ui/rule_grid_win.h"
 #include "ui/tab_win.h"
+#include "view/import_list.h"
 
 class TImportTab final : public TTab {
 public:

@@ -2,8 +2,8 @@
 // The main window: the tabs "Exportieren", "Importieren" and "Umziehen", the busy state, the
 // background job, the message dialogs, dropped files and the command line. Plain Win32 with the
 // standard common controls, so keyboard users, screen readers and UI automation see a normal
-// program. Everything it decides without a window comes from the portable ui/ functions that the
-// command line calls too.
+// program. Everything it decides without a window comes from the portable view/ functions that
+// the command line calls too.
 #include <windows.h>
 
 #include <functional>

@@ -20,7 +20,7 @@
 #include "tests/ui/form_fixture_win.h"
 #include "tests/ui/window_driver_win.h"
 #include "ui/uHaupt.h"
-#include "ui/window_texts.h"
+#include "view/window_texts.h"
 
 namespace {
 

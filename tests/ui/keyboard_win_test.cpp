@@ -19,7 +19,7 @@
 #include "tests/ui/window_driver_win.h"
 #include "ui/resource_ids.h"
 #include "ui/uHaupt.h"
-#include "ui/window_texts.h"
+#include "view/window_texts.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ui/guide_dialog_win.h"
 #include "ui/resource_ids.h"
 #include "ui/uHaupt.h"
-#include "ui/window_texts.h"
+#include "view/window_texts.h"
 
 namespace {
 
