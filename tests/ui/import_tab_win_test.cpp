@@ -22,6 +22,7 @@
 #include "tests/support/testdata.h"
 #include "tests/ui/form_fixture_win.h"
 #include "tests/ui/window_driver_win.h"
+#include "ui/import_tab_win.h"
 #include "view/window_texts.h"
 
 namespace {
