@@ -1,7 +1,7 @@
 #pragma once
 // What the export tab lists: which sessions the filter lets through and the texts of their
 // columns. The window and the command line show the same rows from these functions; the
-// columns themselves, whose time is this computer's, are jobs/export_columns_win.h.
+// columns themselves, whose time is this computer's, come from jobs/.
 #include <array>
 #include <cstdint>
 #include <set>

@@ -1,6 +1,6 @@
 #pragma once
 // Times as the window and the command line show them: a local date and time with a given time
-// separator. What this computer's clock and regional settings give is jobs/local_time_win.h.
+// separator. What this computer's clock and regional settings give comes from jobs/.
 #include <string>
 #include <string_view>
 
