@@ -6,7 +6,7 @@
 #include "app/cli_output.h"
 #include "base/text.h"
 #include "storage/local/locations.h"
-#include "ui/import_rows.h"
+#include "view/import_rows.h"
 
 namespace {
 

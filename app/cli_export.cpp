@@ -8,12 +8,12 @@
 #include "app/cli_stop.h"
 #include "base/error.h"
 #include "base/text.h"
+#include "jobs/jobs_win.h"
 #include "storage/export/export.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
 #include "system/environment.h"
-#include "ui/export_rows.h"
-#include "ui/jobs.h"
+#include "view/export_rows.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "app/cli_table.h"
 #include "base/error.h"
 #include "base/text.h"
+#include "jobs/jobs_win.h"
 #include "paths/rule_target.h"
 #include "storage/check/import_check.h"
 #include "storage/import/import.h"
@@ -19,8 +20,7 @@
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
 #include "system/environment.h"
-#include "ui/import_rows.h"
-#include "ui/jobs.h"
+#include "view/import_rows.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 #include "app/cli_output.h"
 #include "app/cli_table.h"
 #include "base/text.h"
+#include "jobs/jobs_win.h"
+#include "jobs/local_time_win.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
 #include "system/environment.h"
-#include "ui/format.h"
-#include "ui/import_rows.h"
+#include "view/import_rows.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int RunInfo(std::span<const std::string> args) {
   if (parsed.Positionals.empty()) throw TUsageError("Keine Datei angegeben.");
   const auto package = TImportPackage::Open(FullPath(parsed.Positionals[0]));
   const bool verify = parsed.Has("--verify");
-  const TImportPackage::TVerifyResult checked = verify ? package->Verify() : TImportPackage::TVerifyResult();
+  const TImportPackage::TVerifyResult checked = verify ? RunVerifyJob({package.get()}, {}) : TImportPackage::TVerifyResult();
   const std::vector<std::string>& problems = checked.Problems;
   const int exitCode = problems.empty() ? kExitOk : kExitFailed;
   if (parsed.Has("--json")) {

@@ -4,9 +4,10 @@
 #include "app/cli_output.h"
 #include "app/cli_table.h"
 #include "base/text.h"
+#include "jobs/export_columns_win.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
-#include "ui/export_rows.h"
+#include "view/export_rows.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "base/text.h"
 #include "system/wide_win.h"
-#include "ui/window_texts.h"
+#include "view/window_texts.h"
 
 namespace {
 

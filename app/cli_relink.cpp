@@ -8,12 +8,13 @@
 #include "app/cli_stop.h"
 #include "app/cli_table.h"
 #include "base/error.h"
+#include "jobs/jobs_win.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
 #include "storage/local/running.h"
 #include "storage/relink/relink.h"
 #include "system/environment.h"
-#include "ui/relink_rows.h"
+#include "view/relink_rows.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ int RunRelink(std::span<const std::string> args) {
     WriteErr(ClaudeRunningLine("umhängen") + "\r\n");
     return kExitRefused;
   }
-  const TRelinkResult result = Relink(plan, loc, ConsoleProgress());
+  const TRelinkResult result = RunRelinkJob({plan, loc}, ConsoleProgress());
   if (json) {
     WriteJson(PlanJson(plan, account, &result));
   } else {

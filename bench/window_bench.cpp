@@ -16,6 +16,8 @@
 
 #include "system/environment.h"
 #include "system/wide_win.h"
+#include "ui/export_tab_win.h"
+#include "ui/import_tab_win.h"
 #include "ui/uHaupt.h"
 
 namespace {

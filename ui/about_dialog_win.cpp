@@ -6,7 +6,7 @@
 #include "system/own_resources.h"
 #include "system/wide_win.h"
 #include "ui/resource_ids.h"
-#include "ui/window_texts.h"
+#include "view/window_texts.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/list_order.h"
+#include "view/list_order.h"
 
 struct TCheckListModel {
   std::function<std::size_t()> RowCount;

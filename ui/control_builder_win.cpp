@@ -5,7 +5,7 @@
 #include "base/error.h"
 #include "system/wide_win.h"
 #include "ui/controls_win.h"
-#include "ui/window_texts.h"
+#include "view/window_texts.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "system/com_win.h"
 #include "system/wide_win.h"
 #include "ui/resource_ids.h"
-#include "ui/window_texts.h"
+#include "view/window_texts.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/window_texts.h"
+#include "view/window_texts.h"
 
 enum class TDialogKind { Warning, Error, Information };
 

@@ -6,6 +6,8 @@
 #include <commctrl.h>
 
 #include "base/progress.h"
+#include "jobs/export_columns_win.h"
+#include "jobs/jobs_win.h"
 #include "storage/files/fs.h"
 #include "storage/local/catalogue.h"
 #include "system/clock.h"
@@ -14,11 +16,9 @@
 #include "system/wide_win.h"
 #include "ui/controls_win.h"
 #include "ui/dialogs_win.h"
-#include "ui/export_rows.h"
-#include "ui/format.h"
-#include "ui/jobs.h"
 #include "ui/uHaupt.h"
-#include "ui/window_texts.h"
+#include "view/export_rows.h"
+#include "view/window_texts.h"
 
 TExportTab::TExportTab(TFormHost& host, HWND page, TExportTabLinks links)
     : FHost(host), FPage(page), FLinks(std::move(links)) {

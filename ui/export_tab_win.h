@@ -8,9 +8,28 @@
 #include <string>
 
 #include "ui/check_list_win.h"
-#include "ui/export_list.h"
+#include "ui/control_id_win.h"
 #include "ui/job_status_win.h"
 #include "ui/tab_win.h"
+#include "view/export_list.h"
+
+// The export tab's controls (their numbering: ui/control_id_win.h).
+inline constexpr TControlId kIdSearch{101};
+inline constexpr TControlId kIdShowArchived{102};
+inline constexpr TControlId kIdTickNone{103};
+inline constexpr TControlId kIdTickAll{104};
+inline constexpr TControlId kIdReload{105};
+inline constexpr TControlId kIdExportList{106};
+inline constexpr TControlId kIdExportStatus{107};
+inline constexpr TControlId kIdExpMemory{108};
+inline constexpr TControlId kIdExpHistory{109};
+inline constexpr TControlId kIdExportSummary{110};
+inline constexpr TControlId kIdExportButton{111};
+inline constexpr TControlId kIdExportProgress{131};
+inline constexpr TControlId kIdExportStop{132};
+inline constexpr TControlId kIdSearchLabel{147};
+inline constexpr TControlId kIdExportListLabel{148};
+inline constexpr TControlId kIdExportMeter{151};
 
 // What the export needs from outside the tab.
 struct TExportTabLinks {

@@ -7,6 +7,8 @@
 #include <commctrl.h>
 
 #include "base/progress.h"
+#include "jobs/jobs_win.h"
+#include "jobs/local_time_win.h"
 #include "paths/rule_target.h"
 #include "storage/import/import.h"
 #include "storage/import/import_preview.h"
@@ -16,12 +18,10 @@
 #include "system/wide_win.h"
 #include "ui/controls_win.h"
 #include "ui/dialogs_win.h"
-#include "ui/export_rows.h"
-#include "ui/format.h"
-#include "ui/import_rows.h"
-#include "ui/jobs.h"
 #include "ui/uHaupt.h"
-#include "ui/window_texts.h"
+#include "view/export_rows.h"
+#include "view/import_rows.h"
+#include "view/window_texts.h"
 
 TImportTab::TImportTab(TFormHost& host, HWND page) : FHost(host), FPage(page) {
   BuildTopBar();
@@ -411,9 +411,9 @@ void TImportTab::DoImport() {
 void TImportTab::DoVerify() {
   if (FHost.Busy() || !FPackage) return;
   // The package stays the window's: no other one can be opened while the job runs.
-  TImportPackage* package = FPackage.get();
+  const TVerifyJob job{FPackage.get()};
   auto checked = std::make_shared<TImportPackage::TVerifyResult>();
-  FHost.StartJob([package, checked](const TJobProgress& progress) { *checked = package->Verify(progress); },
+  FHost.StartJob([job, checked](const TJobProgress& progress) { *checked = RunVerifyJob(job, progress); },
                  *FStatus, [this, checked](const TJobEnd& end) {
                    if (end.Stopped) {
                      FStatus->SetText(end.Error);

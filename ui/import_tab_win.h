@@ -15,10 +15,37 @@
 #include "storage/package/package_reader.h"
 #include "system/handle_win.h"
 #include "ui/check_list_win.h"
-#include "ui/import_list.h"
+#include "ui/control_id_win.h"
 #include "ui/job_status_win.h"
 #include "ui/rule_grid_win.h"
 #include "ui/tab_win.h"
+#include "view/import_list.h"
+
+// The import tab's controls (their numbering: ui/control_id_win.h).
+inline constexpr TControlId kIdOpenPackage{112};
+inline constexpr TControlId kIdImpInfo{113};
+inline constexpr TControlId kIdDropHint{114};
+inline constexpr TControlId kIdImportPanel{115};
+inline constexpr TControlId kIdRulesGroup{116};
+inline constexpr TControlId kIdRules{117};
+inline constexpr TControlId kIdRuleEditor{118};  // the cell editor inside kIdRules
+inline constexpr TControlId kIdAddRule{119};
+inline constexpr TControlId kIdRemoveRule{120};
+inline constexpr TControlId kIdAccountLabel{121};
+inline constexpr TControlId kIdAccountBox{122};
+inline constexpr TControlId kIdImportList{123};
+inline constexpr TControlId kIdImpStatus{124};
+inline constexpr TControlId kIdOverwrite{125};
+inline constexpr TControlId kIdImpMemory{126};
+inline constexpr TControlId kIdImpHistory{127};
+inline constexpr TControlId kIdImpTickNone{128};
+inline constexpr TControlId kIdImpTickAll{129};
+inline constexpr TControlId kIdImportButton{130};
+inline constexpr TControlId kIdImpProgress{133};
+inline constexpr TControlId kIdImpStop{134};
+inline constexpr TControlId kIdVerifyButton{135};
+inline constexpr TControlId kIdImportListLabel{149};
+inline constexpr TControlId kIdImpMeter{152};
 
 class TImportTab final : public TTab {
 public:

@@ -5,8 +5,8 @@
 #include "storage/files/fs.h"
 #include "system/wide_win.h"
 #include "ui/controls_win.h"
-#include "ui/progress_meter.h"
-#include "ui/window_texts.h"
+#include "view/progress_throttle.h"
+#include "view/window_texts.h"
 
 TJobStatus::TJobStatus(TControlBuilder& build, HWND page, TLayoutNode& root, TJobStatusArgs args)
     : FCountsBytes(args.CountsBytes) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ui/control_builder_win.h"
-#include "ui/progress_meter.h"
+#include "view/progress_throttle.h"
 
 struct TJobStatusArgs {
   int TextId = 0;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/layout.h"
+#include "view/layout.h"
 
 struct TLayoutNode {
   HWND Window = nullptr;  // none for a bar

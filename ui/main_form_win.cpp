@@ -18,8 +18,8 @@
 #include "ui/controls_win.h"
 #include "ui/dialogs_win.h"
 #include "ui/form_win.h"
-#include "ui/progress_meter.h"
-#include "ui/window_texts.h"
+#include "view/progress_throttle.h"
+#include "view/window_texts.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "base/error.h"
 #include "base/progress.h"
 #include "base/text.h"
+#include "jobs/jobs_win.h"
 #include "storage/files/fs.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
@@ -24,9 +25,9 @@
 #include "system/wide_win.h"
 #include "ui/controls_win.h"
 #include "ui/dialogs_win.h"
-#include "ui/relink_rows.h"
 #include "ui/uHaupt.h"
-#include "ui/window_texts.h"
+#include "view/relink_rows.h"
+#include "view/window_texts.h"
 
 namespace {
 
@@ -214,16 +215,15 @@ void TRelinkTab::DoRelink() {
   if (!ClaudeHasEnded(FHost.Window(), kClaudeRunningRelinkQuestion)) return;
   // The job's own copy: typing goes on planning while it runs. Its sessions stay in FSessions,
   // which is not scanned again before the job has ended.
-  const auto plan = std::make_shared<const TRelinkPlan>(*FPlan);
+  const auto job = std::make_shared<const TRelinkJob>(TRelinkJob{*FPlan, FHost.Locations()});
   const auto result = std::make_shared<TRelinkResult>();
-  const TLocations loc = FHost.Locations();
   FHost.StartJob(
-      [plan, result, loc](const TJobProgress& progress) { *result = Relink(*plan, loc, progress); },
-      *FStatus, [this, plan, result](const TJobEnd& end) {
+      [job, result](const TJobProgress& progress) { *result = RunRelinkJob(*job, progress); },
+      *FStatus, [this, job, result](const TJobEnd& end) {
         FStatus->SetText("");
         if (end.Error.empty()) {
           ShowMessageDialog(FHost.Window(), TDialogKind::Information,
-                            WithoutFinalLineBreak(RelinkResultText(*plan, *result)));
+                            WithoutFinalLineBreak(RelinkResultText(job->Plan, *result)));
         } else if (!end.Stopped) {
           ShowMessageDialog(FHost.Window(), TDialogKind::Error,
                             std::string(kRelinkFailedPrefix) + end.Error);
@@ -234,7 +234,7 @@ void TRelinkTab::DoRelink() {
         // Stopped while the temporary package was written: nothing changed, and the line says so.
         if (end.Stopped) FStatus->SetText(end.Error);
         // The new plan finds nothing left below the old folder; the line says what was done.
-        if (end.Error.empty() && !result->Stopped) FStatus->SetText(RelinkDoneText(*plan, *result));
+        if (end.Error.empty() && !result->Stopped) FStatus->SetText(RelinkDoneText(job->Plan, *result));
         const HWND focus = ::GetFocus();
         if (!::IsWindowEnabled(FRelinkButton) &&
             (!focus || focus == FRelinkButton || !::IsWindowVisible(focus)))

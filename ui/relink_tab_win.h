@@ -14,9 +14,25 @@
 
 #include "storage/local/catalogue.h"
 #include "storage/relink/relink.h"
+#include "ui/control_id_win.h"
 #include "ui/job_status_win.h"
 #include "ui/report_list_win.h"
 #include "ui/tab_win.h"
+
+// The relink tab's controls (their numbering: ui/control_id_win.h).
+inline constexpr TControlId kIdRelinkFromLabel{136};
+inline constexpr TControlId kIdRelinkFrom{137};
+inline constexpr TControlId kIdRelinkFromBrowse{138};
+inline constexpr TControlId kIdRelinkToLabel{139};
+inline constexpr TControlId kIdRelinkTo{140};
+inline constexpr TControlId kIdRelinkToBrowse{141};
+inline constexpr TControlId kIdRelinkList{142};
+inline constexpr TControlId kIdRelinkStatus{143};
+inline constexpr TControlId kIdRelinkProgress{144};
+inline constexpr TControlId kIdRelinkStop{145};
+inline constexpr TControlId kIdRelinkButton{146};
+inline constexpr TControlId kIdRelinkListLabel{150};
+inline constexpr TControlId kIdRelinkMeter{153};
 
 // What the relink tab needs from outside.
 struct TRelinkTabLinks {

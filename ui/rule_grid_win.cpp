@@ -1,8 +1,8 @@
 #include "ui/rule_grid_win.h"
 
 #include "system/wide_win.h"
-#include "ui/layout.h"
 #include "ui/controls_win.h"
+#include "view/layout.h"
 
 namespace {
 

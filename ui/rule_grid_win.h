@@ -18,7 +18,7 @@
 #include <functional>
 
 #include "system/handle_win.h"
-#include "ui/rule_grid.h"
+#include "view/rule_grid.h"
 
 struct TImageListTraits {
   using Type = HIMAGELIST;

@@ -2,8 +2,8 @@
 // The main window: the tabs "Exportieren", "Importieren" and "Umziehen", the busy state, the
 // background job, the message dialogs, dropped files and the command line. Plain Win32 with the
 // standard common controls, so keyboard users, screen readers and UI automation see a normal
-// program. Everything it decides without a window comes from the portable ui/ functions that the
-// command line calls too.
+// program. Everything it decides without a window comes from the portable view/ functions that
+// the command line calls too.
 #include <windows.h>
 
 #include <functional>
@@ -11,67 +11,10 @@
 #include <string>
 #include <vector>
 
-// Control ids, by which tests and UI automation find the controls.
-enum TControlId : int {
-  kIdTabs = 100,
-  kIdSearch,
-  kIdShowArchived,
-  kIdTickNone,
-  kIdTickAll,
-  kIdReload,
-  kIdExportList,
-  kIdExportStatus,
-  kIdExpMemory,
-  kIdExpHistory,
-  kIdExportSummary,
-  kIdExportButton,
-  kIdOpenPackage,
-  kIdImpInfo,
-  kIdDropHint,
-  kIdImportPanel,
-  kIdRulesGroup,
-  kIdRules,
-  kIdRuleEditor,  // the cell editor inside kIdRules
-  kIdAddRule,
-  kIdRemoveRule,
-  kIdAccountLabel,
-  kIdAccountBox,
-  kIdImportList,
-  kIdImpStatus,
-  kIdOverwrite,
-  kIdImpMemory,
-  kIdImpHistory,
-  kIdImpTickNone,
-  kIdImpTickAll,
-  kIdImportButton,
-  // Each tab's job: the progress bar and "Abbrechen" beside its status text.
-  kIdExportProgress,
-  kIdExportStop,
-  kIdImpProgress,
-  kIdImpStop,
-  kIdVerifyButton,
-  // The relink tab.
-  kIdRelinkFromLabel,
-  kIdRelinkFrom,
-  kIdRelinkFromBrowse,
-  kIdRelinkToLabel,
-  kIdRelinkTo,
-  kIdRelinkToBrowse,
-  kIdRelinkList,
-  kIdRelinkStatus,
-  kIdRelinkProgress,
-  kIdRelinkStop,
-  kIdRelinkButton,
-  // The labels that name the search box and the session lists.
-  kIdSearchLabel,
-  kIdExportListLabel,
-  kIdImportListLabel,
-  kIdRelinkListLabel,
-  // The line beside each tab's progress bar: percent, amounts, time left.
-  kIdExportMeter,
-  kIdImpMeter,
-  kIdRelinkMeter,
-};
+#include "ui/control_id_win.h"
+
+// The window's own control: the tab strip. The tabs' controls are in their headers.
+inline constexpr TControlId kIdTabs{100};
 
 // The system menu's entry "Über Mappenzug": a system command of our own, below the system's
 // (0xF000 and up) and with the low four bits clear, as WM_SYSCOMMAND requires.

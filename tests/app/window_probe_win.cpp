@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "system/wide_win.h"
-#include "ui/window_texts.h"
+#include "view/window_texts.h"
 
 namespace {
 

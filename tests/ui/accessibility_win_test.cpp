@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,12 @@
 #include "tests/app/cli_run_win.h"
 #include "tests/ui/form_fixture_win.h"
 #include "tests/ui/window_driver_win.h"
+#include "ui/export_tab_win.h"
+#include "ui/import_tab_win.h"
+#include "ui/relink_tab_win.h"
 #include "ui/resource_ids.h"
 #include "ui/uHaupt.h"
-#include "ui/window_texts.h"
+#include "view/window_texts.h"
 
 namespace {
 
@@ -80,6 +84,24 @@ protected:
 
   std::string package;
 };
+
+// UI automation finds a control by its id, so the window and its tabs, which each declare
+// their own ids, never give two controls the same one.
+TEST_F(AccessibilityTest, EveryControlOfTheWindowHasAnIdOfItsOwn) {
+  const auto form = OpenWithPackage();
+  // Ours run from kIdTabs up; the parts of common controls (a drop-down's edit: 1001) lie above.
+  std::map<int, int> seen;
+  ::EnumChildWindows(
+      form->Handle(),
+      [](HWND control, LPARAM data) {
+        const int id = ::GetDlgCtrlID(control);
+        if (id >= kIdTabs && id < 1000) ++(*reinterpret_cast<std::map<int, int>*>(data))[id];
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&seen));
+  EXPECT_GE(seen.size(), 50u);
+  for (const auto& [id, count] : seen) EXPECT_EQ(count, 1) << "id " << id;
+}
 
 // Windows names a control that has no caption of its own (an edit, a drop-down box, a list) by
 // the label just before it among its siblings; each such control has one, shown, and saying

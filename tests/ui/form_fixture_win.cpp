@@ -7,6 +7,7 @@
 #include "base/zip_read.h"
 #include "storage/files/file_stream.h"
 #include "tests/ui/window_driver_win.h"
+#include "ui/export_tab_win.h"
 
 namespace windowtest {
 

@@ -11,18 +11,19 @@
 
 #include "base/text.h"
 #include "paths/path_mapper.h"
-#include "storage/local/project_folder.h"
 #include "storage/local/locations.h"
+#include "storage/local/project_folder.h"
 #include "storage/local/run_lock.h"
 #include "storage/package/package_reader.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/child_process_win.h"
 #include "tests/storage/import_tree.h"
 #include "tests/storage/win_util.h"
+#include "tests/support/testdata.h"
 #include "tests/ui/form_fixture_win.h"
 #include "tests/ui/window_driver_win.h"
-#include "ui/window_texts.h"
-#include "tests/support/testdata.h"
+#include "ui/import_tab_win.h"
+#include "view/window_texts.h"
 
 namespace {
 

@@ -17,9 +17,11 @@
 #include "tests/storage/win_util.h"
 #include "tests/ui/form_fixture_win.h"
 #include "tests/ui/window_driver_win.h"
+#include "ui/export_tab_win.h"
+#include "ui/import_tab_win.h"
 #include "ui/resource_ids.h"
 #include "ui/uHaupt.h"
-#include "ui/window_texts.h"
+#include "view/window_texts.h"
 
 namespace {
 

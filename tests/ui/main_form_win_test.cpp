@@ -20,8 +20,10 @@
 #include "tests/support/testdata.h"
 #include "tests/ui/form_fixture_win.h"
 #include "tests/ui/window_driver_win.h"
-#include "ui/layout.h"
+#include "ui/export_tab_win.h"
+#include "ui/import_tab_win.h"
 #include "ui/uHaupt.h"
+#include "view/layout.h"
 
 namespace {
 
