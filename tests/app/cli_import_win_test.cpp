@@ -342,8 +342,9 @@ TEST_F(CliImport, DryRunSelectsExactlyWhatTheImportWrites) {
       if (r.Find("selected")->BoolValue()) selected.insert(r.Find("sessionId")->Text());
       // What the preview calls replaced is replaced.
       if (r.Find("status")->Text() == "wird überschrieben" && !row.options.empty() &&
-          row.options.front() == "--overwrite")
+          row.options.front() == "--overwrite") {
         EXPECT_TRUE(r.Find("selected")->BoolValue()) << row.name;
+      }
     }
     EXPECT_EQ(selected, row.written) << row.name;
 

@@ -15,7 +15,7 @@
 
 #include "base/zip_read.h"
 #include "storage/files/file_stream.h"
-#include "storage/package/export.h"
+#include "storage/export/export.h"
 #include "system/wide_win.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/win_util.h"
