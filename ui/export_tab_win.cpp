@@ -49,9 +49,11 @@ void TExportTab::BuildTopBar() {
                                .Size = 70, .Id = kIdTickNone, .OnClick = [this] { TickNoneExport(); }});
   build.AddButton(FPage, top, {.Caption = std::string(kTickAllCaption), .Side = TDock::Right,
                                .Size = 70, .Id = kIdTickAll, .OnClick = [this] { TickAllExport(); }});
-  build.AddButton(FPage, top, {.Caption = std::string(kReloadCaption), .Side = TDock::Right,
-                               .Size = 100, .Id = kIdReload,
-                               .OnClick = [this] { ReloadSessions(); }});
+  FReloadButton = build.AddButton(FPage, top, {.Caption = std::string(kReloadCaption),
+                                               .Side = TDock::Right,
+                                               .Size = 100,
+                                               .Id = kIdReload,
+                                               .OnClick = [this] { ReloadSessions(); }});
 }
 
 void TExportTab::BuildList() {
@@ -114,7 +116,11 @@ bool TExportTab::OnNotify(NMHDR& header, LRESULT& result) {
   return header.hwndFrom == FExportList && FExportView->OnNotify(header, result);
 }
 
-void TExportTab::SetBusy(bool busy) { ::EnableWindow(FExportButton, !busy); }
+void TExportTab::SetBusy(bool busy) {
+  ::EnableWindow(FExportButton, !busy);
+  // The scan waits for the job's end; enabled, the button would look as if it did something.
+  ::EnableWindow(FReloadButton, !busy);
+}
 
 void TExportTab::ApplyDpi(int) {
   FSearchLabelNode->Dock.Size =

@@ -86,6 +86,7 @@ private:
   HWND FExpHistory = nullptr;
   HWND FExportSummary = nullptr;
   HWND FExportButton = nullptr;
+  HWND FReloadButton = nullptr;
   TLayoutNode* FSummaryNode = nullptr;
   std::string FNoMatchShown;  // the status line's no-match text, while it shows one
 };

@@ -47,11 +47,11 @@ TImportTab::TImportTab(TFormHost& host, HWND page) : FHost(host), FPage(page) {
 void TImportTab::BuildTopBar() {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& top = build.AddBar(FRoot, TDock::Top);
-  build.AddButton(FPage, top, {.Caption = std::string(kOpenPackageCaption),
-                               .Side = TDock::Left,
-                               .Size = 160,
-                               .Id = kIdOpenPackage,
-                               .OnClick = [this] { OpenPackageDialog(); }});
+  FOpenButton = build.AddButton(FPage, top, {.Caption = std::string(kOpenPackageCaption),
+                                             .Side = TDock::Left,
+                                             .Size = 160,
+                                             .Id = kIdOpenPackage,
+                                             .OnClick = [this] { OpenPackageDialog(); }});
   FVerifyButton = build.AddButton(FPage, top, {.Caption = std::string(kVerifyCaption),
                                                .Side = TDock::Left,
                                                .Size = 80,
@@ -197,6 +197,8 @@ bool TImportTab::OnNotify(NMHDR& header, LRESULT& result) {
 
 void TImportTab::SetBusy(bool busy) {
   ::EnableWindow(FImportButton, !busy);
+  // Another package waits for the job's end, which reads the open one.
+  ::EnableWindow(FOpenButton, !busy);
   ::EnableWindow(FVerifyButton, !busy && FPackage);
 }
 

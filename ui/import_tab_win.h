@@ -120,6 +120,7 @@ private:
   HWND FAccountBox = nullptr;
   HWND FImportList = nullptr;
   std::unique_ptr<TJobStatus> FStatus;
+  HWND FOpenButton = nullptr;
   HWND FVerifyButton = nullptr;
   HWND FOverwrite = nullptr;
   HWND FImpMemory = nullptr;

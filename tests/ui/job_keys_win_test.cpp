@@ -222,6 +222,7 @@ TEST_F(JobKeysTest, EscStopsTheJobAndTheOtherTabsWaitForIt) {
 
   for (HWND control : others) EXPECT_FALSE(Enabled(control)) << Text(control);
   EXPECT_TRUE(Enabled(form->Control(kIdSearch))) << "the job's own tab stays usable";
+  EXPECT_FALSE(Enabled(form->Control(kIdReload))) << "the scan waits for the job";
   EXPECT_TRUE(Enabled(form->Control(kIdTabs)));
   const HWND meter = form->Control(kIdExportMeter);
   ASSERT_NE(meter, nullptr);
@@ -238,8 +239,43 @@ TEST_F(JobKeysTest, EscStopsTheJobAndTheOtherTabsWaitForIt) {
   EXPECT_EQ(GetFile(target), "das Paket von gestern");
   EXPECT_FALSE(::IsWindowVisible(meter));
   for (HWND control : others) EXPECT_TRUE(Enabled(control)) << Text(control);
+  EXPECT_TRUE(Enabled(form->Control(kIdReload)));
   EXPECT_FALSE(Enabled(form->Control(kIdRelinkButton))) << "still nothing planned";
   EXPECT_EQ(Focus(), form->Control(kIdExportButton));
+}
+
+// On the job's own tab too, a button whose work would wait for the job's end is disabled while
+// it runs ("Neu einlesen" during an export, "Export-Datei öffnen …" during a check), and enabled
+// again afterwards: enabled, they looked usable and did nothing.
+TEST_F(JobKeysTest, TheJobsOwnTabDisablesWhatWouldWaitForIt) {
+  const auto form = Start(true);
+  const HWND reload = form->Control(kIdReload);
+  const HWND open = form->Control(kIdOpenPackage);
+  ASSERT_TRUE(Enabled(reload));
+  ASSERT_TRUE(Enabled(open));
+  {
+    SCOPED_TRACE("export");
+    windowtest::TickRowByKey(form->Control(kIdExportList), 0);
+    const auto save = TDialogAnswer::SaveAs(root + "\\home\\Downloads\\Neu.zip");
+    // Sent, not pumped: the job's end waits for the next pump of messages.
+    ::SendMessageW(form->Control(kIdExportButton), BM_CLICK, 0, 0);
+    ASSERT_TRUE(save->Answered());
+    ASSERT_TRUE(form->Busy());
+    EXPECT_FALSE(Enabled(reload));
+    ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
+    EXPECT_TRUE(Enabled(reload));
+  }
+  PressKeys({VK_CONTROL, VK_TAB});
+  {
+    SCOPED_TRACE("check");
+    const auto result = TDialogAnswer::Press("Informationen", "OK");
+    ::SendMessageW(form->Control(kIdVerifyButton), BM_CLICK, 0, 0);
+    ASSERT_TRUE(form->Busy());
+    EXPECT_FALSE(Enabled(open));
+    ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
+    ASSERT_TRUE(result->Answered()) << result->Texts();
+    EXPECT_TRUE(Enabled(open));
+  }
 }
 
 // A check with 40 problems: a dialog that fits the screen, the verdict on top, every problem in

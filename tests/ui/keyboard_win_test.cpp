@@ -209,7 +209,8 @@ TEST_F(KeyboardTest, EnterPressesTheButtonReachedByTabOutOfTheRuleGrid) {
 // Regression: Tab to "Pfad auf diesem PC", "X", Enter imported at once, with "X\\..." as the
 // sessions' working folder. Enter now ends the cell's edit and takes the focus to the sessions,
 // which show what the rule does; the grid marks the rule, and "Importieren" refuses it, naming
-// it, before anything is written.
+// it, before anything is written (with overwriting on, so that an import going ahead would
+// replace the sessions here).
 TEST_F(KeyboardTest, EnterInARuleCellEndsTheEditAndARelativeTargetIsRefused) {
   const auto form = StartWithPackage();
   PressKeys({VK_CONTROL, VK_TAB});
@@ -235,9 +236,13 @@ TEST_F(KeyboardTest, EnterInARuleCellEndsTheEditAndARelativeTargetIsRefused) {
   PressKeys({VK_CONTROL, 'A'});
   PressKeys({VK_SPACE});
   ASSERT_EQ(ListChecks(sessions), std::vector<bool>(ListChecks(sessions).size(), true));
-  const auto refused = TDialogAnswer::Press("Warnung", "OK");
+  PressKeys({VK_MENU, 'V'});
+  ASSERT_TRUE(Ticked(form->Control(kIdOverwrite)));
+  // Any dialog is answered, so that an import that goes ahead shows its result and fails here.
+  const auto refused = TDialogAnswer::Press("", "OK");
   PressKeys({VK_RETURN});
   ASSERT_TRUE(refused->Answered());
+  EXPECT_TRUE(refused->Texts().starts_with("Warnung\n")) << refused->Texts();
   EXPECT_NE(refused->Texts().find("→ „X“ hat kein vollständiges Ziel: Der Pfad auf diesem PC muss "
                                   "mit einem Laufwerk (C:\\) oder einer Freigabe"),
             std::string::npos)
