@@ -28,7 +28,7 @@ public:
 
 private:
   struct TImpl;
-  std::unique_ptr<TImpl> impl_;
+  std::unique_ptr<TImpl> FImpl;
 };
 
 // A new file written as a stream, buffered so that the ZIP writer's small writes (headers, and
@@ -61,5 +61,5 @@ public:
 
 private:
   struct TImpl;
-  std::unique_ptr<TImpl> impl_;
+  std::unique_ptr<TImpl> FImpl;
 };

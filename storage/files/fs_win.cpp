@@ -202,16 +202,16 @@ struct TFileInputStream::TImpl {
 };
 
 TFileInputStream::TFileInputStream(std::string_view path, TSharing sharing)
-    : impl_(std::make_unique<TImpl>()) {
-  impl_->path = std::string(path);
+    : FImpl(std::make_unique<TImpl>()) {
+  FImpl->path = std::string(path);
   const bool everything = sharing == TSharing::Everything;
   // A locked file is the package, read by position (directory at the end, entries on demand).
-  impl_->file.Reset(::CreateFileW(
+  FImpl->file.Reset(::CreateFileW(
       LongWide(path).c_str(), GENERIC_READ,
       everything ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ,
       nullptr, OPEN_EXISTING, everything ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_FLAG_RANDOM_ACCESS,
       nullptr));
-  if (!impl_->file)
+  if (!FImpl->file)
     ThrowOsError(kCannotOpenFile, path, ::GetLastError());
 }
 
@@ -220,30 +220,30 @@ TFileInputStream::~TFileInputStream() = default;
 std::size_t TFileInputStream::Read(void* buffer, std::size_t size) {
   const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, kCopyChunk));
   DWORD got = 0;
-  if (!::ReadFile(impl_->file.Get(), buffer, want, &got, nullptr))
-    ThrowOsError(kCannotReadFile, impl_->path, ::GetLastError());
+  if (!::ReadFile(FImpl->file.Get(), buffer, want, &got, nullptr))
+    ThrowOsError(kCannotReadFile, FImpl->path, ::GetLastError());
   return got;
 }
 
 std::uint64_t TFileInputStream::Size() const {
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(impl_->file.Get(), &size))
-    ThrowOsError(kCannotReadFile, impl_->path, ::GetLastError());
+  if (!::GetFileSizeEx(FImpl->file.Get(), &size))
+    ThrowOsError(kCannotReadFile, FImpl->path, ::GetLastError());
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 void TFileInputStream::Seek(std::uint64_t position) {
   LARGE_INTEGER to{};
   to.QuadPart = static_cast<LONGLONG>(position);
-  if (!::SetFilePointerEx(impl_->file.Get(), to, nullptr, FILE_BEGIN))
-    ThrowOsError(kCannotReadFile, impl_->path, ::GetLastError());
+  if (!::SetFilePointerEx(FImpl->file.Get(), to, nullptr, FILE_BEGIN))
+    ThrowOsError(kCannotReadFile, FImpl->path, ::GetLastError());
 }
 
 std::uint64_t TFileInputStream::Position() const {
   LARGE_INTEGER zero{};
   LARGE_INTEGER at{};
-  if (!::SetFilePointerEx(impl_->file.Get(), zero, &at, FILE_CURRENT))
-    ThrowOsError(kCannotReadFile, impl_->path, ::GetLastError());
+  if (!::SetFilePointerEx(FImpl->file.Get(), zero, &at, FILE_CURRENT))
+    ThrowOsError(kCannotReadFile, FImpl->path, ::GetLastError());
   return static_cast<std::uint64_t>(at.QuadPart);
 }
 

@@ -54,7 +54,7 @@ public:
     friend class TTreeWriter;
     struct TImpl;
     explicit TNewFile(std::unique_ptr<TImpl> impl);
-    std::unique_ptr<TImpl> impl_;
+    std::unique_ptr<TImpl> FImpl;
   };
   // Creates target's folder if needed and the temporary file in it. Throws "Datei %s kann
   // nicht angelegt werden: %s" naming the target.
@@ -76,8 +76,8 @@ private:
   void KeepOpen(std::shared_ptr<const TFolder> folder);
   static constexpr std::size_t kOpenFolders = 8;
 
-  std::unordered_set<std::string> known_;             // folders that exist
-  std::unordered_map<std::string, TListing> listed_;  // folder to its names
-  std::unordered_set<std::string> written_;           // PathCaseKey of each file written
-  std::vector<std::shared_ptr<const TFolder>> open_;  // most recently used first
+  std::unordered_set<std::string> FKnown;             // folders that exist
+  std::unordered_map<std::string, TListing> FListed;  // folder to its names
+  std::unordered_set<std::string> FWritten;           // PathCaseKey of each file written
+  std::vector<std::shared_ptr<const TFolder>> FOpen;  // most recently used first
 };

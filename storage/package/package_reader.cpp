@@ -46,29 +46,29 @@ std::string EntryDamagedText(std::string_view name, std::string_view zipFile, st
 class TNamedEntryStream : public TInputStream {
 public:
   TNamedEntryStream(std::unique_ptr<TInputStream> inner, std::string name, std::string zipFile)
-      : inner_(std::move(inner)), name_(std::move(name)), zipFile_(std::move(zipFile)) {}
+      : FInner(std::move(inner)), FName(std::move(name)), FZipFile(std::move(zipFile)) {}
 
   std::size_t Read(void* buffer, std::size_t count) override {
     try {
-      return inner_->Read(buffer, count);
+      return FInner->Read(buffer, count);
     } catch (const TError& e) {
-      throw TError(EntryDamagedText(name_, zipFile_, e.what()));
+      throw TError(EntryDamagedText(FName, FZipFile, e.what()));
     }
   }
   void Seek(std::uint64_t position) override {
     try {
-      inner_->Seek(position);
+      FInner->Seek(position);
     } catch (const TError& e) {
-      throw TError(EntryDamagedText(name_, zipFile_, e.what()));
+      throw TError(EntryDamagedText(FName, FZipFile, e.what()));
     }
   }
-  std::uint64_t Position() const override { return inner_->Position(); }
-  std::uint64_t Size() const override { return inner_->Size(); }
+  std::uint64_t Position() const override { return FInner->Position(); }
+  std::uint64_t Size() const override { return FInner->Size(); }
 
 private:
-  std::unique_ptr<TInputStream> inner_;
-  std::string name_;
-  std::string zipFile_;
+  std::unique_ptr<TInputStream> FInner;
+  std::string FName;
+  std::string FZipFile;
 };
 
 // The ZIP layer's bare texts say nothing of which file; a user needs the file named and what

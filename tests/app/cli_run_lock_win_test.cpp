@@ -75,14 +75,14 @@ protected:
 class TLockHolder {
 public:
   explicit TLockHolder(const std::string& lockFile)
-      : process_(MZ_LOCK_HOLDER_EXE, wintest::TChild::TAsItIs{}) {
+      : FProcess(MZ_LOCK_HOLDER_EXE, wintest::TChild::TAsItIs{}) {
     for (int attempt = 0; attempt < 500 && !Exists(lockFile); ++attempt) ::Sleep(20);
     if (!Exists(lockFile)) throw std::runtime_error("the holder took no lock: " + lockFile);
   }
-  void Kill() { process_.End(); }
+  void Kill() { FProcess.End(); }
 
 private:
-  wintest::TChild process_;
+  wintest::TChild FProcess;
 };
 
 TEST_F(CliRunLock, AnotherRunsLockRefusesImportAndRelinkUntilItIsKilled) {

@@ -38,9 +38,9 @@ public:
   TRun Wait(DWORD timeoutMs);
 
 private:
-  std::string dir_, outPath_, errPath_;
-  HANDLE process_ = nullptr;
-  DWORD processId_ = 0;
+  std::string FDir, FOutPath, FErrPath;
+  HANDLE FProcess = nullptr;
+  DWORD FProcessId = 0;
 };
 
 }  // namespace clitest

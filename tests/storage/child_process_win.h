@@ -26,8 +26,8 @@ public:
 private:
   void Start(const std::string& exePath);
 
-  TKernelHandle process_;
-  TKernelHandle thread_;
+  TKernelHandle FProcess;
+  TKernelHandle FThread;
 };
 
 }  // namespace wintest

@@ -224,19 +224,19 @@ TEST(EntryFeed, TakingOutOfOrderIsAProgrammingError) {
 class TCountingStream : public TInputStream {
 public:
   TCountingStream(std::string bytes, std::shared_ptr<std::atomic<std::uint64_t>> read)
-      : inner_(std::move(bytes)), read_(std::move(read)) {}
+      : FInner(std::move(bytes)), FRead(std::move(read)) {}
   std::size_t Read(void* buffer, std::size_t count) override {
-    const std::size_t got = inner_.Read(buffer, count);
-    *read_ += got;
+    const std::size_t got = FInner.Read(buffer, count);
+    *FRead += got;
     return got;
   }
-  void Seek(std::uint64_t position) override { inner_.Seek(position); }
-  std::uint64_t Position() const override { return inner_.Position(); }
-  std::uint64_t Size() const override { return inner_.Size(); }
+  void Seek(std::uint64_t position) override { FInner.Seek(position); }
+  std::uint64_t Position() const override { return FInner.Position(); }
+  std::uint64_t Size() const override { return FInner.Size(); }
 
 private:
-  TBufferInputStream inner_;
-  std::shared_ptr<std::atomic<std::uint64_t>> read_;
+  TBufferInputStream FInner;
+  std::shared_ptr<std::atomic<std::uint64_t>> FRead;
 };
 
 // Left after its first entry, the feed stops reading: the reading thread, held back by the
