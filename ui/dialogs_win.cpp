@@ -280,7 +280,7 @@ std::optional<std::string> AskFolder(HWND owner, const std::string& title,
   return FromWide(owned.get());
 }
 
-bool ClaudeHasEnded(HWND owner, const std::string& question) {
+bool AskToQuitClaude(HWND owner, const std::string& question) {
   while (IsClaudeRunning()) {
     const int choice = ShowMessageDialog(
         owner, TDialogKind::Warning, question,

@@ -74,4 +74,4 @@ std::optional<std::string> AskFolder(HWND owner, const std::string& title,
 // Asks the user to quit Claude while it runs ("Wiederholen", "Ignorieren", "Abbrechen"), before
 // a job that writes Claude's folders; false when the user cancelled. question says what
 // "Ignorieren" does.
-bool ClaudeHasEnded(HWND owner, const std::string& question = kClaudeRunningQuestion);
+bool AskToQuitClaude(HWND owner, const std::string& question = kClaudeRunningQuestion);

@@ -377,7 +377,7 @@ void TImportTab::DoImport() {
     ShowMessageDialog(FHost.Window(), TDialogKind::Information, std::string(kNothingTickedText));
     return;
   }
-  if (!ClaudeHasEnded(FHost.Window())) return;
+  if (!AskToQuitClaude(FHost.Window())) return;
   // The package stays the window's: no other one can be opened while the job runs.
   job.Package = FPackage.get();
   job.Rules = RulesFromGrid();

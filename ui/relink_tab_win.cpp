@@ -211,7 +211,7 @@ void TRelinkTab::DoRelink() {
   if (FHost.Busy()) return;
   Replan();
   if (!FPlan) return;
-  if (!ClaudeHasEnded(FHost.Window(), kClaudeRunningRelinkQuestion)) return;
+  if (!AskToQuitClaude(FHost.Window(), kClaudeRunningRelinkQuestion)) return;
   // The job's own copy: typing goes on planning while it runs. Its sessions stay in FSessions,
   // which is not scanned again before the job has ended.
   const auto plan = std::make_shared<const TRelinkPlan>(*FPlan);
