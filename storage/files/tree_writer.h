@@ -32,9 +32,9 @@ public:
   // the run writes into: nobody else is expected to change it meanwhile.
   std::uint32_t Attributes(std::string_view path);
   // Deletes a file, as RemoveFile does (a read-only one too).
-  void Remove(std::string_view path);
+  void RemoveFile(std::string_view path);
   // Deletes a file or a folder tree, as DeleteTree does (read-only files too).
-  void Delete(std::string_view path);
+  void DeleteTree(std::string_view path);
 
   // One file on its way: written in pieces, then committed. Destroyed without Commit (a
   // failure on the way), it removes its temporary file and leaves the target as it was.

@@ -160,13 +160,13 @@ std::uint32_t TTreeWriter::Attributes(std::string_view path) {
   return found == listing.end() ? kInvalidAttributes : found->second;
 }
 
-void TTreeWriter::Remove(std::string_view path) {
-  RemoveFile(path);
+void TTreeWriter::RemoveFile(std::string_view path) {
+  ::RemoveFile(path);
   Note(path, kInvalidAttributes);
 }
 
-void TTreeWriter::Delete(std::string_view path) {
-  DeleteTree(path);
+void TTreeWriter::DeleteTree(std::string_view path) {
+  ::DeleteTree(path);
   Note(path, kInvalidAttributes);
   // Nothing below it is known any more.
   const std::string prefix = std::string(path) + "\\";

@@ -199,7 +199,7 @@ void TImportRun::ImportTranscript(const TManifestTranscript& t) {
     const std::string markerPath = JoinPath(projectFolder, marker);
     if (FWriter.Attributes(markerPath) == 0) {
       BackupExisting(markerPath, JoinPath(relFolder, marker));
-      FWriter.Remove(markerPath);
+      FWriter.RemoveFile(markerPath);
     }
   }
   const std::string prefix = TranscriptFolderPrefix(t);
@@ -234,7 +234,7 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
   // run without overwriting skips the session, so a marker left behind by an interruption
   // right after the metadata was written would stay for good.
   const std::string deletionMarker = JoinPath(account.Dir, DeletionMarkerName(s.SessionId));
-  if (FWriter.Attributes(deletionMarker) == 0) FWriter.Remove(deletionMarker);
+  if (FWriter.Attributes(deletionMarker) == 0) FWriter.RemoveFile(deletionMarker);
   // The metadata file goes last: until it is in place the session counts as absent, so an
   // interrupted session is imported again, whole, by the next run.
   BackupExisting(metaPath, JoinPath(JoinPath(JoinPath("claude-code-sessions", account.AccountId),
@@ -262,7 +262,7 @@ void TImportRun::RemoveMovedCopies(const TManifestSession& s) {
         const std::string path = JoinPath(folder, name);
         if (FWriter.Attributes(path) == kInvalidAttributes) continue;
         BackupExisting(path, JoinPath(relFolder, name));
-        FWriter.Delete(path);
+        FWriter.DeleteTree(path);
       }
     }
   }
