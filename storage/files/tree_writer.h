@@ -31,6 +31,8 @@ public:
   // folder, 0 for a file, kInvalidAttributes for no such name). Only for names whose folder
   // the run writes into: nobody else is expected to change it meanwhile.
   std::uint32_t Attributes(std::string_view path);
+  // Whether path names a file, as IsFile says, from the same listing as Attributes.
+  bool IsFile(std::string_view path) { return Attributes(path) == 0; }
   // Deletes a file, as RemoveFile does (a read-only one too).
   void RemoveFile(std::string_view path);
   // Deletes a file or a folder tree, as DeleteTree does (read-only files too).

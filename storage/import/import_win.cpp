@@ -197,7 +197,7 @@ void TImportRun::ImportTranscript(const TManifestTranscript& t) {
     WriteEntry(entry, target, JoinPath(relFolder, name));
     const std::string marker = t.CliSessionId + ".desktop-released.json";
     const std::string markerPath = JoinPath(projectFolder, marker);
-    if (FWriter.Attributes(markerPath) == 0) {
+    if (FWriter.IsFile(markerPath)) {
       BackupExisting(markerPath, JoinPath(relFolder, marker));
       FWriter.RemoveFile(markerPath);
     }
@@ -234,7 +234,7 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
   // run without overwriting skips the session, so a marker left behind by an interruption
   // right after the metadata was written would stay for good.
   const std::string deletionMarker = JoinPath(account.Dir, DeletionMarkerName(s.SessionId));
-  if (FWriter.Attributes(deletionMarker) == 0) FWriter.RemoveFile(deletionMarker);
+  if (FWriter.IsFile(deletionMarker)) FWriter.RemoveFile(deletionMarker);
   // The metadata file goes last: until it is in place the session counts as absent, so an
   // interrupted session is imported again, whole, by the next run.
   BackupExisting(metaPath, JoinPath(JoinPath(JoinPath("claude-code-sessions", account.AccountId),
@@ -306,7 +306,7 @@ void WriteSessions(TImportRun& run, const TImportPackage& pkg,
     for (const auto& t : s.Transcripts) projectKeys.insert(t.ProjectKey);
     const std::string metaPath = CombinePath(run.AccountOf(s).Dir, s.SessionId + ".json");
     const bool present =
-        writtenIds.contains(s.SessionId) || run.Writer().Attributes(metaPath) == 0;
+        writtenIds.contains(s.SessionId) || run.Writer().IsFile(metaPath);
     skip[i] = !ImportWritesSession(present, options.Overwrite);
     if (skip[i]) continue;
     written.push_back(&s);
