@@ -89,7 +89,7 @@ void DeleteTree(std::string_view path) {
   const std::uint32_t attributes = PathAttributes(path);
   if (attributes == kInvalidAttributes) return;
   if ((attributes & kFolderAttribute) != 0) {
-    for (const TFolderEntry& entry : ListEntries(path, true)) DeleteTree(JoinPath(path, entry.Name));
+    for (const TFolderEntry& entry : ListFolderEntries(path, true)) DeleteTree(JoinPath(path, entry.Name));
     if (!::RemoveDirectoryW(LongWide(path).c_str()))
       ThrowOsError("%s kann nicht entfernt werden: %s", path, ::GetLastError());
   } else if (const DWORD code = DeleteFileOrError(path); code != 0) {
@@ -137,7 +137,7 @@ void CopyFileAtomic(std::string_view source, std::string_view target) {
   });
 }
 
-std::vector<TFolderEntry> ListEntries(std::string_view folder, bool mustExist) {
+std::vector<TFolderEntry> ListFolderEntries(std::string_view folder, bool mustExist) {
   std::vector<TFolderEntry> entries;
   WIN32_FIND_DATAW data;
   TFindHandle find(::FindFirstFileExW(LongWide(JoinPath(folder, "*")).c_str(), FindExInfoBasic,
@@ -165,7 +165,7 @@ std::vector<TFolderEntry> ListEntries(std::string_view folder, bool mustExist) {
 
 void ListFolder(std::string_view folder, std::vector<std::string>* fileNames,
                 std::vector<std::string>* folderNames) {
-  for (auto& entry : ListEntries(folder)) {
+  for (auto& entry : ListFolderEntries(folder)) {
     auto* names = entry.IsFolder ? folderNames : fileNames;
     if (names) names->push_back(std::move(entry.Name));
   }
@@ -175,7 +175,7 @@ namespace {
 
 std::int64_t FolderSize(std::string_view folder) {
   std::int64_t total = 0;
-  for (const auto& entry : ListEntries(folder))
+  for (const auto& entry : ListFolderEntries(folder))
     total += entry.IsFolder ? FolderSize(JoinPath(folder, entry.Name)) : entry.Size;
   return total;
 }

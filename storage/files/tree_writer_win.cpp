@@ -138,7 +138,7 @@ TTreeWriter::TListing& TTreeWriter::ListingOf(const std::string& folder) {
   const auto found = FListed.find(folder);
   if (found != FListed.end()) return found->second;
   TListing& listing = FListed[folder];
-  for (const TFolderEntry& entry : ListEntries(folder))
+  for (const TFolderEntry& entry : ListFolderEntries(folder))
     listing[PathCaseKey(entry.Name)] = entry.IsFolder ? kFolderAttribute : 0;
   return listing;
 }

@@ -250,7 +250,7 @@ void ListFolderForZip(std::string_view folder, std::string_view prefix,
                       std::vector<TPackedFile>& files) {
   std::vector<std::string> folderNames;
   const std::string base = std::string(prefix) + "/";
-  for (const TFolderEntry& entry : ListEntries(folder)) {
+  for (const TFolderEntry& entry : ListFolderEntries(folder)) {
     if (entry.IsFolder) {
       folderNames.push_back(entry.Name);
     } else {
@@ -284,7 +284,7 @@ void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExpo
 }
 
 void RemoveLeftoverExports(std::string_view folder) {
-  for (const TFolderEntry& entry : ListEntries(folder)) {
+  for (const TFolderEntry& entry : ListFolderEntries(folder)) {
     if (!entry.IsFolder && MatchesPattern(entry.Name, kUnfinishedExportPattern))
       RemoveIfUnfinishedExport(JoinPath(folder, entry.Name));
   }

@@ -187,8 +187,8 @@ TEST(FileSystem, ListFolderAndPathSize) {
   EXPECT_EQ(PathSize(base + "\\sub"), 1000);
   EXPECT_EQ(PathSize(base + "\\leer"), 0);
   EXPECT_EQ(PathSize(base + "\\fehlt"), 0);
-  EXPECT_EQ(ListEntries(base + "\\fehlt").size(), 0u);
-  EXPECT_EQ(MessageOf([&] { ListEntries(base + "\\fehlt", true); }),
+  EXPECT_EQ(ListFolderEntries(base + "\\fehlt").size(), 0u);
+  EXPECT_EQ(MessageOf([&] { ListFolderEntries(base + "\\fehlt", true); }),
             "Ordner " + base + "\\fehlt kann nicht gelesen werden: " + SystemText(ERROR_PATH_NOT_FOUND));
 }
 
