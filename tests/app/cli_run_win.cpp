@@ -6,7 +6,7 @@
 
 #include "system/handle_win.h"
 #include "system/wide_win.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 extern "C" NTSTATUS NTAPI NtSuspendProcess(HANDLE process);
 extern "C" NTSTATUS NTAPI NtResumeProcess(HANDLE process);

@@ -8,7 +8,7 @@
 #include "base/error.h"
 #include "base/zip_inflate64.h"
 #include "tests/base/zip_test_support.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "base/zip_read.h"
 #include "base/zip_write.h"
 #include "tests/base/zip_test_support.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "base/deflate_pool.h"
 #include "base/zip_write.h"
 #include "tests/base/zip_test_support.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

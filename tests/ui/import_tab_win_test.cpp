@@ -22,7 +22,7 @@
 #include "tests/ui/form_fixture_win.h"
 #include "tests/ui/window_driver_win.h"
 #include "ui/window_texts.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "storage/files/file_stream.h"
 #include "storage/files/fs.h"
 #include "tests/storage/win_util.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

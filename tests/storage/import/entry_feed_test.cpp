@@ -16,7 +16,7 @@
 #include "storage/import/import.h"
 #include "storage/package/session_rewrite.h"
 #include "tests/storage/package_fixture.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

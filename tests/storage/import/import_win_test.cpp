@@ -20,7 +20,7 @@
 #include "storage/package/progress.h"
 #include "system/clock.h"
 #include "tests/storage/import_tree.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

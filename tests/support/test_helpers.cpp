@@ -1,4 +1,4 @@
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 #include <atomic>
 #include <chrono>
