@@ -61,7 +61,7 @@ private:
   TLayoutNode* FSearchLabelNode = nullptr;  // as wide as its text in the window's font
   HWND FSearch = nullptr;
   HWND FShowArchived = nullptr;
-  HWND FExportList = nullptr;
+  HWND FExportList = nullptr;  // the list control that shows the FExport model
   std::unique_ptr<TJobStatus> FStatus;
   HWND FExpMemory = nullptr;
   HWND FExpHistory = nullptr;
