@@ -46,10 +46,10 @@ std::size_t TRawDeflater::DeflateBlock(const unsigned char* in, std::size_t size
   return out.size() - z.avail_out;
 }
 
-TDeflatePool::TDeflatePool(unsigned threads) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+TDeflatePool::TDeflatePool(unsigned AThreads) {
+  if (AThreads == 0) AThreads = std::max(1u, std::thread::hardware_concurrency());
   try {
-    for (unsigned i = 0; i < threads; ++i) FThreads.emplace_back([this] { Run(); });
+    for (unsigned i = 0; i < AThreads; ++i) FThreads.emplace_back([this] { Run(); });
   } catch (const std::system_error&) {
     // Fewer threads than asked still work; none at all leaves the work to Submit.
   }

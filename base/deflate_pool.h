@@ -65,7 +65,7 @@ private:
 class TDeflatePool {
 public:
   // threads 0: one per processor. When no thread can be started, Submit does the work itself.
-  explicit TDeflatePool(unsigned threads = 0);
+  explicit TDeflatePool(unsigned AThreads = 0);
   // Lets the running jobs end; queued ones are dropped. Jobs must outlive the pool.
   ~TDeflatePool();
   TDeflatePool(const TDeflatePool&) = delete;

@@ -19,7 +19,7 @@ struct Frame {
 
 class Parser {
 public:
-  explicit Parser(std::string_view text) : FText(text) {}
+  explicit Parser(std::string_view AText) : FText(AText) {}
 
   Value Run() {
     if (FText.substr(0, 3) == "\xEF\xBB\xBF") FPos = 3;

@@ -47,7 +47,7 @@ inline constexpr const char* kStreamReadError = "Stream-Lesefehler";
 // Reads bytes that the caller keeps alive and unchanged for the stream's lifetime.
 class TViewInputStream : public TInputStream {
 public:
-  explicit TViewInputStream(std::string_view bytes) : FBytes(bytes) {}
+  explicit TViewInputStream(std::string_view ABytes) : FBytes(ABytes) {}
   std::size_t Read(void* buffer, std::size_t count) override;
   void Seek(std::uint64_t position) override { FPosition = position; }
   std::uint64_t Position() const override { return FPosition; }
@@ -61,7 +61,7 @@ private:
 // Reads bytes that the stream owns.
 class TBufferInputStream : public TInputStream {
 public:
-  explicit TBufferInputStream(std::string bytes) : FBytes(std::move(bytes)), FView(FBytes) {}
+  explicit TBufferInputStream(std::string ABytes) : FBytes(std::move(ABytes)), FView(FBytes) {}
   TBufferInputStream(const TBufferInputStream&) = delete;
   TBufferInputStream& operator=(const TBufferInputStream&) = delete;
   std::size_t Read(void* buffer, std::size_t count) override { return FView.Read(buffer, count); }

@@ -23,8 +23,8 @@ class TBlockRing {
 public:
   // threads 0: one per processor. Blocks in memory per thread: enough that a thread finds its
   // next block ready while the writer's thread writes one and reads another.
-  explicit TBlockRing(unsigned threads)
-      : FPool(threads), FSlots(8 * std::max<std::size_t>(FPool.Threads(), 1)) {}
+  explicit TBlockRing(unsigned AThreads)
+      : FPool(AThreads), FSlots(8 * std::max<std::size_t>(FPool.Threads(), 1)) {}
   ~TBlockRing() { Drain(); }
   TBlockRing(const TBlockRing&) = delete;
   TBlockRing& operator=(const TBlockRing&) = delete;

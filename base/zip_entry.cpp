@@ -27,9 +27,9 @@ constexpr std::uint64_t kMaxDeflateRatio = 1032;
 // archive takes for it, so that other readers may move it in between, also on other threads.
 class TCompressedInput {
 public:
-  TCompressedInput(TInputStream& source, std::mutex& sourceLock, std::uint64_t start,
-                   std::uint64_t size)
-      : FSource(source), FSourceLock(sourceLock), FStart(start), FSize(size) {}
+  TCompressedInput(TInputStream& ASource, std::mutex& ASourceLock, std::uint64_t AStart,
+                   std::uint64_t ASize)
+      : FSource(ASource), FSourceLock(ASourceLock), FStart(AStart), FSize(ASize) {}
 
   // Up to count bytes; 0 at the recorded end. An archive that ends first is a read error.
   std::size_t Read(unsigned char* buffer, std::size_t count) {
@@ -62,7 +62,7 @@ private:
 // compressed bytes run out before it.
 class TDecoder {
 public:
-  explicit TDecoder(TCompressedInput input) : FInput(input) {}
+  explicit TDecoder(TCompressedInput AInput) : FInput(AInput) {}
   virtual ~TDecoder() = default;
   virtual std::size_t Read(unsigned char* out, std::size_t count) = 0;
   virtual void Restart() { FInput.Restart(); }
@@ -88,9 +88,9 @@ public:
 class TDeflateDecoder : public TDecoder {
 public:
   // Small entries get a small input buffer: archives of many tiny files are common.
-  TDeflateDecoder(TCompressedInput input, std::uint64_t compressedSize)
-      : TDecoder(input),
-        FIn(static_cast<std::size_t>(std::clamp<std::uint64_t>(compressedSize, 1, kInputChunk))) {
+  TDeflateDecoder(TCompressedInput AInput, std::uint64_t ACompressedSize)
+      : TDecoder(AInput),
+        FIn(static_cast<std::size_t>(std::clamp<std::uint64_t>(ACompressedSize, 1, kInputChunk))) {
     if (inflateInit2(&FStream, -15) != Z_OK) throw std::bad_alloc();
   }
   ~TDeflateDecoder() override { inflateEnd(&FStream); }
@@ -146,8 +146,8 @@ private:
 
 class TDeflate64Decoder : public TDecoder {
 public:
-  explicit TDeflate64Decoder(TCompressedInput input)
-      : TDecoder(input),
+  explicit TDeflate64Decoder(TCompressedInput AInput)
+      : TDecoder(AInput),
         FInflater([this](unsigned char* buffer, std::size_t count) { return FInput.Read(buffer, count); }) {}
   TDeflate64Decoder(const TDeflate64Decoder&) = delete;
   TDeflate64Decoder& operator=(const TDeflate64Decoder&) = delete;
@@ -167,8 +167,8 @@ private:
 
 class TEntryStream : public TInputStream {
 public:
-  TEntryStream(const TEntry& entry, std::unique_ptr<TDecoder> decoder)
-      : FSize(entry.UncompressedSize), FCrc32(entry.Crc32), FDecoder(std::move(decoder)) {}
+  TEntryStream(const TEntry& AEntry, std::unique_ptr<TDecoder> ADecoder)
+      : FSize(AEntry.UncompressedSize), FCrc32(AEntry.Crc32), FDecoder(std::move(ADecoder)) {}
 
   std::size_t Read(void* buffer, std::size_t count) override {
     if (FFinished) return 0;

@@ -41,8 +41,8 @@ std::uint32_t Reverse(std::uint32_t code, int length) {
 
 }  // namespace
 
-TInflater64::TInflater64(TInput input, bool deflate64)
-    : FInput(std::move(input)), FDeflate64(deflate64), FIn(kInputChunk), FWindow(kWindowSize) {}
+TInflater64::TInflater64(TInput AInput, bool ADeflate64)
+    : FInput(std::move(AInput)), FDeflate64(ADeflate64), FIn(kInputChunk), FWindow(kWindowSize) {}
 
 void TInflater64::Reset() {
   FInPos = FInEnd = 0;

@@ -17,7 +17,7 @@ public:
   // Supplies compressed bytes: fills up to count bytes and returns how many, 0 at the end.
   using TInput = std::function<std::size_t(unsigned char* buffer, std::size_t count)>;
 
-  explicit TInflater64(TInput input, bool deflate64 = true);
+  explicit TInflater64(TInput AInput, bool ADeflate64 = true);
 
   // Produces up to count bytes; returns fewer only when the final block has ended (0 once
   // it has). Raises "Stream-Lesefehler" when the input ends before the final block does and

@@ -20,8 +20,8 @@ constexpr std::size_t kDirectoryChunk = 256 * 1024;
 // follows what is actually there, not what a damaged end record claims.
 class TDirectoryReader {
 public:
-  TDirectoryReader(TInputStream& source, std::uint64_t offset, std::uint64_t size)
-      : FSource(source), FNext(offset), FLeft(size) {}
+  TDirectoryReader(TInputStream& ASource, std::uint64_t AOffset, std::uint64_t ASize)
+      : FSource(ASource), FNext(AOffset), FLeft(ASize) {}
 
   // The next count bytes; valid until the next call. Running past the directory's recorded
   // size means the directory is damaged.
@@ -158,7 +158,7 @@ struct TLocalHeader {
 // of many small entries costs a few reads, not two per entry.
 class TLocalHeaderReader {
 public:
-  TLocalHeaderReader(TInputStream& source, std::uint64_t end) : FSource(source), FEnd(end) {}
+  TLocalHeaderReader(TInputStream& ASource, std::uint64_t AEnd) : FSource(ASource), FEnd(AEnd) {}
 
   TLocalHeader Read(std::uint64_t offset) {
     const unsigned char* h = Bytes(offset, kLocalHeaderSize);
@@ -237,8 +237,8 @@ bool LocalHeaderAgrees(const TLocalHeader& local, const TEntry& entry, const std
 
 }  // namespace
 
-TZipReader::TZipReader(TInputStream& source, TNameDecoder decodeName)
-    : FSource(source), FDecodeName(decodeName ? std::move(decodeName) : TNameDecoder(Cp437ToUtf8)) {
+TZipReader::TZipReader(TInputStream& ASource, TNameDecoder ADecodeName)
+    : FSource(ASource), FDecodeName(ADecodeName ? std::move(ADecodeName) : TNameDecoder(Cp437ToUtf8)) {
   const TEndRecord end = ReadEndRecords(FSource);
   if (end.DirectoryOffset > end.DirectoryLimit ||
       end.DirectorySize > end.DirectoryLimit - end.DirectoryOffset) {

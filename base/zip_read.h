@@ -62,7 +62,7 @@ public:
   // an archive whose local headers contradict the directory or whose entries overlap, so that
   // each entry's bytes are its own. The source must outlive the reader and every entry stream
   // opened from it.
-  explicit TZipReader(TInputStream& source, TNameDecoder decodeName = {});
+  explicit TZipReader(TInputStream& ASource, TNameDecoder ADecodeName = {});
   TZipReader(const TZipReader&) = delete;
   TZipReader& operator=(const TZipReader&) = delete;
 

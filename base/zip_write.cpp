@@ -26,11 +26,11 @@ std::uint32_t DosDateTime(const TDateTime& time) {
   return (date << 16) | clock;
 }
 
-TZipWriter::TZipWriter(TOutputStream& out, TClock clock, TWriterOptions options)
-    : FOut(out),
-      FClock(std::move(clock)),
-      FOptions(options),
-      FEnd(out.Position()) {}
+TZipWriter::TZipWriter(TOutputStream& AOut, TClock AClock, TWriterOptions AOptions)
+    : FOut(AOut),
+      FClock(std::move(AClock)),
+      FOptions(AOptions),
+      FEnd(AOut.Position()) {}
 
 TZipWriter::~TZipWriter() {
   if (FClosed) return;

@@ -17,7 +17,7 @@ namespace {
 // Cuts the entries into blocks, in order, opening each source only when its turn comes.
 class TBlockReader {
 public:
-  explicit TBlockReader(const std::vector<TEntryToAdd>& entries) : FEntries(entries) {}
+  explicit TBlockReader(const std::vector<TEntryToAdd>& AEntries) : FEntries(AEntries) {}
 
   // Fills the slot with the next block; false when every entry has been read.
   bool Next(TBlockSlot& slot) {
@@ -75,7 +75,7 @@ private:
 // The caller's stream as a source of AddEntries, which owns what it opens.
 class TBorrowedStream : public TInputStream {
 public:
-  explicit TBorrowedStream(TInputStream& source) : FSource(source) {}
+  explicit TBorrowedStream(TInputStream& ASource) : FSource(ASource) {}
   std::size_t Read(void* buffer, std::size_t count) override { return FSource.Read(buffer, count); }
   void Seek(std::uint64_t position) override { FSource.Seek(position); }
   std::uint64_t Position() const override { return FSource.Position(); }

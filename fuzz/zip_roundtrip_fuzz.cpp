@@ -23,7 +23,7 @@ using TFiles = std::vector<std::pair<std::string, std::string>>;
 // Takes bytes from the fuzzer's input; zeros once it is used up.
 class TInput {
 public:
-  TInput(const std::uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
+  TInput(const std::uint8_t* AData, std::size_t ASize) : FData(AData), FSize(ASize) {}
   std::uint32_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
   std::uint32_t Word() { return Byte() | Byte() << 8; }
 

@@ -26,7 +26,7 @@ class TComPtr {
 public:
   TComPtr() = default;
   ~TComPtr() { Reset(); }
-  TComPtr(TComPtr&& other) noexcept : FPointer(std::exchange(other.FPointer, nullptr)) {}
+  TComPtr(TComPtr&& AOther) noexcept : FPointer(std::exchange(AOther.FPointer, nullptr)) {}
   TComPtr& operator=(TComPtr&& other) noexcept {
     if (this != &other) {
       Reset();

@@ -11,10 +11,10 @@ public:
   using Type = typename Traits::Type;
 
   THandle() = default;
-  explicit THandle(Type handle) : FHandle(handle) {}
+  explicit THandle(Type AHandle) : FHandle(AHandle) {}
   ~THandle() { Reset(); }
 
-  THandle(THandle&& other) noexcept : FHandle(other.Release()) {}
+  THandle(THandle&& AOther) noexcept : FHandle(AOther.Release()) {}
   THandle& operator=(THandle&& other) noexcept {
     if (this != &other) Reset(other.Release());
     return *this;

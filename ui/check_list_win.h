@@ -33,7 +33,7 @@ public:
   // check boxes, whole rows selected. Space ticks or unticks the selected rows (or the focused
   // one), Ctrl+A selects every row, a click on a column's header sorts by it, and typing a
   // title's first letters goes to its row.
-  TCheckListView(HWND list, TCheckListModel model);
+  TCheckListView(HWND AList, TCheckListModel AModel);
   ~TCheckListView();
   TCheckListView(const TCheckListView&) = delete;
   TCheckListView& operator=(const TCheckListView&) = delete;

@@ -29,7 +29,7 @@ int ShowMessageDialog(HWND owner, TDialogKind kind, const std::string& text,
 // loop handles), and Show then returns the id of a button of the new page.
 class TMessageDialog {
 public:
-  TMessageDialog(TDialogKind kind, std::string text, std::vector<TDialogButton> buttons);
+  TMessageDialog(TDialogKind AKind, std::string AText, std::vector<TDialogButton> AButtons);
   ~TMessageDialog();
   TMessageDialog(const TMessageDialog&) = delete;
   TMessageDialog& operator=(const TMessageDialog&) = delete;

@@ -23,7 +23,7 @@ struct TExportTabLinks {
 class TExportTab final : public TTab {
 public:
   // Builds the controls on page, a page window made for it; scans nothing yet.
-  TExportTab(TFormHost& host, HWND page, TExportTabLinks links);
+  TExportTab(TFormHost& AHost, HWND APage, TExportTabLinks ALinks);
 
   HWND Page() const override { return FPage; }
   TLayoutNode& Root() override { return FRoot; }

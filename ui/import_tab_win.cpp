@@ -23,7 +23,7 @@
 #include "ui/uHaupt.h"
 #include "ui/window_texts.h"
 
-TImportTab::TImportTab(TFormHost& host, HWND page) : FHost(host), FPage(page) {
+TImportTab::TImportTab(TFormHost& AHost, HWND APage) : FHost(AHost), FPage(APage) {
   BuildTopBar();
   // Hidden until a package is open.
   FImportPanel = FHost.Builder().CreatePage(FPage, kIdImportPanel);

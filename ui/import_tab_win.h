@@ -23,7 +23,7 @@
 class TImportTab final : public TTab {
 public:
   // Builds the controls on page, a page window made for it; no package is open.
-  TImportTab(TFormHost& host, HWND page);
+  TImportTab(TFormHost& AHost, HWND APage);
 
   HWND Page() const override { return FPage; }
   TLayoutNode& Root() override { return FRoot; }

@@ -24,7 +24,7 @@ struct TJobStatusArgs {
 class TJobStatus {
 public:
   // Docks the row at the bottom of root, below what was docked there before.
-  TJobStatus(TControlBuilder& build, HWND page, TLayoutNode& root, TJobStatusArgs args);
+  TJobStatus(TControlBuilder& ABuild, HWND APage, TLayoutNode& ARoot, TJobStatusArgs AArgs);
 
   HWND Text() const { return FText; }
   HWND Bar() const { return FBar; }

@@ -41,8 +41,8 @@ std::string WithoutFinalLineBreak(std::string text) {
 
 }  // namespace
 
-TRelinkTab::TRelinkTab(TFormHost& host, HWND page, TRelinkTabLinks links)
-    : FHost(host), FPage(page), FLinks(std::move(links)) {
+TRelinkTab::TRelinkTab(TFormHost& AHost, HWND APage, TRelinkTabLinks ALinks)
+    : FHost(AHost), FPage(APage), FLinks(std::move(ALinks)) {
   BuildFromBar();
   BuildToBar();
   BuildList();

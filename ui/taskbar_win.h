@@ -7,7 +7,7 @@
 
 class TTaskbarProgress {
 public:
-  explicit TTaskbarProgress(HWND window) : FWindow(window) {}
+  explicit TTaskbarProgress(HWND AWindow) : FWindow(AWindow) {}
 
   // The taskbar has (again) made the window's button: the object is made anew. Windows posts
   // the message whose number this returns; a job that starts before it makes the object too.

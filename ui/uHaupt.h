@@ -90,7 +90,7 @@ class TMainForm {
 public:
   // Resolves the storage locations, builds the window with its tabs (not yet shown) and scans
   // the local sessions. Raises TError when the scan fails.
-  explicit TMainForm(TFormSeams seams = {});
+  explicit TMainForm(TFormSeams ASeams = {});
   ~TMainForm();
   TMainForm(const TMainForm&) = delete;
   TMainForm& operator=(const TMainForm&) = delete;

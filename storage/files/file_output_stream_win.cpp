@@ -67,10 +67,10 @@ struct TFileOutputStream::TImpl {
   }
 };
 
-TFileOutputStream::TFileOutputStream(std::string_view path, std::string_view shownName)
+TFileOutputStream::TFileOutputStream(std::string_view APath, std::string_view AShownName)
     : FImpl(std::make_unique<TImpl>()) {
-  FImpl->path = std::string(shownName.empty() ? path : shownName);
-  FImpl->file.Reset(::CreateFileW(ToWide(ToLongPath(path)).c_str(), GENERIC_WRITE | DELETE, 0,
+  FImpl->path = std::string(AShownName.empty() ? APath : AShownName);
+  FImpl->file.Reset(::CreateFileW(ToWide(ToLongPath(APath)).c_str(), GENERIC_WRITE | DELETE, 0,
                                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!FImpl->file) ThrowOsError(kCannotCreateFile, FImpl->path, ::GetLastError());
   FImpl->buffer.resize(kBufferSize);

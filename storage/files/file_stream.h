@@ -14,7 +14,7 @@ class TFileInputStream final : public TInputStream {
 public:
   enum class TSharing { Everything, ReadOnly };
   // Throws kCannotOpenFile (fs.h).
-  explicit TFileInputStream(std::string_view path, TSharing sharing = TSharing::Everything);
+  explicit TFileInputStream(std::string_view APath, TSharing ASharing = TSharing::Everything);
   ~TFileInputStream() override;
   TFileInputStream(const TFileInputStream&) = delete;
   TFileInputStream& operator=(const TFileInputStream&) = delete;
@@ -39,7 +39,7 @@ public:
   // Creates the file, replacing one of that name. Messages name shownName (the name the user
   // chose for a file written under a temporary name), or path when it is empty. Throws
   // "Datei %s kann nicht angelegt werden: %s".
-  explicit TFileOutputStream(std::string_view path, std::string_view shownName = {});
+  explicit TFileOutputStream(std::string_view APath, std::string_view AShownName = {});
   // Closes the file if Close was not called; buffered bytes are then written as far as possible.
   ~TFileOutputStream() override;
   TFileOutputStream(const TFileOutputStream&) = delete;

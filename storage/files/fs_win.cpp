@@ -201,18 +201,18 @@ struct TFileInputStream::TImpl {
   TFileHandle file;
 };
 
-TFileInputStream::TFileInputStream(std::string_view path, TSharing sharing)
+TFileInputStream::TFileInputStream(std::string_view APath, TSharing ASharing)
     : FImpl(std::make_unique<TImpl>()) {
-  FImpl->path = std::string(path);
-  const bool everything = sharing == TSharing::Everything;
+  FImpl->path = std::string(APath);
+  const bool everything = ASharing == TSharing::Everything;
   // A locked file is the package, read by position (directory at the end, entries on demand).
   FImpl->file.Reset(::CreateFileW(
-      LongWide(path).c_str(), GENERIC_READ,
+      LongWide(APath).c_str(), GENERIC_READ,
       everything ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ,
       nullptr, OPEN_EXISTING, everything ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_FLAG_RANDOM_ACCESS,
       nullptr));
   if (!FImpl->file)
-    ThrowOsError(kCannotOpenFile, path, ::GetLastError());
+    ThrowOsError(kCannotOpenFile, APath, ::GetLastError());
 }
 
 TFileInputStream::~TFileInputStream() = default;

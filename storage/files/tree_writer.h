@@ -55,7 +55,7 @@ public:
   private:
     friend class TTreeWriter;
     struct TImpl;
-    explicit TNewFile(std::unique_ptr<TImpl> impl);
+    explicit TNewFile(std::unique_ptr<TImpl> AImpl);
     std::unique_ptr<TImpl> FImpl;
   };
   // Creates target's folder if needed and the temporary file in it. Throws "Datei %s kann

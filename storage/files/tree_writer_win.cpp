@@ -224,7 +224,7 @@ TTreeWriter::TNewFile TTreeWriter::Create(std::string_view target) {
   return TNewFile(std::move(impl));
 }
 
-TTreeWriter::TNewFile::TNewFile(std::unique_ptr<TImpl> impl) : FImpl(std::move(impl)) {}
+TTreeWriter::TNewFile::TNewFile(std::unique_ptr<TImpl> AImpl) : FImpl(std::move(AImpl)) {}
 TTreeWriter::TNewFile::TNewFile(TNewFile&&) noexcept = default;
 
 TTreeWriter::TNewFile::~TNewFile() {

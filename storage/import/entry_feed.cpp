@@ -24,17 +24,17 @@ std::size_t ThreadCount(std::size_t asked, std::size_t entries) {
 
 }  // namespace
 
-TEntryFeed::TEntryFeed(TImportPackage& package, const TPathMapper& mapper,
-                       std::vector<TPlannedEntry> plan, TBytesProc bytes, std::size_t threads)
-    : FPackage(package),
-      FMapper(mapper),
-      FPlan(std::move(plan)),
-      FBytes(std::move(bytes)),
+TEntryFeed::TEntryFeed(TImportPackage& APackage, const TPathMapper& AMapper,
+                       std::vector<TPlannedEntry> APlan, TBytesProc ABytes, std::size_t AThreads)
+    : FPackage(APackage),
+      FMapper(AMapper),
+      FPlan(std::move(APlan)),
+      FBytes(std::move(ABytes)),
       FStoredTotal(StoredTotal(FPackage, FPlan)) {
-  threads = ThreadCount(threads, FPlan.size());
-  FThreads.reserve(threads);
+  AThreads = ThreadCount(AThreads, FPlan.size());
+  FThreads.reserve(AThreads);
   try {
-    for (std::size_t i = 0; i < threads; ++i) FThreads.emplace_back([this] { Run(); });
+    for (std::size_t i = 0; i < AThreads; ++i) FThreads.emplace_back([this] { Run(); });
   } catch (...) {
     // The threads started already must end before the members they use go.
     {

@@ -44,8 +44,8 @@ public:
   // kMaxThreads). The package, which must not be read by anyone else meanwhile, and the mapper
   // outlive the feed. bytes, when given, is told on the taking thread, as each piece is taken,
   // the package bytes taken so far of those of every planned entry.
-  TEntryFeed(TImportPackage& package, const TPathMapper& mapper, std::vector<TPlannedEntry> plan,
-             TBytesProc bytes = {}, std::size_t threads = 0);
+  TEntryFeed(TImportPackage& APackage, const TPathMapper& AMapper, std::vector<TPlannedEntry> APlan,
+             TBytesProc ABytes = {}, std::size_t AThreads = 0);
   // Stops the reading threads, wherever they are.
   ~TEntryFeed();
   TEntryFeed(const TEntryFeed&) = delete;

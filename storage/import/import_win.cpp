@@ -35,15 +35,15 @@ std::string NowBackupFolderName() { return BackupFolderName(LocalNow()); }
 
 class TImportRun {
 public:
-  TImportRun(TImportPackage& pkg, const TPathMapper& mapper, const TAccountDir& account,
-             const TLocations& loc, const TImportOptions& options)
-      : FMovedCopies(options.MovedCopies),
-        FAccounts(options.Accounts),
-        FPkg(pkg),
-        FMapper(mapper),
-        FAccount(account),
-        FLoc(loc),
-        FProjectsDir(loc.ProjectsDir()),
+  TImportRun(TImportPackage& APkg, const TPathMapper& AMapper, const TAccountDir& AAccount,
+             const TLocations& ALoc, const TImportOptions& AOptions)
+      : FMovedCopies(AOptions.MovedCopies),
+        FAccounts(AOptions.Accounts),
+        FPkg(APkg),
+        FMapper(AMapper),
+        FAccount(AAccount),
+        FLoc(ALoc),
+        FProjectsDir(ALoc.ProjectsDir()),
         FBackupName(NowBackupFolderName()) {}
 
   // Refuses names that are not plain file names before anything is written: the package comes

@@ -14,7 +14,7 @@ constexpr std::size_t kBufferSize = 4096;
 // Splits a stream into lines ending at CR, LF or CR LF; a UTF-8 byte-order mark is skipped.
 class TLineReader {
 public:
-  explicit TLineReader(TReadStream& in) : FIn(in) {}
+  explicit TLineReader(TReadStream& AIn) : FIn(AIn) {}
 
   // The next line without its end; false at the end of the input.
   bool Next(std::string& line) {

@@ -83,7 +83,7 @@ struct TSessionFiles {
 // would refuse stops the export while nothing exists yet.
 class TPackagePlan {
 public:
-  TPackagePlan(const TExportOptions& options, const TLocations& loc) : FOptions(options), FLoc(loc) {}
+  TPackagePlan(const TExportOptions& AOptions, const TLocations& ALoc) : FOptions(AOptions), FLoc(ALoc) {}
 
   void AddSession(const TLocalSession& s) {
     CheckId(s.MetaFile, s.SessionId);

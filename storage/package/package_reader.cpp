@@ -45,8 +45,8 @@ std::string EntryDamagedText(std::string_view name, std::string_view zipFile, st
 // messages of the ZIP layer leave the user guessing.
 class TNamedEntryStream : public TInputStream {
 public:
-  TNamedEntryStream(std::unique_ptr<TInputStream> inner, std::string name, std::string zipFile)
-      : FInner(std::move(inner)), FName(std::move(name)), FZipFile(std::move(zipFile)) {}
+  TNamedEntryStream(std::unique_ptr<TInputStream> AInner, std::string AName, std::string AZipFile)
+      : FInner(std::move(AInner)), FName(std::move(AName)), FZipFile(std::move(AZipFile)) {}
 
   std::size_t Read(void* buffer, std::size_t count) override {
     try {
@@ -113,8 +113,8 @@ TImportPackage::TEntryStream TImportPackage::TState::OpenForCopy(std::string_vie
   return copy;
 }
 
-TImportPackage::TImportPackage(TOpenKey, std::unique_ptr<TState> state)
-    : FState(std::move(state)) {}
+TImportPackage::TImportPackage(TOpenKey, std::unique_ptr<TState> AState)
+    : FState(std::move(AState)) {}
 
 TImportPackage::~TImportPackage() = default;
 

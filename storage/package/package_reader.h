@@ -88,7 +88,7 @@ private:
   };
 
 public:
-  TImportPackage(TOpenKey, std::unique_ptr<TState> state);
+  TImportPackage(TOpenKey, std::unique_ptr<TState> AState);
 
 private:
   std::unique_ptr<TState> FState;

@@ -74,10 +74,10 @@ protected:
 // once its lock file is there (the file is made by the call that takes the lock).
 class TLockHolder {
 public:
-  explicit TLockHolder(const std::string& lockFile)
+  explicit TLockHolder(const std::string& ALockFile)
       : FProcess(MZ_LOCK_HOLDER_EXE, wintest::TChild::TAsItIs{}) {
-    for (int attempt = 0; attempt < 500 && !Exists(lockFile); ++attempt) ::Sleep(20);
-    if (!Exists(lockFile)) throw std::runtime_error("the holder took no lock: " + lockFile);
+    for (int attempt = 0; attempt < 500 && !Exists(ALockFile); ++attempt) ::Sleep(20);
+    if (!Exists(ALockFile)) throw std::runtime_error("the holder took no lock: " + ALockFile);
   }
   void Kill() { FProcess.End(); }
 

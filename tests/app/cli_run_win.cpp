@@ -103,11 +103,11 @@ std::string ReadShared(const std::string& path) {
 
 }  // namespace
 
-TRunningCli::TRunningCli(const std::vector<std::string>& args)
+TRunningCli::TRunningCli(const std::vector<std::string>& AArgs)
     : FDir(UniqueFolder()), FOutPath(FDir + "\\out.txt"), FErrPath(FDir + "\\err.txt") {
   TFileHandle out = OutputFile(FOutPath);
   TFileHandle err = OutputFile(FErrPath);
-  std::wstring commandLine = CommandLine(args);
+  std::wstring commandLine = CommandLine(AArgs);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;

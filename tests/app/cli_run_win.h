@@ -20,7 +20,7 @@ TRun RunCli(const std::vector<std::string>& args);
 // for its progress and press Ctrl+C in that console, as a user does.
 class TRunningCli {
 public:
-  explicit TRunningCli(const std::vector<std::string>& args);
+  explicit TRunningCli(const std::vector<std::string>& AArgs);
   // Ends the program if it still runs.
   ~TRunningCli();
   TRunningCli(const TRunningCli&) = delete;

@@ -22,8 +22,8 @@ const std::vector<std::string> kExecutables = {MZ_CLI_EXE, MZ_WINDOW_EXE};
 // An executable loaded as data only, for reading its resources.
 class TResources {
 public:
-  explicit TResources(const std::string& exe)
-      : FModule(::LoadLibraryExW(ToWide(exe).c_str(), nullptr,
+  explicit TResources(const std::string& AExe)
+      : FModule(::LoadLibraryExW(ToWide(AExe).c_str(), nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
   ~TResources() {
     if (FModule) ::FreeLibrary(FModule);

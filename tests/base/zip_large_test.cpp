@@ -23,7 +23,7 @@ unsigned char PatternAt(std::uint64_t position) {
 // that grows while it is read.
 class TPatternStream : public TInputStream {
 public:
-  explicit TPatternStream(std::uint64_t announced) : FAnnounced(announced) {}
+  explicit TPatternStream(std::uint64_t AAnnounced) : FAnnounced(AAnnounced) {}
   std::size_t Read(void* buffer, std::size_t count) override {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, kSize - std::min(FPosition, kSize)));
     auto* out = static_cast<unsigned char*>(buffer);

@@ -123,7 +123,7 @@ TEST(ZipRoundTrip, EntryStreamDeliversInPiecesAndSeeks) {
 // positioning and the read that relies on it, unless something keeps it out.
 class TPausingSource : public TInputStream {
 public:
-  explicit TPausingSource(const std::string& bytes) : FInner(bytes) {}
+  explicit TPausingSource(const std::string& ABytes) : FInner(ABytes) {}
   std::size_t Read(void* buffer, std::size_t count) override { return FInner.Read(buffer, count); }
   void Seek(std::uint64_t position) override {
     FInner.Seek(position);
@@ -245,7 +245,7 @@ TEST(ZipRoundTrip, RandomEntriesNearBufferBoundariesComeBack) {
 // Fails after handing out some bytes, like a file that becomes unreadable while it is read.
 class TFailingStream : public TInputStream {
 public:
-  explicit TFailingStream(std::size_t goodBytes) : FData(ziptest::Incompressible(goodBytes, 9)) {}
+  explicit TFailingStream(std::size_t AGoodBytes) : FData(ziptest::Incompressible(AGoodBytes, 9)) {}
   std::size_t Read(void* buffer, std::size_t count) override {
     const std::size_t got = FInner.Read(buffer, count);
     if (got == 0) throw TError("Lesefehler der Quelle");

@@ -17,8 +17,8 @@ using ziptest::TFiles;
 // lengths, as a file does that grows or shrinks while it is being read.
 class TChangingStream : public TInputStream {
 public:
-  TChangingStream(std::uint64_t announced, std::vector<std::size_t> lengths)
-      : FAnnounced(announced), FLengths(std::move(lengths)) {
+  TChangingStream(std::uint64_t AAnnounced, std::vector<std::size_t> ALengths)
+      : FAnnounced(AAnnounced), FLengths(std::move(ALengths)) {
     Start();
   }
   std::size_t Read(void* buffer, std::size_t count) override { return FView.Read(buffer, count); }

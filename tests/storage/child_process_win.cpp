@@ -33,14 +33,14 @@ bool BecameVisible(DWORD pid) {
 
 }  // namespace
 
-TChild::TChild(const std::string& exePath) {
-  MakeFolder(exePath.substr(0, exePath.rfind('\\')));
-  if (!::CopyFileW(ToWide(MZ_SLEEPER_EXE).c_str(), ToWide(exePath).c_str(), FALSE))
-    throw std::runtime_error("cannot copy the sleeper to " + exePath);
-  Start(exePath);
+TChild::TChild(const std::string& AExePath) {
+  MakeFolder(AExePath.substr(0, AExePath.rfind('\\')));
+  if (!::CopyFileW(ToWide(MZ_SLEEPER_EXE).c_str(), ToWide(AExePath).c_str(), FALSE))
+    throw std::runtime_error("cannot copy the sleeper to " + AExePath);
+  Start(AExePath);
 }
 
-TChild::TChild(const std::string& exePath, TAsItIs) { Start(exePath); }
+TChild::TChild(const std::string& AExePath, TAsItIs) { Start(AExePath); }
 
 void TChild::Start(const std::string& exePath) {
   STARTUPINFOW startup{};

@@ -12,10 +12,10 @@ namespace wintest {
 // std::runtime_error when it cannot be started.
 class TChild {
 public:
-  explicit TChild(const std::string& exePath);
+  explicit TChild(const std::string& AExePath);
   // Starts the program at exePath itself, nothing copied, with the test's environment.
   struct TAsItIs {};
-  TChild(const std::string& exePath, TAsItIs);
+  TChild(const std::string& AExePath, TAsItIs);
   ~TChild() { End(); }
   TChild(const TChild&) = delete;
   TChild& operator=(const TChild&) = delete;

@@ -101,7 +101,7 @@ inline void RemoveTree(const std::string& path) {
 
 class TTreeCleanup {
 public:
-  explicit TTreeCleanup(std::string path) : FPath(std::move(path)) {}
+  explicit TTreeCleanup(std::string APath) : FPath(std::move(APath)) {}
   ~TTreeCleanup() { RemoveTree(FPath); }
   TTreeCleanup(const TTreeCleanup&) = delete;
   TTreeCleanup& operator=(const TTreeCleanup&) = delete;

@@ -223,8 +223,8 @@ TEST(EntryFeed, TakingOutOfOrderIsAProgrammingError) {
 // The package's bytes as the feed reads them, counted; any thread may ask.
 class TCountingStream : public TInputStream {
 public:
-  TCountingStream(std::string bytes, std::shared_ptr<std::atomic<std::uint64_t>> read)
-      : FInner(std::move(bytes)), FRead(std::move(read)) {}
+  TCountingStream(std::string ABytes, std::shared_ptr<std::atomic<std::uint64_t>> ARead)
+      : FInner(std::move(ABytes)), FRead(std::move(ARead)) {}
   std::size_t Read(void* buffer, std::size_t count) override {
     const std::size_t got = FInner.Read(buffer, count);
     *FRead += got;

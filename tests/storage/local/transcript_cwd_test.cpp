@@ -16,7 +16,7 @@ std::string CwdOf(const std::string& bytes) {
 // Hands out a few bytes at a time, so that lines and the byte-order mark straddle reads.
 class TDribbleStream final : public TReadStream {
 public:
-  explicit TDribbleStream(std::string bytes) : FBytes(std::move(bytes)) {}
+  explicit TDribbleStream(std::string ABytes) : FBytes(std::move(ABytes)) {}
   std::size_t Read(void* buffer, std::size_t size) override {
     const std::size_t n = std::min({size, FBytes.size() - FPos, std::size_t{2}});
     std::memcpy(buffer, FBytes.data() + FPos, n);
