@@ -113,7 +113,7 @@ public:
 };
 
 TEST(ZipWriteEntries, FailureKeepsTheCompletedEntriesAndTheWriterUsable) {
-  const std::string long_ = ziptest::Compressible(2 * kBlock);
+  const std::string twoBlocks = ziptest::Compressible(2 * kBlock);
   struct Row {
     const char* name;
     std::function<std::unique_ptr<TInputStream>()> open;
@@ -121,7 +121,7 @@ TEST(ZipWriteEntries, FailureKeepsTheCompletedEntriesAndTheWriterUsable) {
   const Row rows[] = {
       {"the file cannot be opened", []() -> std::unique_ptr<TInputStream> { throw TError("weg"); }},
       {"reading fails in the second block",
-       [&] { return std::make_unique<TFailingStream>(long_); }},
+       [&] { return std::make_unique<TFailingStream>(twoBlocks); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
