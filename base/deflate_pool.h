@@ -64,7 +64,7 @@ private:
 
 class TDeflatePool {
 public:
-  // threads 0: one per processor. When no thread can be started, Submit does the work itself.
+  // AThreads 0: one per processor. When no thread can be started, Submit does the work itself.
   explicit TDeflatePool(unsigned AThreads = 0);
   // Lets the running jobs end; queued ones are dropped. Jobs must outlive the pool.
   ~TDeflatePool();

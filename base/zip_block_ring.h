@@ -21,7 +21,7 @@ struct TBlockSlot {
 
 class TBlockRing {
 public:
-  // threads 0: one per processor. Blocks in memory per thread: enough that a thread finds its
+  // AThreads 0: one per processor. Blocks in memory per thread: enough that a thread finds its
   // next block ready while the writer's thread writes one and reads another.
   explicit TBlockRing(unsigned AThreads)
       : FPool(AThreads), FSlots(8 * std::max<std::size_t>(FPool.Threads(), 1)) {}

@@ -40,7 +40,7 @@ struct TWriterOptions {
 
 class TZipWriter {
 public:
-  // Writes to out from its current position on; out must outlive the writer.
+  // Writes to AOut from its current position on; AOut must outlive the writer.
   TZipWriter(TOutputStream& AOut, TClock AClock, TWriterOptions AOptions = {});
   // Closes the archive if Close was not called, ignoring failures: after an error in
   // AddEntry the output is still a valid archive of the entries completed before.

@@ -29,7 +29,7 @@ struct TCheckListModel {
 
 class TCheckListView {
 public:
-  // Makes list, a report list view created with LVS_OWNERDATA, show the model's rows with
+  // Makes AList, a report list view created with LVS_OWNERDATA, show the model's rows with
   // check boxes, whole rows selected. Space ticks or unticks the selected rows (or the focused
   // one), Ctrl+A selects every row, a click on a column's header sorts by it, and typing a
   // title's first letters goes to its row.

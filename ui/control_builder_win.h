@@ -43,7 +43,7 @@ struct TLabelArgs {
 
 class TControlBuilder {
 public:
-  // window: the main window, which the controls report to and which owns the tooltips.
+  // AWindow: the main window, which the controls report to and which owns the tooltips.
   TControlBuilder(HWND AWindow, TCommandTable& ACommands);
 
   HWND Window() const { return FWindow; }

@@ -22,7 +22,7 @@ struct TExportTabLinks {
 
 class TExportTab final : public TTab {
 public:
-  // Builds the controls on page, a page window made for it; scans nothing yet.
+  // Builds the controls on APage, a page window made for it; scans nothing yet.
   TExportTab(TFormHost& AHost, HWND APage, TExportTabLinks ALinks);
 
   HWND Page() const override { return FPage; }

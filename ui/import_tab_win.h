@@ -22,7 +22,7 @@
 
 class TImportTab final : public TTab {
 public:
-  // Builds the controls on page, a page window made for it; no package is open.
+  // Builds the controls on APage, a page window made for it; no package is open.
   TImportTab(TFormHost& AHost, HWND APage);
 
   HWND Page() const override { return FPage; }

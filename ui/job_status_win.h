@@ -23,7 +23,7 @@ struct TJobStatusArgs {
 
 class TJobStatus {
 public:
-  // Docks the row at the bottom of root, below what was docked there before.
+  // Docks the row at the bottom of ARoot, below what was docked there before.
   TJobStatus(TControlBuilder& ABuild, HWND APage, TLayoutNode& ARoot, TJobStatusArgs AArgs);
 
   HWND Text() const { return FText; }

@@ -26,7 +26,7 @@ struct TRelinkTabLinks {
 
 class TRelinkTab final : public TTab {
 public:
-  // Builds the controls on page, a page window made for it; scans nothing yet.
+  // Builds the controls on APage, a page window made for it; scans nothing yet.
   TRelinkTab(TFormHost& AHost, HWND APage, TRelinkTabLinks ALinks);
 
   HWND Page() const override { return FPage; }

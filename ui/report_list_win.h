@@ -15,7 +15,7 @@ struct TReportListModel {
 
 class TReportListView {
 public:
-  // Makes list, a report list view created with LVS_OWNERDATA, show the model's rows, whole
+  // Makes AList, a report list view created with LVS_OWNERDATA, show the model's rows, whole
   // rows selected.
   TReportListView(HWND AList, TReportListModel AModel);
 

@@ -36,8 +36,8 @@ private:
 // it is written: no other program can read, replace or remove it meanwhile.
 class TFileOutputStream final : public TOutputStream {
 public:
-  // Creates the file, replacing one of that name. Messages name shownName (the name the user
-  // chose for a file written under a temporary name), or path when it is empty. Throws
+  // Creates the file, replacing one of that name. Messages name AShownName (the name the user
+  // chose for a file written under a temporary name), or APath when it is empty. Throws
   // "Datei %s kann nicht angelegt werden: %s".
   explicit TFileOutputStream(std::string_view APath, std::string_view AShownName = {});
   // Closes the file if Close was not called; buffered bytes are then written as far as possible.

@@ -42,7 +42,7 @@ class TEntryFeed {
 public:
   // Starts reading at once, on the given number of threads (0: one per processor, at most
   // kMaxThreads). The package, which must not be read by anyone else meanwhile, and the mapper
-  // outlive the feed. bytes, when given, is told on the taking thread, as each piece is taken,
+  // outlive the feed. ABytes, when given, is told on the taking thread, as each piece is taken,
   // the package bytes taken so far of those of every planned entry.
   TEntryFeed(TImportPackage& APackage, const TPathMapper& AMapper, std::vector<TPlannedEntry> APlan,
              TBytesProc ABytes = {}, std::size_t AThreads = 0);

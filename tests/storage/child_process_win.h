@@ -7,13 +7,13 @@
 
 namespace wintest {
 
-// Copies the sleeper (MZ_SLEEPER_EXE) to exePath and starts it; once constructed, the process
+// Copies the sleeper (MZ_SLEEPER_EXE) to AExePath and starts it; once constructed, the process
 // is listed with its image path. Ended and waited for by End or on destruction. Raises
 // std::runtime_error when it cannot be started.
 class TChild {
 public:
   explicit TChild(const std::string& AExePath);
-  // Starts the program at exePath itself, nothing copied, with the test's environment.
+  // Starts the program at AExePath itself, nothing copied, with the test's environment.
   struct TAsItIs {};
   TChild(const std::string& AExePath, TAsItIs);
   ~TChild() { End(); }
