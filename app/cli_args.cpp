@@ -11,8 +11,8 @@ const std::vector<std::vector<std::string>> kNone;
 }  // namespace
 
 const std::vector<std::vector<std::string>>& TArgs::Occurrences(std::string_view option) const {
-  const auto found = given_.find(std::string(option));
-  return found == given_.end() ? kNone : found->second;
+  const auto found = FGiven.find(std::string(option));
+  return found == FGiven.end() ? kNone : found->second;
 }
 
 std::string TArgs::Value(std::string_view option, std::string fallback) const {
@@ -39,7 +39,7 @@ TArgs ParseArgs(std::span<const std::string> args, std::span<const TOptionSpec> 
       const auto first = args.begin() + static_cast<std::ptrdiff_t>(i + 1);
       std::vector<std::string> values(first, first + static_cast<std::ptrdiff_t>(count));
       i += count;
-      parsed.given_[arg].push_back(std::move(values));
+      parsed.FGiven[arg].push_back(std::move(values));
       continue;
     }
     if (parsed.Positionals.size() >= maxPositionals)

@@ -24,7 +24,7 @@ class TArgs {
 public:
   std::vector<std::string> Positionals;  // plain arguments in order
 
-  bool Has(std::string_view option) const { return given_.contains(std::string(option)); }
+  bool Has(std::string_view option) const { return FGiven.contains(std::string(option)); }
   // The values of every occurrence of an option, in order.
   const std::vector<std::vector<std::string>>& Occurrences(std::string_view option) const;
   // The first value of the option's first occurrence, or the fallback.
@@ -32,7 +32,7 @@ public:
 
 private:
   friend TArgs ParseArgs(std::span<const std::string>, std::span<const TOptionSpec>, std::size_t);
-  std::map<std::string, std::vector<std::vector<std::string>>> given_;
+  std::map<std::string, std::vector<std::vector<std::string>>> FGiven;
 };
 
 // Parses the arguments after the command's name. Throws TUsageError for an unknown option, a

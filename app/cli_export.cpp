@@ -76,8 +76,8 @@ extern const TCommand kExportCommand = {
     "  --id ID        die Sitzung mit dieser ID (mehrfach möglich)\r\n"
     "  --search TEXT  die Sitzungen, deren Titel oder Ordner TEXT enthält\r\n"
     "  --archived     bei --all und --search auch archivierte Sitzungen\r\n"
-    "  --no-memory    ohne die Projekt-Erinnerungen (memory)\r\n"
-    "  --no-history   ohne den Dateiverlauf (file-history)\r\n"
+    "  --no-memory    ohne das Projekt-Memory (memory)\r\n"
+    "  --no-history   ohne die Dateiversionen (file-history)\r\n"
     "  --help         diese Hilfe\r\n",
     RunExport,
 };

@@ -111,7 +111,7 @@ extern const TCommand kRelinkCommand = {
     "Sitzung, deren Arbeitsordner OLD ist oder darin liegt, wird so neu geschrieben, wie\r\n"
     "ein Import mit der Regel OLD → NEW sie schreiben würde: Sitzungseintrag, Transkripte\r\n"
     "und Begleitdateien umgeschrieben, Transkripte in die Projektordner der neuen Pfade\r\n"
-    "verschoben, Projekt-Erinnerungen zusammengeführt. Jede ersetzte oder entfernte Datei\r\n"
+    "verschoben, Projekt-Memory zusammengeführt. Jede ersetzte oder entfernte Datei\r\n"
     "wird vorher in einen Sicherungsordner kopiert. NEW muss noch nicht existieren.\r\n"
     "\r\n"
     "Optionen:\r\n"

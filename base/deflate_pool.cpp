@@ -10,19 +10,19 @@
 
 namespace zip {
 
-TRawDeflater::TRawDeflater() : z_(std::make_unique<z_stream_s>()) {
+TRawDeflater::TRawDeflater() : FStream(std::make_unique<z_stream_s>()) {
   // Window bits -15: raw deflate without zlib header, as ZIP method 8 stores it.
-  if (deflateInit2(z_.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(FStream.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::bad_alloc();
 }
 
-TRawDeflater::~TRawDeflater() { deflateEnd(z_.get()); }
+TRawDeflater::~TRawDeflater() { deflateEnd(FStream.get()); }
 
 std::size_t TRawDeflater::DeflateBlock(const unsigned char* in, std::size_t size,
                                        const unsigned char* dictionary,
                                        std::size_t dictionarySize, bool final,
                                        std::vector<unsigned char>& out) {
-  z_stream& z = *z_;
+  z_stream& z = *FStream;
   deflateReset(&z);
   if (dictionarySize > 0 &&
       deflateSetDictionary(&z, dictionary, static_cast<uInt>(dictionarySize)) != Z_OK)
@@ -46,10 +46,10 @@ std::size_t TRawDeflater::DeflateBlock(const unsigned char* in, std::size_t size
   return out.size() - z.avail_out;
 }
 
-TDeflatePool::TDeflatePool(unsigned threads) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+TDeflatePool::TDeflatePool(unsigned AThreads) {
+  if (AThreads == 0) AThreads = std::max(1u, std::thread::hardware_concurrency());
   try {
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+    for (unsigned i = 0; i < AThreads; ++i) FThreads.emplace_back([this] { Run(); });
   } catch (const std::system_error&) {
     // Fewer threads than asked still work; none at all leaves the work to Submit.
   }
@@ -57,12 +57,12 @@ TDeflatePool::TDeflatePool(unsigned threads) {
 
 TDeflatePool::~TDeflatePool() {
   {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-    queue_.clear();
+    std::lock_guard lock(FMutex);
+    FStop = true;
+    FQueue.clear();
   }
-  work_.notify_all();
-  for (std::thread& t : threads_) t.join();
+  FWork.notify_all();
+  for (std::thread& t : FThreads) t.join();
 }
 
 void TDeflatePool::Work(TRawDeflater& deflater, TDeflateJob& job) {
@@ -72,58 +72,58 @@ void TDeflatePool::Work(TRawDeflater& deflater, TDeflateJob& job) {
 }
 
 void TDeflatePool::RunHere(TDeflateJob& job) {
-  job.failure_ = nullptr;
+  job.FFailure = nullptr;
   try {
-    if (!inline_) inline_ = std::make_unique<TRawDeflater>();
-    Work(*inline_, job);
+    if (!FInline) FInline = std::make_unique<TRawDeflater>();
+    Work(*FInline, job);
   } catch (...) {
-    job.failure_ = std::current_exception();
+    job.FFailure = std::current_exception();
   }
-  job.done_ = true;
+  job.FDone = true;
 }
 
 void TDeflatePool::Submit(TDeflateJob& job) {
-  if (threads_.empty()) {
+  if (FThreads.empty()) {
     RunHere(job);
     return;
   }
-  job.failure_ = nullptr;
+  job.FFailure = nullptr;
   {
-    std::lock_guard lock(mutex_);
-    job.done_ = false;
-    queue_.push_back(&job);
+    std::lock_guard lock(FMutex);
+    job.FDone = false;
+    FQueue.push_back(&job);
   }
-  work_.notify_one();
+  FWork.notify_one();
 }
 
 void TDeflatePool::Wait(TDeflateJob& job) {
   Await(job);
-  std::lock_guard lock(mutex_);
-  if (job.failure_) std::rethrow_exception(std::exchange(job.failure_, nullptr));
+  std::lock_guard lock(FMutex);
+  if (job.FFailure) std::rethrow_exception(std::exchange(job.FFailure, nullptr));
 }
 
 void TDeflatePool::Await(TDeflateJob& job) {
-  std::unique_lock lock(mutex_);
-  if (job.done_) return;
-  job.awaited_ = true;
-  done_.wait(lock, [&] { return job.done_; });
-  job.awaited_ = false;
+  std::unique_lock lock(FMutex);
+  if (job.FDone) return;
+  job.FAwaited = true;
+  FDone.wait(lock, [&] { return job.FDone; });
+  job.FAwaited = false;
 }
 
 bool TDeflatePool::Done(const TDeflateJob& job) {
-  std::lock_guard lock(mutex_);
-  return job.done_;
+  std::lock_guard lock(FMutex);
+  return job.FDone;
 }
 
 // Each thread keeps its own deflate state: setting one up costs more than a small block.
 void TDeflatePool::Run() {
   std::unique_ptr<TRawDeflater> deflater;
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(FMutex);
   for (;;) {
-    work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-    if (stop_) return;
-    TDeflateJob& job = *queue_.front();
-    queue_.pop_front();
+    FWork.wait(lock, [this] { return FStop || !FQueue.empty(); });
+    if (FStop) return;
+    TDeflateJob& job = *FQueue.front();
+    FQueue.pop_front();
     lock.unlock();
     std::exception_ptr failure;
     try {
@@ -133,11 +133,11 @@ void TDeflatePool::Run() {
       failure = std::current_exception();
     }
     lock.lock();
-    job.failure_ = failure;
-    job.done_ = true;
+    job.FFailure = failure;
+    job.FDone = true;
     // A wake-up is a round trip through the system (under Wine through its server, on the
     // same processors), so only a thread that waits for this very job is woken.
-    if (job.awaited_) done_.notify_all();
+    if (job.FAwaited) FDone.notify_all();
   }
 }
 

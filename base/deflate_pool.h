@@ -40,7 +40,7 @@ public:
                            bool final, std::vector<unsigned char>& out);
 
 private:
-  std::unique_ptr<z_stream_s> z_;
+  std::unique_ptr<z_stream_s> FStream;
 };
 
 // One block: the caller fills the input, submits it and, after Wait, takes the output.
@@ -57,15 +57,15 @@ struct TDeflateJob {
 
 private:
   friend class TDeflatePool;
-  bool done_ = true;
-  bool awaited_ = false;  // a thread waits for it: only then is its end signalled
-  std::exception_ptr failure_;
+  bool FDone = true;
+  bool FAwaited = false;  // a thread waits for it: only then is its end signalled
+  std::exception_ptr FFailure;
 };
 
 class TDeflatePool {
 public:
-  // threads 0: one per processor. When no thread can be started, Submit does the work itself.
-  explicit TDeflatePool(unsigned threads = 0);
+  // AThreads 0: one per processor. When no thread can be started, Submit does the work itself.
+  explicit TDeflatePool(unsigned AThreads = 0);
   // Lets the running jobs end; queued ones are dropped. Jobs must outlive the pool.
   ~TDeflatePool();
   TDeflatePool(const TDeflatePool&) = delete;
@@ -83,19 +83,19 @@ public:
   void Await(TDeflateJob& job);
   bool Done(const TDeflateJob& job);
 
-  std::size_t Threads() const { return threads_.size(); }
+  std::size_t Threads() const { return FThreads.size(); }
 
 private:
   void Run();
   static void Work(TRawDeflater& deflater, TDeflateJob& job);
 
-  std::mutex mutex_;
-  std::condition_variable work_;
-  std::condition_variable done_;
-  std::deque<TDeflateJob*> queue_;
-  bool stop_ = false;
-  std::unique_ptr<TRawDeflater> inline_;  // for RunHere, made when first needed
-  std::vector<std::thread> threads_;      // last: they start when everything they use exists
+  std::mutex FMutex;
+  std::condition_variable FWork;
+  std::condition_variable FDone;
+  std::deque<TDeflateJob*> FQueue;
+  bool FStop = false;
+  std::unique_ptr<TRawDeflater> FInline;  // for RunHere, made when first needed
+  std::vector<std::thread> FThreads;      // last: they start when everything they use exists
 };
 
 }  // namespace zip

@@ -5,5 +5,5 @@
 
 class TError : public std::runtime_error {
 public:
-  explicit TError(const std::string& message) : std::runtime_error(message) {}
+  explicit TError(const std::string& AMessage) : std::runtime_error(AMessage) {}
 };

@@ -29,23 +29,23 @@ public:
   static Value Array();
   static Value Object();
 
-  Kind GetKind() const { return kind_; }
-  bool IsNull() const { return kind_ == Kind::Null; }
-  bool IsBool() const { return kind_ == Kind::Boolean; }
-  bool IsNumber() const { return kind_ == Kind::Number; }
-  bool IsString() const { return kind_ == Kind::String; }
-  bool IsArray() const { return kind_ == Kind::Array; }
-  bool IsObject() const { return kind_ == Kind::Object; }
+  Kind GetKind() const { return FKind; }
+  bool IsNull() const { return FKind == Kind::Null; }
+  bool IsBool() const { return FKind == Kind::Boolean; }
+  bool IsNumber() const { return FKind == Kind::Number; }
+  bool IsString() const { return FKind == Kind::String; }
+  bool IsArray() const { return FKind == Kind::Array; }
+  bool IsObject() const { return FKind == Kind::Object; }
 
-  bool BoolValue() const { return flag_; }
+  bool BoolValue() const { return FFlag; }
   // A string's decoded value (UTF-8; a lone \u surrogate is kept in its three-byte form so
   // that it can be written back), or a number's text exactly as written.
-  const std::string& Text() const { return text_; }
+  const std::string& Text() const { return FText; }
 
-  const std::vector<Value>& Items() const { return items_; }
-  std::vector<Value>& Items() { return items_; }
-  const std::vector<Member>& Members() const { return members_; }
-  std::vector<Member>& Members() { return members_; }
+  const std::vector<Value>& Items() const { return FItems; }
+  std::vector<Value>& Items() { return FItems; }
+  const std::vector<Member>& Members() const { return FMembers; }
+  std::vector<Member>& Members() { return FMembers; }
 
   // The first member of that exact name, or nullptr (also when this is no object).
   const Value* Find(std::string_view key) const;
@@ -59,11 +59,11 @@ public:
   friend bool operator==(const Value&, const Value&) = default;
 
 private:
-  Kind kind_ = Kind::Null;
-  bool flag_ = false;
-  std::string text_;
-  std::vector<Value> items_;
-  std::vector<Member> members_;
+  Kind FKind = Kind::Null;
+  bool FFlag = false;
+  std::string FText;
+  std::vector<Value> FItems;
+  std::vector<Member> FMembers;
 };
 
 class ParseError : public std::runtime_error {

@@ -19,36 +19,36 @@ struct Frame {
 
 class Parser {
 public:
-  explicit Parser(std::string_view text) : s_(text) {}
+  explicit Parser(std::string_view AText) : FText(AText) {}
 
   Value Run() {
-    if (s_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+    if (FText.substr(0, 3) == "\xEF\xBB\xBF") FPos = 3;
     Value result = ParseDocument();
     SkipSpace();
-    if (pos_ != s_.size()) Fail("data after the value");
+    if (FPos != FText.size()) Fail("data after the value");
     return result;
   }
 
 private:
   [[noreturn]] void Fail(const char* what) const {
-    throw ParseError(std::string(what) + " at byte " + std::to_string(pos_));
+    throw ParseError(std::string(what) + " at byte " + std::to_string(FPos));
   }
 
-  bool AtEnd() const { return pos_ >= s_.size(); }
-  char Peek() const { return AtEnd() ? '\0' : s_[pos_]; }
+  bool AtEnd() const { return FPos >= FText.size(); }
+  char Peek() const { return AtEnd() ? '\0' : FText[FPos]; }
 
   void SkipSpace() {
     while (!AtEnd()) {
-      const char c = s_[pos_];
+      const char c = FText[FPos];
       if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
-      ++pos_;
+      ++FPos;
     }
   }
 
   void Expect(char c) {
     SkipSpace();
     if (Peek() != c) Fail("unexpected character");
-    ++pos_;
+    ++FPos;
   }
 
   // Reads values iteratively: an opening bracket pushes a frame, a finished value is handed
@@ -59,24 +59,24 @@ private:
       Value done;
       if (!OpenOrScalar(done)) continue;
       while (true) {
-        if (frames_.empty()) return done;
-        const Frame top = frames_.back();
+        if (FFrames.empty()) return done;
+        const Frame top = FFrames.back();
         if (top.isArray) {
-          openItems_.push_back(std::move(done));
+          FOpenItems.push_back(std::move(done));
         } else {
-          openMembers_.back().second = std::move(done);
+          FOpenMembers.back().second = std::move(done);
         }
         SkipSpace();
         const char c = Peek();
         if (c == ',') {
-          ++pos_;
+          ++FPos;
           if (!top.isArray) OpenMember();
           break;
         }
         if (c != (top.isArray ? ']' : '}')) Fail("expected ',' or closing bracket");
-        ++pos_;
+        ++FPos;
         done = Close(top);
-        frames_.pop_back();
+        FFrames.pop_back();
       }
     }
   }
@@ -89,32 +89,32 @@ private:
       done = ParseScalar();
       return true;
     }
-    if (static_cast<int>(frames_.size()) >= kMaxDepth) Fail("nesting too deep");
+    if (static_cast<int>(FFrames.size()) >= kMaxDepth) Fail("nesting too deep");
     const bool isArray = c == '[';
-    ++pos_;
+    ++FPos;
     SkipSpace();
     if (Peek() == (isArray ? ']' : '}')) {
-      ++pos_;
+      ++FPos;
       done = isArray ? Value::Array() : Value::Object();
       return true;
     }
-    frames_.push_back({isArray, isArray ? openItems_.size() : openMembers_.size()});
+    FFrames.push_back({isArray, isArray ? FOpenItems.size() : FOpenMembers.size()});
     if (!isArray) OpenMember();
     return false;
   }
 
-  void OpenMember() { openMembers_.emplace_back(ParseMemberName(), Value()); }
+  void OpenMember() { FOpenMembers.emplace_back(ParseMemberName(), Value()); }
 
   // Elements are collected on the scratch stacks and moved once into a container of the
   // exact size: large arrays cost neither repeated growth nor twice their memory.
   Value Close(const Frame& frame) {
     if (frame.isArray) {
       Value v = Value::Array();
-      MoveTail(openItems_, frame.first, v.Items());
+      MoveTail(FOpenItems, frame.first, v.Items());
       return v;
     }
     Value v = Value::Object();
-    MoveTail(openMembers_, frame.first, v.Members());
+    MoveTail(FOpenMembers, frame.first, v.Members());
     return v;
   }
 
@@ -153,50 +153,50 @@ private:
   }
 
   void ParseLiteral(std::string_view word) {
-    if (s_.substr(pos_, word.size()) != word) Fail("invalid literal");
-    pos_ += word.size();
+    if (FText.substr(FPos, word.size()) != word) Fail("invalid literal");
+    FPos += word.size();
   }
 
   bool Digit() const { return Peek() >= '0' && Peek() <= '9'; }
 
   void Digits() {
     if (!Digit()) Fail("expected a digit");
-    while (Digit()) ++pos_;
+    while (Digit()) ++FPos;
   }
 
   std::string ParseNumber() {
-    const std::size_t start = pos_;
-    if (Peek() == '-') ++pos_;
+    const std::size_t start = FPos;
+    if (Peek() == '-') ++FPos;
     if (Peek() == '0') {
-      ++pos_;
+      ++FPos;
     } else {
       Digits();
     }
     if (Peek() == '.') {
-      ++pos_;
+      ++FPos;
       Digits();
     }
     if (Peek() == 'e' || Peek() == 'E') {
-      ++pos_;
-      if (Peek() == '+' || Peek() == '-') ++pos_;
+      ++FPos;
+      if (Peek() == '+' || Peek() == '-') ++FPos;
       Digits();
     }
-    return std::string(s_.substr(start, pos_ - start));
+    return std::string(FText.substr(start, FPos - start));
   }
 
-  // Length of the well-formed UTF-8 sequence at pos_ (no overlong forms, no encoded
+  // Length of the well-formed UTF-8 sequence at FPos (no overlong forms, no encoded
   // surrogates, nothing above U+10FFFF), or 0.
   std::size_t Utf8SequenceLength() const {
-    const auto lead = static_cast<unsigned char>(s_[pos_]);
+    const auto lead = static_cast<unsigned char>(FText[FPos]);
     const std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (s_.size() - pos_ < len || !text::IsValidUtf8(s_.substr(pos_, len))) return 0;
+    if (FText.size() - FPos < len || !text::IsValidUtf8(FText.substr(FPos, len))) return 0;
     return len;
   }
 
   // The end of the run of ASCII characters from i on that a string holds as they are.
   std::size_t PlainAsciiEnd(std::size_t i) const {
-    const char* const data = s_.data();
-    const std::size_t size = s_.size();
+    const char* const data = FText.data();
+    const std::size_t size = FText.size();
     while (i < size) {
       const auto c = static_cast<unsigned char>(data[i]);
       if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
@@ -206,34 +206,34 @@ private:
   }
 
   std::string ParseString() {
-    ++pos_;  // the opening quotation mark
+    ++FPos;  // the opening quotation mark
     std::string out;
     while (true) {
       // Characters held as they are are copied in runs, not one by one.
-      const std::size_t run = pos_;
+      const std::size_t run = FPos;
       while (true) {
-        pos_ = PlainAsciiEnd(pos_);
-        if (AtEnd() || static_cast<unsigned char>(s_[pos_]) < 0x80) break;
+        FPos = PlainAsciiEnd(FPos);
+        if (AtEnd() || static_cast<unsigned char>(FText[FPos]) < 0x80) break;
         const std::size_t len = Utf8SequenceLength();
         if (len == 0) Fail("invalid UTF-8");
-        pos_ += len;
+        FPos += len;
       }
-      out.append(s_.data() + run, pos_ - run);
+      out.append(FText.data() + run, FPos - run);
       if (AtEnd()) Fail("unterminated string");
-      const char c = s_[pos_];
+      const char c = FText[FPos];
       if (c == '"') {
-        ++pos_;
+        ++FPos;
         return out;
       }
       if (c != '\\') Fail("control character in string");
-      ++pos_;
+      ++FPos;
       ParseEscape(out);
     }
   }
 
   void ParseEscape(std::string& out) {
     const char c = Peek();
-    ++pos_;
+    ++FPos;
     switch (c) {
       case '"': out += '"'; return;
       case '\\': out += '\\'; return;
@@ -244,17 +244,17 @@ private:
       case 'r': out += '\r'; return;
       case 't': out += '\t'; return;
       case 'u': break;
-      default: --pos_; Fail("invalid escape");
+      default: --FPos; Fail("invalid escape");
     }
     char32_t unit = ParseHex4();
-    if (unit >= 0xD800 && unit <= 0xDBFF && s_.substr(pos_, 2) == "\\u") {
-      const std::size_t mark = pos_;
-      pos_ += 2;
+    if (unit >= 0xD800 && unit <= 0xDBFF && FText.substr(FPos, 2) == "\\u") {
+      const std::size_t mark = FPos;
+      FPos += 2;
       const char32_t low = ParseHex4();
       if (low >= 0xDC00 && low <= 0xDFFF) {
         unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
       } else {
-        pos_ = mark;  // the next escape stands on its own
+        FPos = mark;  // the next escape stands on its own
       }
     }
     // A surrogate left alone is stored in its three-byte form so the writers can restore it.
@@ -276,16 +276,16 @@ private:
         Fail("invalid \\u escape");
       }
       value = value * 16 + static_cast<char32_t>(digit);
-      ++pos_;
+      ++FPos;
     }
     return value;
   }
 
-  std::string_view s_;
-  std::size_t pos_ = 0;
-  std::vector<Frame> frames_;
-  std::vector<Value> openItems_;     // finished elements of the open arrays, innermost last
-  std::vector<Member> openMembers_;  // members of the open objects, innermost last
+  std::string_view FText;
+  std::size_t FPos = 0;
+  std::vector<Frame> FFrames;
+  std::vector<Value> FOpenItems;     // finished elements of the open arrays, innermost last
+  std::vector<Member> FOpenMembers;  // members of the open objects, innermost last
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ struct TJobProgress {
   // Most callers want the texts alone.
   template <class F>
     requires std::constructible_from<TProgressProc, F>
-  TJobProgress(F text) : Text(std::move(text)) {}
+  TJobProgress(F AText) : Text(std::move(AText)) {}
 
   void Step(const std::string& text) const {
     if (Text) Text(text);

@@ -16,28 +16,28 @@ void ReadExact(TReadStream& stream, void* buffer, std::size_t count) {
 }
 
 std::size_t TViewInputStream::Read(void* buffer, std::size_t count) {
-  if (position_ >= bytes_.size()) return 0;
-  const auto available = static_cast<std::size_t>(bytes_.size() - position_);
+  if (FPosition >= FBytes.size()) return 0;
+  const auto available = static_cast<std::size_t>(FBytes.size() - FPosition);
   const std::size_t n = std::min(count, available);
-  std::memcpy(buffer, bytes_.data() + position_, n);
-  position_ += n;
+  std::memcpy(buffer, FBytes.data() + FPosition, n);
+  FPosition += n;
   return n;
 }
 
 void TBufferOutputStream::Write(const void* buffer, std::size_t count) {
   if (count == 0) return;
-  if (position_ + count > bytes_.size()) bytes_.resize(position_ + count);
-  std::memcpy(bytes_.data() + position_, buffer, count);
-  position_ += count;
+  if (FPosition + count > FBytes.size()) FBytes.resize(FPosition + count);
+  std::memcpy(FBytes.data() + FPosition, buffer, count);
+  FPosition += count;
 }
 
 void TBufferOutputStream::Seek(std::uint64_t position) {
-  position_ = static_cast<std::size_t>(std::min<std::uint64_t>(position, bytes_.size()));
+  FPosition = static_cast<std::size_t>(std::min<std::uint64_t>(position, FBytes.size()));
 }
 
 std::string TBufferOutputStream::TakeBytes() {
-  std::string result = std::move(bytes_);
-  bytes_.clear();
-  position_ = 0;
+  std::string result = std::move(FBytes);
+  FBytes.clear();
+  FPosition = 0;
   return result;
 }

@@ -47,31 +47,31 @@ inline constexpr const char* kStreamReadError = "Stream-Lesefehler";
 // Reads bytes that the caller keeps alive and unchanged for the stream's lifetime.
 class TViewInputStream : public TInputStream {
 public:
-  explicit TViewInputStream(std::string_view bytes) : bytes_(bytes) {}
+  explicit TViewInputStream(std::string_view ABytes) : FBytes(ABytes) {}
   std::size_t Read(void* buffer, std::size_t count) override;
-  void Seek(std::uint64_t position) override { position_ = position; }
-  std::uint64_t Position() const override { return position_; }
-  std::uint64_t Size() const override { return bytes_.size(); }
+  void Seek(std::uint64_t position) override { FPosition = position; }
+  std::uint64_t Position() const override { return FPosition; }
+  std::uint64_t Size() const override { return FBytes.size(); }
 
 private:
-  std::string_view bytes_;
-  std::uint64_t position_ = 0;
+  std::string_view FBytes;
+  std::uint64_t FPosition = 0;
 };
 
 // Reads bytes that the stream owns.
 class TBufferInputStream : public TInputStream {
 public:
-  explicit TBufferInputStream(std::string bytes) : bytes_(std::move(bytes)), view_(bytes_) {}
+  explicit TBufferInputStream(std::string ABytes) : FBytes(std::move(ABytes)), FView(FBytes) {}
   TBufferInputStream(const TBufferInputStream&) = delete;
   TBufferInputStream& operator=(const TBufferInputStream&) = delete;
-  std::size_t Read(void* buffer, std::size_t count) override { return view_.Read(buffer, count); }
-  void Seek(std::uint64_t position) override { view_.Seek(position); }
-  std::uint64_t Position() const override { return view_.Position(); }
-  std::uint64_t Size() const override { return view_.Size(); }
+  std::size_t Read(void* buffer, std::size_t count) override { return FView.Read(buffer, count); }
+  void Seek(std::uint64_t position) override { FView.Seek(position); }
+  std::uint64_t Position() const override { return FView.Position(); }
+  std::uint64_t Size() const override { return FView.Size(); }
 
 private:
-  std::string bytes_;
-  TViewInputStream view_;
+  std::string FBytes;
+  TViewInputStream FView;
 };
 
 // Writes into a byte string that the stream owns; Bytes() gives the result.
@@ -79,13 +79,13 @@ class TBufferOutputStream : public TOutputStream {
 public:
   void Write(const void* buffer, std::size_t count) override;
   void Seek(std::uint64_t position) override;
-  std::uint64_t Position() const override { return position_; }
-  void Truncate() override { bytes_.resize(position_); }
-  const std::string& Bytes() const { return bytes_; }
+  std::uint64_t Position() const override { return FPosition; }
+  void Truncate() override { FBytes.resize(FPosition); }
+  const std::string& Bytes() const { return FBytes; }
   // Hands the bytes over and leaves the stream empty.
   std::string TakeBytes();
 
 private:
-  std::string bytes_;
-  std::size_t position_ = 0;
+  std::string FBytes;
+  std::size_t FPosition = 0;
 };

@@ -21,36 +21,36 @@ struct TBlockSlot {
 
 class TBlockRing {
 public:
-  // threads 0: one per processor. Blocks in memory per thread: enough that a thread finds its
+  // AThreads 0: one per processor. Blocks in memory per thread: enough that a thread finds its
   // next block ready while the writer's thread writes one and reads another.
-  explicit TBlockRing(unsigned threads)
-      : pool_(threads), slots_(8 * std::max<std::size_t>(pool_.Threads(), 1)) {}
+  explicit TBlockRing(unsigned AThreads)
+      : FPool(AThreads), FSlots(8 * std::max<std::size_t>(FPool.Threads(), 1)) {}
   ~TBlockRing() { Drain(); }
   TBlockRing(const TBlockRing&) = delete;
   TBlockRing& operator=(const TBlockRing&) = delete;
 
-  bool Full() const { return inFlight_ == slots_.size(); }
-  bool Empty() const { return inFlight_ == 0; }
-  TBlockSlot& NextFree() { return slots_[(head_ + inFlight_) % slots_.size()]; }
+  bool Full() const { return FInFlight == FSlots.size(); }
+  bool Empty() const { return FInFlight == 0; }
+  TBlockSlot& NextFree() { return FSlots[(FHead + FInFlight) % FSlots.size()]; }
   void SubmitNextFree() {
-    pool_.Submit(NextFree().Job);
-    ++inFlight_;
+    FPool.Submit(NextFree().Job);
+    ++FInFlight;
   }
   // For the last block when nothing else is on its way: the writer would only wait for it.
   void RunNextFreeHere() {
-    pool_.RunHere(NextFree().Job);
-    ++inFlight_;
+    FPool.RunHere(NextFree().Job);
+    ++FInFlight;
   }
   // The oldest block, deflated; raises its failure. When it is not done yet, the writer
   // sleeps until the block half the ring ahead is done and then writes the run before it
   // without sleeping again: one wake-up for several blocks, while the pool still has the
   // other half to work on.
   TBlockSlot& TakeOldest() {
-    TBlockSlot& slot = slots_[head_];
-    if (!pool_.Done(slot.Job)) pool_.Await(slots_[(head_ + inFlight_ / 2) % slots_.size()].Job);
-    head_ = (head_ + 1) % slots_.size();
-    --inFlight_;
-    pool_.Wait(slot.Job);
+    TBlockSlot& slot = FSlots[FHead];
+    if (!FPool.Done(slot.Job)) FPool.Await(FSlots[(FHead + FInFlight / 2) % FSlots.size()].Job);
+    FHead = (FHead + 1) % FSlots.size();
+    --FInFlight;
+    FPool.Wait(slot.Job);
     return slot;
   }
   // Waits for every block on its way; their data are not needed, nor their failures.
@@ -64,10 +64,10 @@ public:
   }
 
 private:
-  TDeflatePool pool_;  // first: the slots' count follows from its threads
-  std::vector<TBlockSlot> slots_;
-  std::size_t head_ = 0;
-  std::size_t inFlight_ = 0;
+  TDeflatePool FPool;  // first: the slots' count follows from its threads
+  std::vector<TBlockSlot> FSlots;
+  std::size_t FHead = 0;
+  std::size_t FInFlight = 0;
 };
 
 }  // namespace zip

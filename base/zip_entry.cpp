@@ -27,34 +27,34 @@ constexpr std::uint64_t kMaxDeflateRatio = 1032;
 // archive takes for it, so that other readers may move it in between, also on other threads.
 class TCompressedInput {
 public:
-  TCompressedInput(TInputStream& source, std::mutex& sourceLock, std::uint64_t start,
-                   std::uint64_t size)
-      : source_(source), sourceLock_(sourceLock), start_(start), size_(size) {}
+  TCompressedInput(TInputStream& ASource, std::mutex& ASourceLock, std::uint64_t AStart,
+                   std::uint64_t ASize)
+      : FSource(ASource), FSourceLock(ASourceLock), FStart(AStart), FSize(ASize) {}
 
   // Up to count bytes; 0 at the recorded end. An archive that ends first is a read error.
   std::size_t Read(unsigned char* buffer, std::size_t count) {
-    const std::uint64_t left = size_ - consumed_;
+    const std::uint64_t left = FSize - FConsumed;
     if (left == 0) return 0;
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
     std::size_t got = 0;
     {
-      const std::lock_guard lock(sourceLock_);
-      source_.Seek(start_ + consumed_);
-      got = source_.Read(buffer, wanted);
+      const std::lock_guard lock(FSourceLock);
+      FSource.Seek(FStart + FConsumed);
+      got = FSource.Read(buffer, wanted);
     }
     if (got == 0) throw TError(kStreamReadError);
-    consumed_ += got;
+    FConsumed += got;
     return got;
   }
 
-  void Restart() { consumed_ = 0; }
+  void Restart() { FConsumed = 0; }
 
 private:
-  TInputStream& source_;
-  std::mutex& sourceLock_;
-  std::uint64_t start_;
-  std::uint64_t size_;
-  std::uint64_t consumed_ = 0;
+  TInputStream& FSource;
+  std::mutex& FSourceLock;
+  std::uint64_t FStart;
+  std::uint64_t FSize;
+  std::uint64_t FConsumed = 0;
 };
 
 // Turns compressed bytes into content. Read fills the whole buffer unless the compressed
@@ -62,13 +62,13 @@ private:
 // compressed bytes run out before it.
 class TDecoder {
 public:
-  explicit TDecoder(TCompressedInput input) : input_(input) {}
+  explicit TDecoder(TCompressedInput AInput) : FInput(AInput) {}
   virtual ~TDecoder() = default;
   virtual std::size_t Read(unsigned char* out, std::size_t count) = 0;
-  virtual void Restart() { input_.Restart(); }
+  virtual void Restart() { FInput.Restart(); }
 
 protected:
-  TCompressedInput input_;
+  TCompressedInput FInput;
 };
 
 class TStoredDecoder : public TDecoder {
@@ -77,7 +77,7 @@ public:
   std::size_t Read(unsigned char* out, std::size_t count) override {
     std::size_t n = 0;
     while (n < count) {
-      const std::size_t got = input_.Read(out + n, count - n);
+      const std::size_t got = FInput.Read(out + n, count - n);
       if (got == 0) break;
       n += got;
     }
@@ -88,12 +88,12 @@ public:
 class TDeflateDecoder : public TDecoder {
 public:
   // Small entries get a small input buffer: archives of many tiny files are common.
-  TDeflateDecoder(TCompressedInput input, std::uint64_t compressedSize)
-      : TDecoder(input),
-        in_(static_cast<std::size_t>(std::clamp<std::uint64_t>(compressedSize, 1, kInputChunk))) {
-    if (inflateInit2(&z_, -15) != Z_OK) throw std::bad_alloc();
+  TDeflateDecoder(TCompressedInput AInput, std::uint64_t ACompressedSize)
+      : TDecoder(AInput),
+        FIn(static_cast<std::size_t>(std::clamp<std::uint64_t>(ACompressedSize, 1, kInputChunk))) {
+    if (inflateInit2(&FStream, -15) != Z_OK) throw std::bad_alloc();
   }
-  ~TDeflateDecoder() override { inflateEnd(&z_); }
+  ~TDeflateDecoder() override { inflateEnd(&FStream); }
   TDeflateDecoder(const TDeflateDecoder&) = delete;
   TDeflateDecoder& operator=(const TDeflateDecoder&) = delete;
 
@@ -103,24 +103,24 @@ public:
   // could make no progress without more.
   std::size_t Read(unsigned char* out, std::size_t count) override {
     std::size_t n = 0;
-    while (n < count && !ended_) {
-      if (z_.avail_in == 0 && !inputUsedUp_) {
-        const std::size_t got = input_.Read(in_.data(), in_.size());
-        inputUsedUp_ = got == 0;
-        z_.next_in = in_.data();
-        z_.avail_in = static_cast<uInt>(got);
+    while (n < count && !FEnded) {
+      if (FStream.avail_in == 0 && !FInputUsedUp) {
+        const std::size_t got = FInput.Read(FIn.data(), FIn.size());
+        FInputUsedUp = got == 0;
+        FStream.next_in = FIn.data();
+        FStream.avail_in = static_cast<uInt>(got);
       }
       const auto room = static_cast<uInt>(std::min<std::size_t>(count - n, kReadChunk));
-      z_.next_out = out + n;
-      z_.avail_out = room;
-      const int status = inflate(&z_, Z_NO_FLUSH);
-      const uInt produced = room - z_.avail_out;
+      FStream.next_out = out + n;
+      FStream.avail_out = room;
+      const int status = inflate(&FStream, Z_NO_FLUSH);
+      const uInt produced = room - FStream.avail_out;
       n += produced;
       if (status == Z_STREAM_END) {
-        ended_ = true;
+        FEnded = true;
       } else if (status == Z_MEM_ERROR) {
         throw std::bad_alloc();
-      } else if (status == Z_BUF_ERROR && produced == 0 && inputUsedUp_) {
+      } else if (status == Z_BUF_ERROR && produced == 0 && FInputUsedUp) {
         throw TError(kStreamReadError);
       } else if (status != Z_OK && status != Z_BUF_ERROR) {
         Damaged();
@@ -131,103 +131,103 @@ public:
 
   void Restart() override {
     TDecoder::Restart();
-    inflateReset(&z_);
-    z_.avail_in = 0;
-    ended_ = false;
-    inputUsedUp_ = false;
+    inflateReset(&FStream);
+    FStream.avail_in = 0;
+    FEnded = false;
+    FInputUsedUp = false;
   }
 
 private:
-  z_stream z_{};
-  std::vector<unsigned char> in_;
-  bool ended_ = false;
-  bool inputUsedUp_ = false;
+  z_stream FStream{};
+  std::vector<unsigned char> FIn;
+  bool FEnded = false;
+  bool FInputUsedUp = false;
 };
 
 class TDeflate64Decoder : public TDecoder {
 public:
-  explicit TDeflate64Decoder(TCompressedInput input)
-      : TDecoder(input),
-        inflater_([this](unsigned char* buffer, std::size_t count) { return input_.Read(buffer, count); }) {}
+  explicit TDeflate64Decoder(TCompressedInput AInput)
+      : TDecoder(AInput),
+        FInflater([this](unsigned char* buffer, std::size_t count) { return FInput.Read(buffer, count); }) {}
   TDeflate64Decoder(const TDeflate64Decoder&) = delete;
   TDeflate64Decoder& operator=(const TDeflate64Decoder&) = delete;
 
   std::size_t Read(unsigned char* out, std::size_t count) override {
-    return inflater_.Read(out, count);
+    return FInflater.Read(out, count);
   }
 
   void Restart() override {
     TDecoder::Restart();
-    inflater_.Reset();
+    FInflater.Reset();
   }
 
 private:
-  TInflater64 inflater_;
+  TInflater64 FInflater;
 };
 
 class TEntryStream : public TInputStream {
 public:
-  TEntryStream(const TEntry& entry, std::unique_ptr<TDecoder> decoder)
-      : size_(entry.UncompressedSize), crc32_(entry.Crc32), decoder_(std::move(decoder)) {}
+  TEntryStream(const TEntry& AEntry, std::unique_ptr<TDecoder> ADecoder)
+      : FSize(AEntry.UncompressedSize), FCrc32(AEntry.Crc32), FDecoder(std::move(ADecoder)) {}
 
   std::size_t Read(void* buffer, std::size_t count) override {
-    if (finished_) return 0;
+    if (FFinished) return 0;
     auto* out = static_cast<unsigned char*>(buffer);
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - produced_));
-    const std::size_t got = wanted > 0 ? decoder_->Read(out, wanted) : 0;
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, FSize - FProduced));
+    const std::size_t got = wanted > 0 ? FDecoder->Read(out, wanted) : 0;
     // The compressed data ended before the recorded size.
     if (got < wanted) throw TError(kStreamReadError);
     for (std::size_t done = 0; done < got;) {
       const auto part = static_cast<uInt>(std::min<std::size_t>(got - done, 1u << 30));
-      crc_ = crc32(crc_, out + done, part);
+      FCrc = crc32(FCrc, out + done, part);
       done += part;
     }
-    produced_ += got;
-    if (produced_ == size_) Finish();
+    FProduced += got;
+    if (FProduced == FSize) Finish();
     return got;
   }
 
   void Seek(std::uint64_t position) override {
-    if (position < produced_) {
-      decoder_->Restart();
-      produced_ = 0;
-      crc_ = crc32(0, nullptr, 0);
-      finished_ = false;
+    if (position < FProduced) {
+      FDecoder->Restart();
+      FProduced = 0;
+      FCrc = crc32(0, nullptr, 0);
+      FFinished = false;
     }
     std::vector<unsigned char> scratch(kInputChunk);
-    while (produced_ < position && !finished_) {
-      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(position - produced_, scratch.size()));
+    while (FProduced < position && !FFinished) {
+      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(position - FProduced, scratch.size()));
       Read(scratch.data(), step);
     }
   }
 
-  std::uint64_t Position() const override { return produced_; }
-  std::uint64_t Size() const override { return size_; }
+  std::uint64_t Position() const override { return FProduced; }
+  std::uint64_t Size() const override { return FSize; }
 
 private:
   // All recorded bytes are out: the compressed stream must end here and the CRC-32 match.
   void Finish() {
     unsigned char extra = 0;
-    if (decoder_->Read(&extra, 1) != 0) Damaged();
-    if (crc_ != crc32_) Damaged();
-    finished_ = true;
+    if (FDecoder->Read(&extra, 1) != 0) Damaged();
+    if (FCrc != FCrc32) Damaged();
+    FFinished = true;
   }
 
-  std::uint64_t size_;
-  std::uint32_t crc32_;
-  std::unique_ptr<TDecoder> decoder_;
-  std::uint64_t produced_ = 0;
-  uLong crc_ = crc32(0, nullptr, 0);
-  bool finished_ = false;
+  std::uint64_t FSize;
+  std::uint32_t FCrc32;
+  std::unique_ptr<TDecoder> FDecoder;
+  std::uint64_t FProduced = 0;
+  uLong FCrc = crc32(0, nullptr, 0);
+  bool FFinished = false;
 };
 
 }  // namespace
 
 std::unique_ptr<TInputStream> TZipReader::OpenEntry(std::size_t index) const {
-  const TEntry& entry = entries_.at(index);
+  const TEntry& entry = FEntries.at(index);
   if ((entry.Flags & kFlagEncrypted) != 0) Damaged();
   // The local header was checked when the archive was opened.
-  const TCompressedInput input(source_, sourceLock_, entry.DataOffset, entry.CompressedSize);
+  const TCompressedInput input(FSource, FSourceLock, entry.DataOffset, entry.CompressedSize);
   std::unique_ptr<TDecoder> decoder;
   switch (entry.Method) {
     case kMethodStored:
@@ -246,7 +246,7 @@ std::unique_ptr<TInputStream> TZipReader::OpenEntry(std::size_t index) const {
 }
 
 std::string TZipReader::ReadEntry(std::size_t index) const {
-  const TEntry& entry = entries_.at(index);
+  const TEntry& entry = FEntries.at(index);
   const std::unique_ptr<TInputStream> stream = OpenEntry(index);
   std::string content;
   const std::uint64_t plausible =

@@ -41,52 +41,52 @@ std::uint32_t Reverse(std::uint32_t code, int length) {
 
 }  // namespace
 
-TInflater64::TInflater64(TInput input, bool deflate64)
-    : input_(std::move(input)), deflate64_(deflate64), in_(kInputChunk), window_(kWindowSize) {}
+TInflater64::TInflater64(TInput AInput, bool ADeflate64)
+    : FInput(std::move(AInput)), FDeflate64(ADeflate64), FIn(kInputChunk), FWindow(kWindowSize) {}
 
 void TInflater64::Reset() {
-  inPos_ = inEnd_ = 0;
-  inputEnded_ = false;
-  bits_ = 0;
-  bitCount_ = 0;
-  state_ = TState::BlockHeader;
-  finalBlock_ = false;
-  storedLeft_ = matchLeft_ = matchDistance_ = 0;
-  windowPos_ = windowFill_ = 0;
+  FInPos = FInEnd = 0;
+  FInputEnded = false;
+  FBits = 0;
+  FBitCount = 0;
+  FState = TState::BlockHeader;
+  FFinalBlock = false;
+  FStoredLeft = FMatchLeft = FMatchDistance = 0;
+  FWindowPos = FWindowFill = 0;
 }
 
 std::size_t TInflater64::Read(unsigned char* out, std::size_t count) {
   std::size_t n = 0;
   while (n < count) {
-    if (matchLeft_ > 0) {
-      for (; matchLeft_ > 0 && n < count; --matchLeft_) {
-        const unsigned char byte = window_[(windowPos_ - matchDistance_) & kWindowMask];
+    if (FMatchLeft > 0) {
+      for (; FMatchLeft > 0 && n < count; --FMatchLeft) {
+        const unsigned char byte = FWindow[(FWindowPos - FMatchDistance) & kWindowMask];
         out[n++] = byte;
         Emit(byte);
       }
       continue;
     }
-    switch (state_) {
+    switch (FState) {
       case TState::BlockHeader:
         ReadBlockHeader();
         break;
       case TState::Stored:
-        if (storedLeft_ == 0) {
-          state_ = finalBlock_ ? TState::Done : TState::BlockHeader;
+        if (FStoredLeft == 0) {
+          FState = FFinalBlock ? TState::Done : TState::BlockHeader;
         } else {
           const auto byte = static_cast<unsigned char>(Bits(8));
           out[n++] = byte;
           Emit(byte);
-          --storedLeft_;
+          --FStoredLeft;
         }
         break;
       case TState::Huffman: {
-        const int symbol = Decode(useFixed_ ? fixedLiterals_ : literals_);
+        const int symbol = Decode(FUseFixed ? FFixedLiterals : FLiterals);
         if (symbol < 256) {
           out[n++] = static_cast<unsigned char>(symbol);
           Emit(static_cast<unsigned char>(symbol));
         } else if (symbol == 256) {
-          state_ = finalBlock_ ? TState::Done : TState::BlockHeader;
+          FState = FFinalBlock ? TState::Done : TState::BlockHeader;
         } else {
           StartMatch(symbol);
         }
@@ -100,34 +100,34 @@ std::size_t TInflater64::Read(unsigned char* out, std::size_t count) {
 }
 
 void TInflater64::Emit(unsigned char byte) {
-  window_[windowPos_ & kWindowMask] = byte;
-  ++windowPos_;
-  if (windowFill_ < kWindowSize) ++windowFill_;
+  FWindow[FWindowPos & kWindowMask] = byte;
+  ++FWindowPos;
+  if (FWindowFill < kWindowSize) ++FWindowFill;
 }
 
 bool TInflater64::Fill() {
-  if (inputEnded_) return false;
-  inPos_ = 0;
-  inEnd_ = input_(in_.data(), in_.size());
-  if (inEnd_ == 0) inputEnded_ = true;
-  return inEnd_ > 0;
+  if (FInputEnded) return false;
+  FInPos = 0;
+  FInEnd = FInput(FIn.data(), FIn.size());
+  if (FInEnd == 0) FInputEnded = true;
+  return FInEnd > 0;
 }
 
 // Loads bytes until count bits are buffered or the input has ended.
 void TInflater64::NeedBits(int count) {
-  while (bitCount_ < count) {
-    if (inPos_ == inEnd_ && !Fill()) return;
-    bits_ |= static_cast<std::uint64_t>(in_[inPos_++]) << bitCount_;
-    bitCount_ += 8;
+  while (FBitCount < count) {
+    if (FInPos == FInEnd && !Fill()) return;
+    FBits |= static_cast<std::uint64_t>(FIn[FInPos++]) << FBitCount;
+    FBitCount += 8;
   }
 }
 
 std::uint32_t TInflater64::Bits(int count) {
   NeedBits(count);
-  if (bitCount_ < count) InputEnded();
-  const auto value = static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << count) - 1));
-  bits_ >>= count;
-  bitCount_ -= count;
+  if (FBitCount < count) InputEnded();
+  const auto value = static_cast<std::uint32_t>(FBits & ((std::uint64_t{1} << count) - 1));
+  FBits >>= count;
+  FBitCount -= count;
   return value;
 }
 
@@ -163,29 +163,29 @@ void TInflater64::Build(TCode& code, const std::uint8_t* lengths, int count) {
 
 int TInflater64::Decode(const TCode& code) {
   NeedBits(kMaxBits);
-  const std::uint16_t entry = code.Root[bits_ & ((1u << kRootBits) - 1)];
+  const std::uint16_t entry = code.Root[FBits & ((1u << kRootBits) - 1)];
   const int length = entry >> 9;
   if (length == 0) return DecodeSlow(code);
-  if (length > bitCount_) InputEnded();
-  bits_ >>= length;
-  bitCount_ -= length;
+  if (length > FBitCount) InputEnded();
+  FBits >>= length;
+  FBitCount -= length;
   return entry & 0x1FF;
 }
 
 // Codes longer than the root table, and invalid ones, are walked bit by bit.
 int TInflater64::DecodeSlow(const TCode& code) {
-  std::uint64_t bits = bits_;
+  std::uint64_t bits = FBits;
   int value = 0;
   int first = 0;
   int index = 0;
   for (int length = 1; length <= kMaxBits; ++length) {
-    if (length > bitCount_) InputEnded();
+    if (length > FBitCount) InputEnded();
     value |= static_cast<int>(bits & 1);
     bits >>= 1;
     const int count = code.Count[length];
     if (value - count < first) {
-      bits_ >>= length;
-      bitCount_ -= length;
+      FBits >>= length;
+      FBitCount -= length;
       return code.Symbols[index + (value - first)];
     }
     index += count;
@@ -196,25 +196,25 @@ int TInflater64::DecodeSlow(const TCode& code) {
 }
 
 void TInflater64::ReadBlockHeader() {
-  finalBlock_ = Bits(1) != 0;
+  FFinalBlock = Bits(1) != 0;
   switch (Bits(2)) {
     case 0: {
-      Bits(bitCount_ % 8);
+      Bits(FBitCount % 8);
       const std::uint32_t length = Bits(16);
       if ((length ^ Bits(16)) != 0xFFFF) DataError();
-      storedLeft_ = length;
-      state_ = TState::Stored;
+      FStoredLeft = length;
+      FState = TState::Stored;
       break;
     }
     case 1:
       BuildFixedCodes();
-      useFixed_ = true;
-      state_ = TState::Huffman;
+      FUseFixed = true;
+      FState = TState::Huffman;
       break;
     case 2:
       ReadDynamicCodes();
-      useFixed_ = false;
-      state_ = TState::Huffman;
+      FUseFixed = false;
+      FState = TState::Huffman;
       break;
     default:
       DataError();
@@ -222,28 +222,28 @@ void TInflater64::ReadBlockHeader() {
 }
 
 void TInflater64::BuildFixedCodes() {
-  if (fixedBuilt_) return;
+  if (FFixedBuilt) return;
   std::uint8_t lengths[288];
   for (int i = 0; i < 288; ++i) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
-  Build(fixedLiterals_, lengths, 288);
+  Build(FFixedLiterals, lengths, 288);
   for (int i = 0; i < 32; ++i) lengths[i] = 5;
-  Build(fixedDistances_, lengths, 32);
-  fixedBuilt_ = true;
+  Build(FFixedDistances, lengths, 32);
+  FFixedBuilt = true;
 }
 
 void TInflater64::ReadDynamicCodes() {
   const int literalCount = static_cast<int>(Bits(5)) + 257;
   const int distanceCount = static_cast<int>(Bits(5)) + 1;
   const int codeLengthCount = static_cast<int>(Bits(4)) + 4;
-  if (literalCount > 286 || (!deflate64_ && distanceCount > 30)) DataError();
+  if (literalCount > 286 || (!FDeflate64 && distanceCount > 30)) DataError();
   std::uint8_t lengths[286 + 32] = {};
   for (int i = 0; i < codeLengthCount; ++i) lengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(Bits(3));
   // The distance code is built last, so its storage can hold the code-length code meanwhile.
-  Build(distances_, lengths, 19);
+  Build(FDistances, lengths, 19);
   const int total = literalCount + distanceCount;
   std::uint8_t all[286 + 32] = {};
   for (int index = 0; index < total;) {
-    const int symbol = Decode(distances_);
+    const int symbol = Decode(FDistances);
     if (symbol < 16) {
       all[index++] = static_cast<std::uint8_t>(symbol);
       continue;
@@ -263,25 +263,25 @@ void TInflater64::ReadDynamicCodes() {
     while (repeat-- > 0) all[index++] = value;
   }
   if (all[256] == 0) DataError();  // a block must be able to end
-  Build(literals_, all, literalCount);
-  Build(distances_, all + literalCount, distanceCount);
+  Build(FLiterals, all, literalCount);
+  Build(FDistances, all + literalCount, distanceCount);
 }
 
 void TInflater64::StartMatch(int symbol) {
   const int index = symbol - 257;
   if (index >= 29) DataError();
   std::uint32_t length = 0;
-  if (deflate64_ && index == 28) {
+  if (FDeflate64 && index == 28) {
     length = 3 + Bits(16);
   } else {
     length = kLengthBase[index] + Bits(kLengthExtra[index]);
   }
-  const int distanceSymbol = Decode(useFixed_ ? fixedDistances_ : distances_);
-  if (distanceSymbol >= (deflate64_ ? 32 : 30)) DataError();
+  const int distanceSymbol = Decode(FUseFixed ? FFixedDistances : FDistances);
+  if (distanceSymbol >= (FDeflate64 ? 32 : 30)) DataError();
   const std::uint32_t distance = kDistanceBase[distanceSymbol] + Bits(kDistanceExtra[distanceSymbol]);
-  if (distance > windowFill_) DataError();
-  matchLeft_ = length;
-  matchDistance_ = distance;
+  if (distance > FWindowFill) DataError();
+  FMatchLeft = length;
+  FMatchDistance = distance;
 }
 
 }  // namespace zip

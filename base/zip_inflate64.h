@@ -17,7 +17,7 @@ public:
   // Supplies compressed bytes: fills up to count bytes and returns how many, 0 at the end.
   using TInput = std::function<std::size_t(unsigned char* buffer, std::size_t count)>;
 
-  explicit TInflater64(TInput input, bool deflate64 = true);
+  explicit TInflater64(TInput AInput, bool ADeflate64 = true);
 
   // Produces up to count bytes; returns fewer only when the final block has ended (0 once
   // it has). Raises "Stream-Lesefehler" when the input ends before the final block does and
@@ -53,31 +53,31 @@ private:
   void StartMatch(int symbol);
   void Emit(unsigned char byte);
 
-  TInput input_;
-  bool deflate64_;
-  std::vector<unsigned char> in_;
-  std::size_t inPos_ = 0;
-  std::size_t inEnd_ = 0;
-  bool inputEnded_ = false;
-  std::uint64_t bits_ = 0;
-  int bitCount_ = 0;
+  TInput FInput;
+  bool FDeflate64;
+  std::vector<unsigned char> FIn;
+  std::size_t FInPos = 0;
+  std::size_t FInEnd = 0;
+  bool FInputEnded = false;
+  std::uint64_t FBits = 0;
+  int FBitCount = 0;
 
-  TState state_ = TState::BlockHeader;
-  bool finalBlock_ = false;
-  std::uint32_t storedLeft_ = 0;
-  std::uint32_t matchLeft_ = 0;
-  std::uint32_t matchDistance_ = 0;
+  TState FState = TState::BlockHeader;
+  bool FFinalBlock = false;
+  std::uint32_t FStoredLeft = 0;
+  std::uint32_t FMatchLeft = 0;
+  std::uint32_t FMatchDistance = 0;
 
-  std::vector<unsigned char> window_;
-  std::uint32_t windowPos_ = 0;
-  std::uint32_t windowFill_ = 0;
+  std::vector<unsigned char> FWindow;
+  std::uint32_t FWindowPos = 0;
+  std::uint32_t FWindowFill = 0;
 
-  TCode literals_;
-  TCode distances_;
-  TCode fixedLiterals_;
-  TCode fixedDistances_;
-  bool fixedBuilt_ = false;
-  bool useFixed_ = false;
+  TCode FLiterals;
+  TCode FDistances;
+  TCode FFixedLiterals;
+  TCode FFixedDistances;
+  bool FFixedBuilt = false;
+  bool FUseFixed = false;
 };
 
 }  // namespace zip

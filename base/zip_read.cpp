@@ -20,41 +20,41 @@ constexpr std::size_t kDirectoryChunk = 256 * 1024;
 // follows what is actually there, not what a damaged end record claims.
 class TDirectoryReader {
 public:
-  TDirectoryReader(TInputStream& source, std::uint64_t offset, std::uint64_t size)
-      : source_(source), next_(offset), left_(size) {}
+  TDirectoryReader(TInputStream& ASource, std::uint64_t AOffset, std::uint64_t ASize)
+      : FSource(ASource), FNext(AOffset), FLeft(ASize) {}
 
   // The next count bytes; valid until the next call. Running past the directory's recorded
   // size means the directory is damaged.
   const unsigned char* Take(std::size_t count) {
-    if (end_ - pos_ < count) Refill(count);
-    const unsigned char* result = buffer_.data() + pos_;
-    pos_ += count;
+    if (FEnd - FPos < count) Refill(count);
+    const unsigned char* result = FBuffer.data() + FPos;
+    FPos += count;
     return result;
   }
 
 private:
   void Refill(std::size_t count) {
-    const std::size_t kept = end_ - pos_;
-    if (left_ < count - kept) Damaged();
-    std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(pos_),
-              buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+    const std::size_t kept = FEnd - FPos;
+    if (FLeft < count - kept) Damaged();
+    std::copy(FBuffer.begin() + static_cast<std::ptrdiff_t>(FPos),
+              FBuffer.begin() + static_cast<std::ptrdiff_t>(FEnd), FBuffer.begin());
     const auto wanted = static_cast<std::size_t>(
-        std::min<std::uint64_t>(left_, std::max(count, kDirectoryChunk) - kept));
-    if (buffer_.size() < kept + wanted) buffer_.resize(kept + wanted);
-    source_.Seek(next_);
-    ReadExact(source_, buffer_.data() + kept, wanted);
-    next_ += wanted;
-    left_ -= wanted;
-    pos_ = 0;
-    end_ = kept + wanted;
+        std::min<std::uint64_t>(FLeft, std::max(count, kDirectoryChunk) - kept));
+    if (FBuffer.size() < kept + wanted) FBuffer.resize(kept + wanted);
+    FSource.Seek(FNext);
+    ReadExact(FSource, FBuffer.data() + kept, wanted);
+    FNext += wanted;
+    FLeft -= wanted;
+    FPos = 0;
+    FEnd = kept + wanted;
   }
 
-  TInputStream& source_;
-  std::uint64_t next_;
-  std::uint64_t left_;
-  std::vector<unsigned char> buffer_;
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
+  TInputStream& FSource;
+  std::uint64_t FNext;
+  std::uint64_t FLeft;
+  std::vector<unsigned char> FBuffer;
+  std::size_t FPos = 0;
+  std::size_t FEnd = 0;
 };
 
 struct TEndRecord {
@@ -158,7 +158,7 @@ struct TLocalHeader {
 // of many small entries costs a few reads, not two per entry.
 class TLocalHeaderReader {
 public:
-  TLocalHeaderReader(TInputStream& source, std::uint64_t end) : source_(source), end_(end) {}
+  TLocalHeaderReader(TInputStream& ASource, std::uint64_t AEnd) : FSource(ASource), FEnd(AEnd) {}
 
   TLocalHeader Read(std::uint64_t offset) {
     const unsigned char* h = Bytes(offset, kLocalHeaderSize);
@@ -182,21 +182,21 @@ private:
 
   // count bytes at offset, all of them before the directory; valid until the next call.
   const unsigned char* Bytes(std::uint64_t offset, std::size_t count) {
-    if (offset > end_ || count > end_ - offset) Damaged();
-    if (offset < start_ || offset + count > start_ + window_.size()) {
-      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(end_ - offset, std::max(count, kWindow)));
-      window_.resize(size);
-      source_.Seek(offset);
-      ReadExact(source_, window_.data(), size);
-      start_ = offset;
+    if (offset > FEnd || count > FEnd - offset) Damaged();
+    if (offset < FStart || offset + count > FStart + FWindow.size()) {
+      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(FEnd - offset, std::max(count, kWindow)));
+      FWindow.resize(size);
+      FSource.Seek(offset);
+      ReadExact(FSource, FWindow.data(), size);
+      FStart = offset;
     }
-    return window_.data() + (offset - start_);
+    return FWindow.data() + (offset - FStart);
   }
 
-  TInputStream& source_;
-  std::uint64_t end_;
-  std::vector<unsigned char> window_;
-  std::uint64_t start_ = 0;
+  TInputStream& FSource;
+  std::uint64_t FEnd;
+  std::vector<unsigned char> FWindow;
+  std::uint64_t FStart = 0;
 };
 
 // The sizes of a local header that says they are in its Zip64 extra field.
@@ -237,9 +237,9 @@ bool LocalHeaderAgrees(const TLocalHeader& local, const TEntry& entry, const std
 
 }  // namespace
 
-TZipReader::TZipReader(TInputStream& source, TNameDecoder decodeName)
-    : source_(source), decodeName_(decodeName ? std::move(decodeName) : TNameDecoder(Cp437ToUtf8)) {
-  const TEndRecord end = ReadEndRecords(source_);
+TZipReader::TZipReader(TInputStream& ASource, TNameDecoder ADecodeName)
+    : FSource(ASource), FDecodeName(ADecodeName ? std::move(ADecodeName) : TNameDecoder(Cp437ToUtf8)) {
+  const TEndRecord end = ReadEndRecords(FSource);
   if (end.DirectoryOffset > end.DirectoryLimit ||
       end.DirectorySize > end.DirectoryLimit - end.DirectoryOffset) {
     Damaged();
@@ -253,8 +253,8 @@ TZipReader::TZipReader(TInputStream& source, TNameDecoder decodeName)
 
 std::vector<std::string> TZipReader::ReadDirectory(std::uint64_t offset, std::uint64_t size,
                                                    std::uint64_t count) {
-  TDirectoryReader reader(source_, offset, size);
-  entries_.reserve(static_cast<std::size_t>(count));
+  TDirectoryReader reader(FSource, offset, size);
+  FEntries.reserve(static_cast<std::size_t>(count));
   std::vector<std::string> rawNames;
   rawNames.reserve(static_cast<std::size_t>(count));
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -280,8 +280,8 @@ std::vector<std::string> TZipReader::ReadDirectory(std::uint64_t offset, std::ui
       Damaged();
     }
     const std::string_view rawName(reinterpret_cast<const char*>(rest), nameSize);
-    entry.Name = (entry.Flags & kFlagUtf8) != 0 ? std::string(rawName) : decodeName_(rawName);
-    entries_.push_back(std::move(entry));
+    entry.Name = (entry.Flags & kFlagUtf8) != 0 ? std::string(rawName) : FDecodeName(rawName);
+    FEntries.push_back(std::move(entry));
     rawNames.emplace_back(rawName);
   }
   return rawNames;
@@ -289,24 +289,24 @@ std::vector<std::string> TZipReader::ReadDirectory(std::uint64_t offset, std::ui
 
 void TZipReader::CheckLocalHeaders(const std::vector<std::string>& rawNames,
                                    std::uint64_t directoryOffset) {
-  std::vector<std::size_t> order(entries_.size());
+  std::vector<std::size_t> order(FEntries.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return entries_[a].LocalHeaderOffset < entries_[b].LocalHeaderOffset;
+    return FEntries[a].LocalHeaderOffset < FEntries[b].LocalHeaderOffset;
   });
-  TLocalHeaderReader headers(source_, directoryOffset);
+  TLocalHeaderReader headers(FSource, directoryOffset);
   for (std::size_t k = 0; k < order.size(); ++k) {
-    TEntry& entry = entries_[order[k]];
+    TEntry& entry = FEntries[order[k]];
     const TLocalHeader local = headers.Read(entry.LocalHeaderOffset);
     if (!LocalHeaderAgrees(local, entry, rawNames[order[k]]))
       throw TError(LocalHeaderMismatchText(entry.Name));
     entry.DataOffset = local.DataOffset;
     // The data must end before the next local header, and the last before the directory.
     const std::uint64_t limit =
-        k + 1 < order.size() ? entries_[order[k + 1]].LocalHeaderOffset : directoryOffset;
+        k + 1 < order.size() ? FEntries[order[k + 1]].LocalHeaderOffset : directoryOffset;
     if (entry.DataOffset > limit || entry.CompressedSize > limit - entry.DataOffset) {
       if (k + 1 == order.size()) Damaged();
-      throw TError(OverlapErrorText(entry.Name, entries_[order[k + 1]].Name));
+      throw TError(OverlapErrorText(entry.Name, FEntries[order[k + 1]].Name));
     }
   }
 }

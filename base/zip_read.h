@@ -62,12 +62,12 @@ public:
   // an archive whose local headers contradict the directory or whose entries overlap, so that
   // each entry's bytes are its own. The source must outlive the reader and every entry stream
   // opened from it.
-  explicit TZipReader(TInputStream& source, TNameDecoder decodeName = {});
+  explicit TZipReader(TInputStream& ASource, TNameDecoder ADecodeName = {});
   TZipReader(const TZipReader&) = delete;
   TZipReader& operator=(const TZipReader&) = delete;
 
   // The entries in central-directory order.
-  const std::vector<TEntry>& Entries() const { return entries_; }
+  const std::vector<TEntry>& Entries() const { return FEntries; }
 
   // The whole content of an entry, checked against its recorded size and CRC-32.
   std::string ReadEntry(std::size_t index) const;
@@ -87,10 +87,10 @@ private:
   std::vector<std::string> ReadDirectory(std::uint64_t offset, std::uint64_t size, std::uint64_t count);
   void CheckLocalHeaders(const std::vector<std::string>& rawNames, std::uint64_t directoryOffset);
 
-  TInputStream& source_;
-  mutable std::mutex sourceLock_;  // held from positioning the source to the end of its read
-  TNameDecoder decodeName_;
-  std::vector<TEntry> entries_;
+  TInputStream& FSource;
+  mutable std::mutex FSourceLock;  // held from positioning the source to the end of its read
+  TNameDecoder FDecodeName;
+  std::vector<TEntry> FEntries;
 };
 
 }  // namespace zip

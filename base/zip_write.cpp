@@ -26,14 +26,14 @@ std::uint32_t DosDateTime(const TDateTime& time) {
   return (date << 16) | clock;
 }
 
-TZipWriter::TZipWriter(TOutputStream& out, TClock clock, TWriterOptions options)
-    : out_(out),
-      clock_(std::move(clock)),
-      options_(options),
-      end_(out.Position()) {}
+TZipWriter::TZipWriter(TOutputStream& AOut, TClock AClock, TWriterOptions AOptions)
+    : FOut(AOut),
+      FClock(std::move(AClock)),
+      FOptions(AOptions),
+      FEnd(AOut.Position()) {}
 
 TZipWriter::~TZipWriter() {
-  if (closed_) return;
+  if (FClosed) return;
   try {
     Close();
   } catch (...) {
@@ -42,14 +42,14 @@ TZipWriter::~TZipWriter() {
 }
 
 TZipWriter::TWritten TZipWriter::BeginEntry(std::string_view name) const {
-  if (closed_) throw std::logic_error("ZIP archive already closed");
+  if (FClosed) throw std::logic_error("ZIP archive already closed");
   if (name.size() > kMarker16) {
     throw TError("Der Name des ZIP-Eintrags ist zu lang: " + std::string(name.substr(0, 260)));
   }
   TWritten entry;
   entry.Name = name;
-  entry.Offset = end_;
-  entry.DosTime = DosDateTime(clock_());
+  entry.Offset = FEnd;
+  entry.DosTime = DosDateTime(FClock());
   return entry;
 }
 
@@ -81,11 +81,11 @@ void TZipWriter::WriteLocalHeader(const TWritten& entry) {
     Put64(header, 0);
     Put64(header, 0);
   }
-  out_.Write(header.data(), header.size());
+  FOut.Write(header.data(), header.size());
 }
 
 void TZipWriter::CompleteLocalHeader(const TWritten& entry) {
-  const std::uint64_t dataEnd = out_.Position();
+  const std::uint64_t dataEnd = FOut.Position();
   std::string fields;
   Put32(fields, entry.Crc32);
   if (entry.Zip64InLocalHeader) {
@@ -95,16 +95,16 @@ void TZipWriter::CompleteLocalHeader(const TWritten& entry) {
     Put32(fields, static_cast<std::uint32_t>(entry.CompressedSize));
     Put32(fields, static_cast<std::uint32_t>(entry.UncompressedSize));
   }
-  out_.Seek(entry.Offset + 14);
-  out_.Write(fields.data(), fields.size());
+  FOut.Seek(entry.Offset + 14);
+  FOut.Write(fields.data(), fields.size());
   if (entry.Zip64InLocalHeader) {
     std::string sizes;
     Put64(sizes, entry.UncompressedSize);
     Put64(sizes, entry.CompressedSize);
-    out_.Seek(entry.Offset + kLocalHeaderSize + entry.Name.size() + 4);
-    out_.Write(sizes.data(), sizes.size());
+    FOut.Seek(entry.Offset + kLocalHeaderSize + entry.Name.size() + 4);
+    FOut.Write(sizes.data(), sizes.size());
   }
-  out_.Seek(dataEnd);
+  FOut.Seek(dataEnd);
 }
 
 void TZipWriter::AppendCentralRecord(std::string& out, const TWritten& entry) const {
@@ -144,24 +144,24 @@ void TZipWriter::AppendCentralRecord(std::string& out, const TWritten& entry) co
 }
 
 void TZipWriter::Close() {
-  if (closed_) return;
-  closed_ = true;
-  out_.Seek(end_);
+  if (FClosed) return;
+  FClosed = true;
+  FOut.Seek(FEnd);
   std::string directory;
-  for (const TWritten& entry : entries_) {
+  for (const TWritten& entry : FEntries) {
     AppendCentralRecord(directory, entry);
     if (directory.size() >= kDirectoryFlushSize) {
-      out_.Write(directory.data(), directory.size());
+      FOut.Write(directory.data(), directory.size());
       directory.clear();
     }
   }
-  out_.Write(directory.data(), directory.size());
-  WriteEnd(end_, out_.Position());
-  out_.Truncate();
+  FOut.Write(directory.data(), directory.size());
+  WriteEnd(FEnd, FOut.Position());
+  FOut.Truncate();
 }
 
 void TZipWriter::WriteEnd(std::uint64_t directoryStart, std::uint64_t directoryEnd) {
-  const std::uint64_t count = entries_.size();
+  const std::uint64_t count = FEntries.size();
   const std::uint64_t directorySize = directoryEnd - directoryStart;
   const bool countTooLarge = count >= kMarker16;
   const bool zip64 = countTooLarge || NeedsZip64(directorySize) || NeedsZip64(directoryStart);
@@ -191,7 +191,7 @@ void TZipWriter::WriteEnd(std::uint64_t directoryStart, std::uint64_t directoryE
   Put32(records, NeedsZip64(directorySize) ? kMarker32 : static_cast<std::uint32_t>(directorySize));
   Put32(records, NeedsZip64(directoryStart) ? kMarker32 : static_cast<std::uint32_t>(directoryStart));
   Put16(records, 0);  // comment length
-  out_.Write(records.data(), records.size());
+  FOut.Write(records.data(), records.size());
 }
 
 }  // namespace zip

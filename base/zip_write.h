@@ -40,8 +40,8 @@ struct TWriterOptions {
 
 class TZipWriter {
 public:
-  // Writes to out from its current position on; out must outlive the writer.
-  TZipWriter(TOutputStream& out, TClock clock, TWriterOptions options = {});
+  // Writes to AOut from its current position on; AOut must outlive the writer.
+  TZipWriter(TOutputStream& AOut, TClock AClock, TWriterOptions AOptions = {});
   // Closes the archive if Close was not called, ignoring failures: after an error in
   // AddEntry the output is still a valid archive of the entries completed before.
   ~TZipWriter();
@@ -73,7 +73,7 @@ public:
   // Writes the central directory and the end records and cuts the output there.
   void Close();
 
-  std::size_t EntryCount() const { return entries_.size(); }
+  std::size_t EntryCount() const { return FEntries.size(); }
 
 private:
   struct TWritten {
@@ -86,7 +86,7 @@ private:
     bool Zip64InLocalHeader = false;
   };
 
-  bool NeedsZip64(std::uint64_t value) const { return value >= options_.Zip64Threshold; }
+  bool NeedsZip64(std::uint64_t value) const { return value >= FOptions.Zip64Threshold; }
   bool MayNeedZip64(std::uint64_t announcedSize) const;
   TWritten BeginEntry(std::string_view name) const;
   void WriteLocalHeader(const TWritten& entry);
@@ -94,16 +94,16 @@ private:
   void AppendCentralRecord(std::string& out, const TWritten& entry) const;
   void WriteEnd(std::uint64_t directoryStart, std::uint64_t directoryEnd);
 
-  TOutputStream& out_;
-  TClock clock_;
-  TWriterOptions options_;
-  std::vector<TWritten> entries_;
+  TOutputStream& FOut;
+  TClock FClock;
+  TWriterOptions FOptions;
+  std::vector<TWritten> FEntries;
   // Where the next entry or the central directory goes: the end of the last complete entry.
-  std::uint64_t end_ = 0;
-  bool closed_ = false;
+  std::uint64_t FEnd = 0;
+  bool FClosed = false;
   // Threads, deflate states and block buffers cost more to set up than a small entry: made
   // at the first entry and kept.
-  std::unique_ptr<TBlockRing> ring_;
+  std::unique_ptr<TBlockRing> FRing;
 };
 
 }  // namespace zip

@@ -17,72 +17,72 @@ namespace {
 // Cuts the entries into blocks, in order, opening each source only when its turn comes.
 class TBlockReader {
 public:
-  explicit TBlockReader(const std::vector<TEntryToAdd>& entries) : entries_(entries) {}
+  explicit TBlockReader(const std::vector<TEntryToAdd>& AEntries) : FEntries(AEntries) {}
 
   // Fills the slot with the next block; false when every entry has been read.
   bool Next(TBlockSlot& slot) {
-    if (!source_) {
-      if (next_ == entries_.size()) return false;
-      source_ = entries_[next_].Open();
-      const std::uint64_t at = source_->Position();
-      const std::uint64_t size = source_->Size();
-      announced_ = size > at ? size - at : 0;
-      first_ = true;
-      tail_.clear();
+    if (!FSource) {
+      if (FNext == FEntries.size()) return false;
+      FSource = FEntries[FNext].Open();
+      const std::uint64_t at = FSource->Position();
+      const std::uint64_t size = FSource->Size();
+      FAnnounced = size > at ? size - at : 0;
+      FFirst = true;
+      FTail.clear();
     }
     TDeflateJob& job = slot.Job;
     job.In.resize(kDeflateBlockSize);
     job.Size = 0;
     while (job.Size < job.In.size()) {
-      const std::size_t n = source_->Read(job.In.data() + job.Size, job.In.size() - job.Size);
+      const std::size_t n = FSource->Read(job.In.data() + job.Size, job.In.size() - job.Size);
       if (n == 0) break;
       job.Size += n;
     }
     // A source ends with its first short block; one that fills its last block exactly ends
     // with an empty block, which is deflate's empty final block.
     job.Final = job.Size < job.In.size();
-    job.Dictionary = tail_;
-    slot.Entry = next_;
-    slot.First = std::exchange(first_, false);
-    slot.Announced = announced_;
+    job.Dictionary = FTail;
+    slot.Entry = FNext;
+    slot.First = std::exchange(FFirst, false);
+    slot.Announced = FAnnounced;
     if (job.Final) {
-      source_.reset();
-      ++next_;
+      FSource.reset();
+      ++FNext;
     } else {
-      tail_.assign(job.In.data() + job.Size - kDeflateWindow, job.In.data() + job.Size);
+      FTail.assign(job.In.data() + job.Size - kDeflateWindow, job.In.data() + job.Size);
     }
     return true;
   }
 
   // Every block of every entry has been read.
-  bool Done() const { return !source_ && next_ == entries_.size(); }
+  bool Done() const { return !FSource && FNext == FEntries.size(); }
 
   // Reading goes on with entry i, from its start.
   void RestartAt(std::size_t i) {
-    source_.reset();
-    next_ = i;
+    FSource.reset();
+    FNext = i;
   }
 
 private:
-  const std::vector<TEntryToAdd>& entries_;
-  std::size_t next_ = 0;
-  std::unique_ptr<TInputStream> source_;
-  std::uint64_t announced_ = 0;
-  bool first_ = false;
-  std::vector<unsigned char> tail_;  // the window before the next block of the open source
+  const std::vector<TEntryToAdd>& FEntries;
+  std::size_t FNext = 0;
+  std::unique_ptr<TInputStream> FSource;
+  std::uint64_t FAnnounced = 0;
+  bool FFirst = false;
+  std::vector<unsigned char> FTail;  // the window before the next block of the open source
 };
 
 // The caller's stream as a source of AddEntries, which owns what it opens.
 class TBorrowedStream : public TInputStream {
 public:
-  explicit TBorrowedStream(TInputStream& source) : source_(source) {}
-  std::size_t Read(void* buffer, std::size_t count) override { return source_.Read(buffer, count); }
-  void Seek(std::uint64_t position) override { source_.Seek(position); }
-  std::uint64_t Position() const override { return source_.Position(); }
-  std::uint64_t Size() const override { return source_.Size(); }
+  explicit TBorrowedStream(TInputStream& ASource) : FSource(ASource) {}
+  std::size_t Read(void* buffer, std::size_t count) override { return FSource.Read(buffer, count); }
+  void Seek(std::uint64_t position) override { FSource.Seek(position); }
+  std::uint64_t Position() const override { return FSource.Position(); }
+  std::uint64_t Size() const override { return FSource.Size(); }
 
 private:
-  TInputStream& source_;
+  TInputStream& FSource;
 };
 
 }  // namespace
@@ -113,9 +113,9 @@ void TZipWriter::AddEntry(std::string_view name, TInputStream& source) {
 void TZipWriter::AddEntries(const std::vector<TEntryToAdd>& entries,
                             const std::function<void(std::size_t)>& beforeEntry,
                             const std::function<void(std::uint64_t)>& afterBlock) {
-  if (closed_) throw std::logic_error("ZIP archive already closed");
-  if (!ring_) ring_ = std::make_unique<TBlockRing>(options_.Threads);
-  TBlockRing& ring = *ring_;
+  if (FClosed) throw std::logic_error("ZIP archive already closed");
+  if (!FRing) FRing = std::make_unique<TBlockRing>(FOptions.Threads);
+  TBlockRing& ring = *FRing;
   // However this ends, no block of these entries stays in the pool.
   struct TDrainOnExit {
     TBlockRing& Ring;
@@ -152,11 +152,11 @@ void TZipWriter::AddEntries(const std::vector<TEntryToAdd>& entries,
       }
       entry = BeginEntry(entries[slot.Entry].Name);
       entry.Zip64InLocalHeader = reserved;
-      out_.Seek(entry.Offset);
+      FOut.Seek(entry.Offset);
       WriteLocalHeader(entry);
       crc = crc32(0, nullptr, 0);
     }
-    out_.Write(job.Out.data(), job.OutSize);
+    FOut.Write(job.Out.data(), job.OutSize);
     crc = crc32_combine(crc, job.Crc32, static_cast<z_off_t>(job.Size));
     entry.UncompressedSize += job.Size;
     entry.CompressedSize += job.OutSize;
@@ -175,8 +175,8 @@ void TZipWriter::AddEntries(const std::vector<TEntryToAdd>& entries,
       continue;
     }
     CompleteLocalHeader(entry);
-    end_ = out_.Position();
-    entries_.push_back(std::move(entry));
+    FEnd = FOut.Position();
+    FEntries.push_back(std::move(entry));
   }
 }
 

@@ -65,7 +65,7 @@ std::wstring LongPath(const std::wstring& path) {
 
 class TScan {
 public:
-  const TCounts& Counts() const { return counts_; }
+  const TCounts& Counts() const { return FCounts; }
 
   // The transcripts' project folders, and below each the companion folder of every transcript
   // that has one.
@@ -82,8 +82,8 @@ public:
         if (entry.IsFolder || !HasPrefixAndSuffix(entry.Name, L"", L".jsonl")) continue;
         const std::wstring id = entry.Name.substr(0, entry.Name.size() - 6);
         if (!folders.contains(AsciiLower(id))) continue;
-        ++counts_.CompanionFolders;
-        counts_.CompanionBytes += FolderSize(projectDir + L'\\' + id);
+        ++FCounts.CompanionFolders;
+        FCounts.CompanionBytes += FolderSize(projectDir + L'\\' + id);
       }
     }
   }
@@ -112,7 +112,7 @@ private:
                                         FindExSearchNameMatch, nullptr,
                                         FIND_FIRST_EX_LARGE_FETCH));
     if (!find) return entries;
-    ++counts_.FoldersListed;
+    ++FCounts.FoldersListed;
     do {
       const std::wstring_view name(data.cFileName);
       if (name == L"." || name == L"..") continue;
@@ -136,19 +136,19 @@ private:
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return;  // the command line skips an unreadable metadata file as well
-    ++counts_.MetadataFiles;
+    ++FCounts.MetadataFiles;
     for (;;) {
       DWORD got = 0;
-      if (!::ReadFile(file.Get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got,
+      if (!::ReadFile(file.Get(), FBuffer.data(), static_cast<DWORD>(FBuffer.size()), &got,
                       nullptr))
         return;
-      counts_.MetadataBytes += got;
-      if (got < buffer_.size()) return;
+      FCounts.MetadataBytes += got;
+      if (got < FBuffer.size()) return;
     }
   }
 
-  TCounts counts_;
-  std::vector<char> buffer_ = std::vector<char>(65536);
+  TCounts FCounts;
+  std::vector<char> FBuffer = std::vector<char>(65536);
 };
 
 }  // namespace

@@ -23,14 +23,14 @@ using TFiles = std::vector<std::pair<std::string, std::string>>;
 // Takes bytes from the fuzzer's input; zeros once it is used up.
 class TInput {
 public:
-  TInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::uint32_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  TInput(const std::uint8_t* AData, std::size_t ASize) : FData(AData), FSize(ASize) {}
+  std::uint32_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
   std::uint32_t Word() { return Byte() | Byte() << 8; }
 
 private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
+  const std::uint8_t* FData;
+  std::size_t FSize;
+  std::size_t FPos = 0;
 };
 
 std::string Content(TInput& in, std::size_t size) {

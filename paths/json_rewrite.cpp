@@ -112,8 +112,8 @@ namespace paths_detail {
 // in its own buffer.
 class TRewriter {
 public:
-  explicit TRewriter(const TPathMapper& mapper)
-      : FMapper(mapper), FProbe(ProbeLength(mapper)), FPossibleFirst(PossibleFirstBytes(mapper)) {}
+  explicit TRewriter(const TPathMapper& AMapper)
+      : FMapper(AMapper), FProbe(ProbeLength(AMapper)), FPossibleFirst(PossibleFirstBytes(AMapper)) {}
 
   // The piece's output; last: the text ends with it.
   std::string Rewrite(std::string piece, bool last) {
@@ -327,8 +327,8 @@ std::string RewriteJsonPaths(std::string data, const TPathMapper& mapper) {
 }
 
 // An identity mapper needs no rewriter: the pieces pass as they are.
-TJsonPathStream::TJsonPathStream(const TPathMapper& mapper)
-    : FRewriter(mapper.IsIdentity() ? nullptr : std::make_unique<paths_detail::TRewriter>(mapper)) {}
+TJsonPathStream::TJsonPathStream(const TPathMapper& AMapper)
+    : FRewriter(AMapper.IsIdentity() ? nullptr : std::make_unique<paths_detail::TRewriter>(AMapper)) {}
 
 TJsonPathStream::~TJsonPathStream() = default;
 

@@ -34,7 +34,7 @@ class TRewriter;
 // rewriting depends on its last byte). One stream serves one text; not for several threads.
 class TJsonPathStream {
 public:
-  explicit TJsonPathStream(const TPathMapper& mapper);
+  explicit TJsonPathStream(const TPathMapper& AMapper);
   ~TJsonPathStream();
   TJsonPathStream(const TJsonPathStream&) = delete;
   TJsonPathStream& operator=(const TJsonPathStream&) = delete;

@@ -9,15 +9,15 @@
 // when it cannot be had, the objects that need it are simply not made.
 class TComApartment {
 public:
-  TComApartment() : ok_(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  TComApartment() : FOk(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
   ~TComApartment() {
-    if (ok_) ::CoUninitialize();
+    if (FOk) ::CoUninitialize();
   }
   TComApartment(const TComApartment&) = delete;
   TComApartment& operator=(const TComApartment&) = delete;
 
 private:
-  bool ok_;
+  bool FOk;
 };
 
 // Owns one reference to a COM object.
@@ -26,31 +26,31 @@ class TComPtr {
 public:
   TComPtr() = default;
   ~TComPtr() { Reset(); }
-  TComPtr(TComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+  TComPtr(TComPtr&& AOther) noexcept : FPointer(std::exchange(AOther.FPointer, nullptr)) {}
   TComPtr& operator=(TComPtr&& other) noexcept {
     if (this != &other) {
       Reset();
-      p_ = std::exchange(other.p_, nullptr);
+      FPointer = std::exchange(other.FPointer, nullptr);
     }
     return *this;
   }
   TComPtr(const TComPtr&) = delete;
   TComPtr& operator=(const TComPtr&) = delete;
 
-  T* Get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
+  T* Get() const { return FPointer; }
+  T* operator->() const { return FPointer; }
+  explicit operator bool() const { return FPointer != nullptr; }
   void Reset() {
-    if (p_) p_->Release();
-    p_ = nullptr;
+    if (FPointer) FPointer->Release();
+    FPointer = nullptr;
   }
   // For functions that hand out an object through a pointer: the old one is released first.
   T** Put() {
     Reset();
-    return &p_;
+    return &FPointer;
   }
   void** PutVoid() { return reinterpret_cast<void**>(Put()); }
 
 private:
-  T* p_ = nullptr;
+  T* FPointer = nullptr;
 };

@@ -11,10 +11,10 @@ public:
   using Type = typename Traits::Type;
 
   THandle() = default;
-  explicit THandle(Type handle) : handle_(handle) {}
+  explicit THandle(Type AHandle) : FHandle(AHandle) {}
   ~THandle() { Reset(); }
 
-  THandle(THandle&& other) noexcept : handle_(other.Release()) {}
+  THandle(THandle&& AOther) noexcept : FHandle(AOther.Release()) {}
   THandle& operator=(THandle&& other) noexcept {
     if (this != &other) Reset(other.Release());
     return *this;
@@ -22,23 +22,23 @@ public:
   THandle(const THandle&) = delete;
   THandle& operator=(const THandle&) = delete;
 
-  Type Get() const { return handle_; }
-  bool Valid() const { return handle_ != Traits::Empty(); }
+  Type Get() const { return FHandle; }
+  bool Valid() const { return FHandle != Traits::Empty(); }
   explicit operator bool() const { return Valid(); }
 
-  Type Release() { return std::exchange(handle_, Traits::Empty()); }
+  Type Release() { return std::exchange(FHandle, Traits::Empty()); }
   void Reset(Type handle = Traits::Empty()) {
-    if (Valid()) Traits::Close(handle_);
-    handle_ = handle;
+    if (Valid()) Traits::Close(FHandle);
+    FHandle = handle;
   }
   // For functions that hand out a handle through a pointer: the old one is closed first.
   Type* Put() {
     Reset();
-    return &handle_;
+    return &FHandle;
   }
 
 private:
-  Type handle_ = Traits::Empty();
+  Type FHandle = Traits::Empty();
 };
 
 // Files, and the ToolHelp snapshot, which also reports failure as INVALID_HANDLE_VALUE.

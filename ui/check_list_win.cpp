@@ -18,8 +18,8 @@ constexpr UINT_PTR kSubclassId = 1;
 
 }  // namespace
 
-TCheckListView::TCheckListView(HWND list, TCheckListModel model)
-    : FList(list), FModel(std::move(model)) {
+TCheckListView::TCheckListView(HWND AList, TCheckListModel AModel)
+    : FList(AList), FModel(std::move(AModel)) {
   // The list's own Space would select the focused row alone, so that a second Space could no
   // longer untick what Ctrl+A and the first one ticked: the keys are handled before it.
   ::SetWindowSubclass(FList, ListProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));

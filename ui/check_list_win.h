@@ -29,11 +29,11 @@ struct TCheckListModel {
 
 class TCheckListView {
 public:
-  // Makes list, a report list view created with LVS_OWNERDATA, show the model's rows with
+  // Makes AList, a report list view created with LVS_OWNERDATA, show the model's rows with
   // check boxes, whole rows selected. Space ticks or unticks the selected rows (or the focused
   // one), Ctrl+A selects every row, a click on a column's header sorts by it, and typing a
   // title's first letters goes to its row.
-  TCheckListView(HWND list, TCheckListModel model);
+  TCheckListView(HWND AList, TCheckListModel AModel);
   ~TCheckListView();
   TCheckListView(const TCheckListView&) = delete;
   TCheckListView& operator=(const TCheckListView&) = delete;

@@ -26,8 +26,8 @@ LRESULT CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-TControlBuilder::TControlBuilder(HWND window, TCommandTable& commands)
-    : FWindow(window), FCommands(commands) {
+TControlBuilder::TControlBuilder(HWND AWindow, TCommandTable& ACommands)
+    : FWindow(AWindow), FCommands(ACommands) {
   RegisterWindowClass(kPageClass, PageProc);
 }
 

@@ -43,8 +43,8 @@ struct TLabelArgs {
 
 class TControlBuilder {
 public:
-  // window: the main window, which the controls report to and which owns the tooltips.
-  TControlBuilder(HWND window, TCommandTable& commands);
+  // AWindow: the main window, which the controls report to and which owns the tooltips.
+  TControlBuilder(HWND AWindow, TCommandTable& ACommands);
 
   HWND Window() const { return FWindow; }
   // A page or panel: a borderless window whose controls report to the main window.

@@ -52,16 +52,16 @@ struct TMessageDialog::TPage {
   std::vector<TASKDIALOG_BUTTON> Buttons;
   TASKDIALOGCONFIG Config{};
 
-  TPage(const std::string& caption, PCWSTR icon, const std::string& text,
-        const std::vector<TDialogButton>& buttons)
-      : Title(ToWide(caption)), Content(ToWide(text)) {
-    for (const auto& b : buttons) Captions.push_back(ToWide(b.Caption));
-    for (std::size_t i = 0; i < buttons.size(); ++i) Buttons.push_back({buttons[i].Id, Captions[i].c_str()});
+  TPage(const std::string& ACaption, PCWSTR AIcon, const std::string& AText,
+        const std::vector<TDialogButton>& AButtons)
+      : Title(ToWide(ACaption)), Content(ToWide(AText)) {
+    for (const auto& b : AButtons) Captions.push_back(ToWide(b.Caption));
+    for (std::size_t i = 0; i < AButtons.size(); ++i) Buttons.push_back({AButtons[i].Id, Captions[i].c_str()});
     Config.cbSize = sizeof Config;
     // Closing the dialog (Esc, the close box) counts as cancelling.
     Config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW | TDF_ALLOW_DIALOG_CANCELLATION;
     Config.pszWindowTitle = Title.c_str();
-    Config.pszMainIcon = icon;
+    Config.pszMainIcon = AIcon;
     Config.pszContent = Content.c_str();
     Config.cButtons = static_cast<UINT>(Buttons.size());
     Config.pButtons = Buttons.data();
@@ -112,8 +112,8 @@ int ShowMessageDialog(HWND owner, TDialogKind kind, const std::string& text,
   return ShowTaskDialog(owner, CaptionOf(kind), IconOf(kind), text, buttons);
 }
 
-TMessageDialog::TMessageDialog(TDialogKind kind, std::string text, std::vector<TDialogButton> buttons) {
-  FPages.push_back(std::make_unique<TPage>(CaptionOf(kind), IconOf(kind), text, buttons));
+TMessageDialog::TMessageDialog(TDialogKind AKind, std::string AText, std::vector<TDialogButton> AButtons) {
+  FPages.push_back(std::make_unique<TPage>(CaptionOf(AKind), IconOf(AKind), AText, AButtons));
 }
 
 TMessageDialog::~TMessageDialog() = default;
@@ -280,7 +280,7 @@ std::optional<std::string> AskFolder(HWND owner, const std::string& title,
   return FromWide(owned.get());
 }
 
-bool ClaudeHasEnded(HWND owner, const std::string& question) {
+bool AskToQuitClaude(HWND owner, const std::string& question) {
   while (IsClaudeRunning()) {
     const int choice = ShowMessageDialog(
         owner, TDialogKind::Warning, question,

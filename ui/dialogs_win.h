@@ -29,7 +29,7 @@ int ShowMessageDialog(HWND owner, TDialogKind kind, const std::string& text,
 // loop handles), and Show then returns the id of a button of the new page.
 class TMessageDialog {
 public:
-  TMessageDialog(TDialogKind kind, std::string text, std::vector<TDialogButton> buttons);
+  TMessageDialog(TDialogKind AKind, std::string AText, std::vector<TDialogButton> AButtons);
   ~TMessageDialog();
   TMessageDialog(const TMessageDialog&) = delete;
   TMessageDialog& operator=(const TMessageDialog&) = delete;
@@ -74,4 +74,4 @@ std::optional<std::string> AskFolder(HWND owner, const std::string& title,
 // Asks the user to quit Claude while it runs ("Wiederholen", "Ignorieren", "Abbrechen"), before
 // a job that writes Claude's folders; false when the user cancelled. question says what
 // "Ignorieren" does.
-bool ClaudeHasEnded(HWND owner, const std::string& question = kClaudeRunningQuestion);
+bool AskToQuitClaude(HWND owner, const std::string& question = kClaudeRunningQuestion);

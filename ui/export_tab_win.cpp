@@ -20,8 +20,8 @@
 #include "view/export_rows.h"
 #include "view/window_texts.h"
 
-TExportTab::TExportTab(TFormHost& host, HWND page, TExportTabLinks links)
-    : FHost(host), FPage(page), FLinks(std::move(links)) {
+TExportTab::TExportTab(TFormHost& AHost, HWND APage, TExportTabLinks ALinks)
+    : FHost(AHost), FPage(APage), FLinks(std::move(ALinks)) {
   BuildTopBar();
   BuildList();
   BuildActions();

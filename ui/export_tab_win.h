@@ -41,8 +41,8 @@ struct TExportTabLinks {
 
 class TExportTab final : public TTab {
 public:
-  // Builds the controls on page, a page window made for it; scans nothing yet.
-  TExportTab(TFormHost& host, HWND page, TExportTabLinks links);
+  // Builds the controls on APage, a page window made for it; scans nothing yet.
+  TExportTab(TFormHost& AHost, HWND APage, TExportTabLinks ALinks);
 
   HWND Page() const override { return FPage; }
   TLayoutNode& Root() override { return FRoot; }
@@ -80,7 +80,7 @@ private:
   TLayoutNode* FSearchLabelNode = nullptr;  // as wide as its text in the window's font
   HWND FSearch = nullptr;
   HWND FShowArchived = nullptr;
-  HWND FExportList = nullptr;
+  HWND FExportList = nullptr;  // the list control that shows the FExport model
   std::unique_ptr<TJobStatus> FStatus;
   HWND FExpMemory = nullptr;
   HWND FExpHistory = nullptr;

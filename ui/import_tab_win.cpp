@@ -23,7 +23,7 @@
 #include "view/import_rows.h"
 #include "view/window_texts.h"
 
-TImportTab::TImportTab(TFormHost& host, HWND page) : FHost(host), FPage(page) {
+TImportTab::TImportTab(TFormHost& AHost, HWND APage) : FHost(AHost), FPage(APage) {
   BuildTopBar();
   // Hidden until a package is open.
   FImportPanel = FHost.Builder().CreatePage(FPage, kIdImportPanel);
@@ -379,7 +379,7 @@ void TImportTab::DoImport() {
     ShowMessageDialog(FHost.Window(), TDialogKind::Information, std::string(kNothingTickedText));
     return;
   }
-  if (!ClaudeHasEnded(FHost.Window())) return;
+  if (!AskToQuitClaude(FHost.Window())) return;
   // The package stays the window's: no other one can be opened while the job runs.
   job.Package = FPackage.get();
   job.Rules = RulesFromGrid();

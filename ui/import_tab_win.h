@@ -49,8 +49,8 @@ inline constexpr TControlId kIdImpMeter{152};
 
 class TImportTab final : public TTab {
 public:
-  // Builds the controls on page, a page window made for it; no package is open.
-  TImportTab(TFormHost& host, HWND page);
+  // Builds the controls on APage, a page window made for it; no package is open.
+  TImportTab(TFormHost& AHost, HWND APage);
 
   HWND Page() const override { return FPage; }
   TLayoutNode& Root() override { return FRoot; }

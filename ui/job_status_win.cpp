@@ -8,29 +8,29 @@
 #include "view/progress_throttle.h"
 #include "view/window_texts.h"
 
-TJobStatus::TJobStatus(TControlBuilder& build, HWND page, TLayoutNode& root, TJobStatusArgs args)
-    : FCountsBytes(args.CountsBytes) {
-  TLayoutNode& row = root.Add(Docked(TDock::Bottom, 23, {6, 0, 6, 4}));
+TJobStatus::TJobStatus(TControlBuilder& ABuild, HWND APage, TLayoutNode& ARoot, TJobStatusArgs AArgs)
+    : FCountsBytes(AArgs.CountsBytes) {
+  TLayoutNode& row = ARoot.Add(Docked(TDock::Bottom, 23, {6, 0, 6, 4}));
   // One line: a text too long for it is shortened with "…", never cut off silently. The
   // shortening takes from the middle of its last folder path, so that what the user is to do,
   // which follows the folder, stays readable; the window text, which screen readers read,
   // stays whole.
-  FText = build.AddLabel(page, row, {.Dock = Docked(TDock::Client, 0, {3, 0, 3, 0}),
-                                     .Id = args.TextId,
+  FText = ABuild.AddLabel(APage, row, {.Dock = Docked(TDock::Client, 0, {3, 0, 3, 0}),
+                                     .Id = AArgs.TextId,
                                      .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS});
   // Wide enough for "100 % · 999,9 MB von 999,9 MB · noch etwa 1 Stunde und 59 Minuten".
-  FMeter = build.AddLabel(page, row, {.Dock = Docked(TDock::Right, 340, {6, 0, 0, 0}),
-                                      .Id = args.MeterId,
+  FMeter = ABuild.AddLabel(APage, row, {.Dock = Docked(TDock::Right, 340, {6, 0, 0, 0}),
+                                      .Id = AArgs.MeterId,
                                       .Style = SS_CENTERIMAGE | SS_RIGHT | SS_ENDELLIPSIS});
   FMeterNode = row.Children.back().get();
-  FBar = build.CreateControl(page, PROGRESS_CLASSW, "", 0, args.BarId);
+  FBar = ABuild.CreateControl(APage, PROGRESS_CLASSW, "", 0, AArgs.BarId);
   ::SendMessageW(FBar, PBM_SETRANGE32, 0, 1000);
   FBarNode = &row.Add(Docked(TDock::Right, 180, {6, 4, 3, 4}), FBar);
-  FStop = build.AddButton(page, row, {.Caption = std::string(kStopCaption),
+  FStop = ABuild.AddButton(APage, row, {.Caption = std::string(kStopCaption),
                                       .Side = TDock::Right,
                                       .Size = 100,
-                                      .Id = args.StopId,
-                                      .OnClick = std::move(args.OnStop)});
+                                      .Id = AArgs.StopId,
+                                      .OnClick = std::move(AArgs.OnStop)});
   FStopNode = row.Children.back().get();
   ShowNode(*FMeterNode, false);
   ShowNode(*FBarNode, false);

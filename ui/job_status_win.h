@@ -23,8 +23,8 @@ struct TJobStatusArgs {
 
 class TJobStatus {
 public:
-  // Docks the row at the bottom of root, below what was docked there before.
-  TJobStatus(TControlBuilder& build, HWND page, TLayoutNode& root, TJobStatusArgs args);
+  // Docks the row at the bottom of ARoot, below what was docked there before.
+  TJobStatus(TControlBuilder& ABuild, HWND APage, TLayoutNode& ARoot, TJobStatusArgs AArgs);
 
   HWND Text() const { return FText; }
   HWND Bar() const { return FBar; }

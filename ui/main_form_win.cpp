@@ -66,8 +66,8 @@ void OpenWithShell(const std::string& file) {
 
 // --- Construction ---------------------------------------------------------------------------
 
-TMainForm::TMainForm(TFormSeams seams) : FImpl(std::make_unique<TImpl>()) {
-  FImpl->Seams = std::move(seams);
+TMainForm::TMainForm(TFormSeams ASeams) : FImpl(std::make_unique<TImpl>()) {
+  FImpl->Seams = std::move(ASeams);
   if (!FImpl->Seams.ShowInExplorer) FImpl->Seams.ShowInExplorer = ShowInExplorer;
   if (!FImpl->Seams.OpenFile) FImpl->Seams.OpenFile = OpenWithShell;
   FImpl->Create();

@@ -42,8 +42,8 @@ std::string WithoutFinalLineBreak(std::string text) {
 
 }  // namespace
 
-TRelinkTab::TRelinkTab(TFormHost& host, HWND page, TRelinkTabLinks links)
-    : FHost(host), FPage(page), FLinks(std::move(links)) {
+TRelinkTab::TRelinkTab(TFormHost& AHost, HWND APage, TRelinkTabLinks ALinks)
+    : FHost(AHost), FPage(APage), FLinks(std::move(ALinks)) {
   BuildFromBar();
   BuildToBar();
   BuildList();
@@ -212,7 +212,7 @@ void TRelinkTab::DoRelink() {
   if (FHost.Busy()) return;
   Replan();
   if (!FPlan) return;
-  if (!ClaudeHasEnded(FHost.Window(), kClaudeRunningRelinkQuestion)) return;
+  if (!AskToQuitClaude(FHost.Window(), kClaudeRunningRelinkQuestion)) return;
   // The job's own copy: typing goes on planning while it runs. Its sessions stay in FSessions,
   // which is not scanned again before the job has ended.
   const auto job = std::make_shared<const TRelinkJob>(TRelinkJob{*FPlan, FHost.Locations()});

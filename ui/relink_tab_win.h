@@ -42,8 +42,8 @@ struct TRelinkTabLinks {
 
 class TRelinkTab final : public TTab {
 public:
-  // Builds the controls on page, a page window made for it; scans nothing yet.
-  TRelinkTab(TFormHost& host, HWND page, TRelinkTabLinks links);
+  // Builds the controls on APage, a page window made for it; scans nothing yet.
+  TRelinkTab(TFormHost& AHost, HWND APage, TRelinkTabLinks ALinks);
 
   HWND Page() const override { return FPage; }
   TLayoutNode& Root() override { return FRoot; }

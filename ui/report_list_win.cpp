@@ -5,8 +5,8 @@
 #include "system/wide_win.h"
 #include "ui/controls_win.h"
 
-TReportListView::TReportListView(HWND list, TReportListModel model)
-    : FList(list), FModel(std::move(model)) {
+TReportListView::TReportListView(HWND AList, TReportListModel AModel)
+    : FList(AList), FModel(std::move(AModel)) {
   ::SendMessageW(FList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
 }

@@ -15,9 +15,9 @@ struct TReportListModel {
 
 class TReportListView {
 public:
-  // Makes list, a report list view created with LVS_OWNERDATA, show the model's rows, whole
+  // Makes AList, a report list view created with LVS_OWNERDATA, show the model's rows, whole
   // rows selected.
-  TReportListView(HWND list, TReportListModel model);
+  TReportListView(HWND AList, TReportListModel AModel);
 
   HWND Handle() const { return FList; }
   void AddColumn(const std::string& caption, int width);

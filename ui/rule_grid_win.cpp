@@ -12,16 +12,16 @@ void SelectAll(HWND edit) { ::SendMessageW(edit, EM_SETSEL, 0, -1); }
 
 }  // namespace
 
-TRuleGridView::TRuleGridView(HWND parent, int listId, int editorId, TRuleGrid& rows, int dpi,
-                             std::function<void()> edited, std::function<void()> confirmed)
-    : FRows(rows), FEdited(std::move(edited)), FConfirmed(std::move(confirmed)) {
+TRuleGridView::TRuleGridView(HWND AParent, int AListId, int AEditorId, TRuleGrid& ARows, int ADpi,
+                             std::function<void()> AEdited, std::function<void()> AConfirmed)
+    : FRows(ARows), FEdited(std::move(AEdited)), FConfirmed(std::move(AConfirmed)) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   // Not a tab stop itself: the dialog keys reach the editor inside it.
   FList = ::CreateWindowExW(
       WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, WC_LISTVIEWW, L"",
       WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
           LVS_NOSORTHEADER,
-      0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(listId)), instance, nullptr);
+      0, 0, 0, 0, AParent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(AListId)), instance, nullptr);
   ::SendMessageW(FList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   for (std::size_t i = 0; i < kRuleColumns.size(); ++i) {
@@ -29,7 +29,7 @@ TRuleGridView::TRuleGridView(HWND parent, int listId, int editorId, TRuleGrid& r
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = const_cast<wchar_t*>(caption.c_str());
-    column.cx = Scale(380, dpi);
+    column.cx = Scale(380, ADpi);
     ::SendMessageW(FList, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }
   // Created in this order, the label comes just before the editor, where Windows looks for the
@@ -38,11 +38,11 @@ TRuleGridView::TRuleGridView(HWND parent, int listId, int editorId, TRuleGrid& r
                              nullptr, instance, nullptr);
   FEditor = ::CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
                               0, 0, 0, 0, FList,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(editorId)), instance,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(AEditorId)), instance,
                               nullptr);
   ::SetWindowSubclass(FList, ListProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   ::SetWindowSubclass(FEditor, EditorProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-  ApplyDpi(dpi);
+  ApplyDpi(ADpi);
   Reload();
 }
 

@@ -29,12 +29,12 @@ using TImageListHandle = THandle<TImageListTraits>;
 
 class TRuleGridView {
 public:
-  // Creates the list (listId) as a child of parent, with the label and editor (editorId)
-  // inside it, for rows that must outlive the view. edited runs after every change the user
-  // makes to a cell's text, not after changes made by the program; confirmed runs when Enter
+  // Creates the list (AListId) as a child of AParent, with the label and editor (AEditorId)
+  // inside it, for ARows, which must outlive the view. AEdited runs after every change the user
+  // makes to a cell's text, not after changes made by the program; AConfirmed runs when Enter
   // ends the edit of a cell.
-  TRuleGridView(HWND parent, int listId, int editorId, TRuleGrid& rows, int dpi,
-                std::function<void()> edited, std::function<void()> confirmed);
+  TRuleGridView(HWND AParent, int AListId, int AEditorId, TRuleGrid& ARows, int ADpi,
+                std::function<void()> AEdited, std::function<void()> AConfirmed);
   ~TRuleGridView();
   TRuleGridView(const TRuleGridView&) = delete;
   TRuleGridView& operator=(const TRuleGridView&) = delete;

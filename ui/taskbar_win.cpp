@@ -10,24 +10,24 @@ void TTaskbarProgress::ButtonCreated() {
                                 list.PutVoid())))
     return;
   if (FAILED(list->HrInit())) return;
-  list_ = std::move(list);
+  FList = std::move(list);
 }
 
 void TTaskbarProgress::Begin() {
-  if (!list_) ButtonCreated();
-  if (!list_) return;
-  list_->SetProgressState(window_, TBPF_NORMAL);
-  list_->SetProgressValue(window_, 0, 1000);
+  if (!FList) ButtonCreated();
+  if (!FList) return;
+  FList->SetProgressState(FWindow, TBPF_NORMAL);
+  FList->SetProgressValue(FWindow, 0, 1000);
 }
 
 void TTaskbarProgress::Progress(int permille) const {
-  if (list_) list_->SetProgressValue(window_, static_cast<ULONGLONG>(permille), 1000);
+  if (FList) FList->SetProgressValue(FWindow, static_cast<ULONGLONG>(permille), 1000);
 }
 
 void TTaskbarProgress::Failed() const {
-  if (list_) list_->SetProgressState(window_, TBPF_ERROR);
+  if (FList) FList->SetProgressState(FWindow, TBPF_ERROR);
 }
 
 void TTaskbarProgress::Clear() const {
-  if (list_) list_->SetProgressState(window_, TBPF_NOPROGRESS);
+  if (FList) FList->SetProgressState(FWindow, TBPF_NOPROGRESS);
 }

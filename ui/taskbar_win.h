@@ -7,7 +7,7 @@
 
 class TTaskbarProgress {
 public:
-  explicit TTaskbarProgress(HWND window) : window_(window) {}
+  explicit TTaskbarProgress(HWND AWindow) : FWindow(AWindow) {}
 
   // The taskbar has (again) made the window's button: the object is made anew. Windows posts
   // the message whose number this returns; a job that starts before it makes the object too.
@@ -22,6 +22,6 @@ public:
   void Clear() const;
 
 private:
-  HWND window_;
-  TComPtr<ITaskbarList3> list_;
+  HWND FWindow;
+  TComPtr<ITaskbarList3> FList;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the tabs "Exportieren", "Importieren" and "Umziehen", the busy state, the
+// The main window: the tabs "Exportieren", "Importieren" and "Umhängen", the busy state, the
 // background job, the message dialogs, dropped files and the command line. Plain Win32 with the
 // standard common controls, so keyboard users, screen readers and UI automation see a normal
 // program. Everything it decides without a window comes from the portable view/ functions that
@@ -33,7 +33,7 @@ class TMainForm {
 public:
   // Resolves the storage locations, builds the window with its tabs (not yet shown) and scans
   // the local sessions. Raises TError when the scan fails.
-  explicit TMainForm(TFormSeams seams = {});
+  explicit TMainForm(TFormSeams ASeams = {});
   ~TMainForm();
   TMainForm(const TMainForm&) = delete;
   TMainForm& operator=(const TMainForm&) = delete;

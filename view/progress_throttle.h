@@ -16,13 +16,13 @@ public:
   // True when done of total gives another thousandth than the last report let through.
   bool Changed(std::uint64_t done, std::uint64_t total) {
     const int now = Permille(done, total);
-    if (now == last_) return false;
-    last_ = now;
+    if (now == FLast) return false;
+    FLast = now;
     return true;
   }
 
 private:
-  int last_ = -1;
+  int FLast = -1;
 };
 
 // The time a job still needs, from its pace since its first report. A job that starts its count

@@ -17,7 +17,7 @@ inline constexpr std::string_view kVerifyFailedPrefix = "Prüfung fehlgeschlagen
 inline constexpr std::string_view kRelinkFailedPrefix = "Umhängen fehlgeschlagen: ";
 // The tab strip, in the order of the pages.
 inline constexpr std::array<std::string_view, 3> kTabCaptions = {"Exportieren", "Importieren",
-                                                                 "Umziehen"};
+                                                                 "Umhängen"};
 // Why an import or a relink waits while Claude runs; the window and the command line each add
 // what the user can do.
 inline constexpr std::string_view kClaudeRunningReason =

@@ -83,11 +83,11 @@ struct TSessionFiles {
 // would refuse stops the export while nothing exists yet.
 class TPackagePlan {
 public:
-  TPackagePlan(const TExportOptions& options, const TLocations& loc) : options_(options), loc_(loc) {}
+  TPackagePlan(const TExportOptions& AOptions, const TLocations& ALoc) : FOptions(AOptions), FLoc(ALoc) {}
 
   void AddSession(const TLocalSession& s) {
     CheckId(s.MetaFile, s.SessionId);
-    TSessionFiles& files = sessions_.emplace_back();
+    TSessionFiles& files = FSessions.emplace_back();
     files.Title = s.Title;
     std::int64_t metaSize = s.Size;
     for (const TLocalTranscript& t : s.Transcripts) metaSize -= t.Size + t.FolderSize;
@@ -101,33 +101,33 @@ public:
     entry->LastActivityAt = s.LastActivity;
     entry->IsArchived = s.IsArchived;
     for (const TLocalTranscript& t : s.Transcripts) AddTranscript(s, t, *entry, files.Files);
-    manifest_.Sessions.push_back(std::move(entry));
+    FManifest.Sessions.push_back(std::move(entry));
   }
 
   void AddMemories() {
-    for (const std::string& key : MemoryKeysInOrder(memoryProjects_)) {
-      ListFolderForZip(MemoryFolder(loc_, key), "projects/" + key + "/memory", memories_);
-      manifest_.Memories.push_back({key, memoryProjects_.at(key)});
+    for (const std::string& key : MemoryKeysInOrder(FMemoryProjects)) {
+      ListFolderForZip(MemoryFolder(FLoc, key), "projects/" + key + "/memory", FMemories);
+      FManifest.Memories.push_back({key, FMemoryProjects.at(key)});
     }
   }
 
   // Every entry name as the package reader will check it.
   void CheckEntryNames() const {
-    for (const TSessionFiles& session : sessions_) CheckEntryNames(session.Files);
-    CheckEntryNames(memories_);
+    for (const TSessionFiles& session : FSessions) CheckEntryNames(session.Files);
+    CheckEntryNames(FMemories);
   }
 
-  const std::vector<TSessionFiles>& Sessions() const { return sessions_; }
-  const std::vector<TPackedFile>& Memories() const { return memories_; }
+  const std::vector<TSessionFiles>& Sessions() const { return FSessions; }
+  const std::vector<TPackedFile>& Memories() const { return FMemories; }
 
   std::string ManifestBytes() {
-    manifest_.Format = TManifest::kFormat;
-    manifest_.Version = TManifest::kVersion;
-    manifest_.CreatedAt = CreatedAtText(UtcNow());
-    manifest_.CreatedBy = kExportCreatedBy;
-    manifest_.SourceOS = "windows";
-    manifest_.SourceHome = loc_.Home;
-    return manifest_.Serialize();
+    FManifest.Format = TManifest::kFormat;
+    FManifest.Version = TManifest::kVersion;
+    FManifest.CreatedAt = CreatedAtText(UtcNow());
+    FManifest.CreatedBy = kExportCreatedBy;
+    FManifest.SourceOS = "windows";
+    FManifest.SourceHome = FLoc.Home;
+    return FManifest.Serialize();
   }
 
 private:
@@ -159,7 +159,7 @@ private:
     CheckId(t.FileName, t.CliSessionId);
     // A transcript that several sessions share goes into the package once.
     const std::string prefix = "projects/" + t.ProjectKey + "/" + t.CliSessionId;
-    if (writtenTranscripts_.insert(prefix).second) {
+    if (FWrittenTranscripts.insert(prefix).second) {
       files.push_back({t.FileName, prefix + ".jsonl", t.Size});
       if (!t.Folder.empty()) ListFolderForZip(t.Folder, prefix, files);
     }
@@ -169,32 +169,32 @@ private:
 
     // Each project's memory folder is looked for once: a missing name costs a lookup of every
     // path component.
-    if (options_.Memory && memoryAsked_.insert(t.ProjectKey).second &&
-        IsFolder(MemoryFolder(loc_, t.ProjectKey)))
-      memoryProjects_.emplace(t.ProjectKey, projectPath);
+    if (FOptions.Memory && FMemoryAsked.insert(t.ProjectKey).second &&
+        IsFolder(MemoryFolder(FLoc, t.ProjectKey)))
+      FMemoryProjects.emplace(t.ProjectKey, projectPath);
 
     // Listed for every session that names the transcript, since each session's list says
     // what the import may restore for it, but packed once, as the transcript is: a name that
     // repeats with other bytes makes a package that readers read differently.
-    if (options_.History) {
-      const std::string folder = CombinePath(loc_.FileHistoryDir(), t.CliSessionId);
-      if (historyFound_.contains(t.CliSessionId) || IsFolder(folder)) {
-        if (historyFound_.insert(t.CliSessionId).second)
+    if (FOptions.History) {
+      const std::string folder = CombinePath(FLoc.FileHistoryDir(), t.CliSessionId);
+      if (FHistoryFound.contains(t.CliSessionId) || IsFolder(folder)) {
+        if (FHistoryFound.insert(t.CliSessionId).second)
           ListFolderForZip(folder, "file-history/" + t.CliSessionId, files);
         entry.FileHistory.push_back(t.CliSessionId);
       }
     }
   }
 
-  const TExportOptions options_;
-  const TLocations& loc_;
-  std::vector<TSessionFiles> sessions_;
-  std::vector<TPackedFile> memories_;
-  std::set<std::string> writtenTranscripts_;
-  std::set<std::string> historyFound_;  // transcript ids whose file history is packed
-  std::map<std::string, std::string> memoryProjects_;  // projectKey to projectPath
-  std::set<std::string> memoryAsked_;                  // project keys looked for
-  TManifest manifest_;
+  const TExportOptions FOptions;
+  const TLocations& FLoc;
+  std::vector<TSessionFiles> FSessions;
+  std::vector<TPackedFile> FMemories;
+  std::set<std::string> FWrittenTranscripts;
+  std::set<std::string> FHistoryFound;  // transcript ids whose file history is packed
+  std::map<std::string, std::string> FMemoryProjects;  // projectKey to projectPath
+  std::set<std::string> FMemoryAsked;                  // project keys looked for
+  TManifest FManifest;
 };
 
 // Every file becomes an entry, in package order, each session's progress text shown just
@@ -250,7 +250,7 @@ void ListFolderForZip(std::string_view folder, std::string_view prefix,
                       std::vector<TPackedFile>& files) {
   std::vector<std::string> folderNames;
   const std::string base = std::string(prefix) + "/";
-  for (const TFolderEntry& entry : ListEntries(folder)) {
+  for (const TFolderEntry& entry : ListFolderEntries(folder)) {
     if (entry.IsFolder) {
       folderNames.push_back(entry.Name);
     } else {
@@ -284,7 +284,7 @@ void ExportSessions(const std::vector<const TLocalSession*>& chosen, const TExpo
 }
 
 void RemoveLeftoverExports(std::string_view folder) {
-  for (const TFolderEntry& entry : ListEntries(folder)) {
+  for (const TFolderEntry& entry : ListFolderEntries(folder)) {
     if (!entry.IsFolder && MatchesPattern(entry.Name, kUnfinishedExportPattern))
       RemoveIfUnfinishedExport(JoinPath(folder, entry.Name));
   }

@@ -67,26 +67,26 @@ struct TFileOutputStream::TImpl {
   }
 };
 
-TFileOutputStream::TFileOutputStream(std::string_view path, std::string_view shownName)
-    : impl_(std::make_unique<TImpl>()) {
-  impl_->path = std::string(shownName.empty() ? path : shownName);
-  impl_->file.Reset(::CreateFileW(ToWide(ToLongPath(path)).c_str(), GENERIC_WRITE | DELETE, 0,
+TFileOutputStream::TFileOutputStream(std::string_view APath, std::string_view AShownName)
+    : FImpl(std::make_unique<TImpl>()) {
+  FImpl->path = std::string(AShownName.empty() ? APath : AShownName);
+  FImpl->file.Reset(::CreateFileW(ToWide(ToLongPath(APath)).c_str(), GENERIC_WRITE | DELETE, 0,
                                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!impl_->file) ThrowOsError(kCannotCreateFile, impl_->path, ::GetLastError());
-  impl_->buffer.resize(kBufferSize);
+  if (!FImpl->file) ThrowOsError(kCannotCreateFile, FImpl->path, ::GetLastError());
+  FImpl->buffer.resize(kBufferSize);
 }
 
 TFileOutputStream::~TFileOutputStream() {
-  if (!impl_->file) return;
+  if (!FImpl->file) return;
   try {
-    impl_->Flush();
+    FImpl->Flush();
   } catch (const TError&) {
     // Whoever skipped Close has already given up on this file.
   }
 }
 
 void TFileOutputStream::Write(const void* data, std::size_t count) {
-  TImpl& s = *impl_;
+  TImpl& s = *FImpl;
   if (!s.file) throw std::logic_error("file stream already closed");
   const char* bytes = static_cast<const char*>(data);
   if (!s.InsideBuffer(s.position, count)) {
@@ -108,13 +108,13 @@ void TFileOutputStream::Write(const void* data, std::size_t count) {
 
 void TFileOutputStream::Seek(std::uint64_t position) {
   // Written lazily: the next Write decides whether the buffer must go out first.
-  impl_->position = std::min(position, impl_->end);
+  FImpl->position = std::min(position, FImpl->end);
 }
 
-std::uint64_t TFileOutputStream::Position() const { return impl_->position; }
+std::uint64_t TFileOutputStream::Position() const { return FImpl->position; }
 
 void TFileOutputStream::Truncate() {
-  TImpl& s = *impl_;
+  TImpl& s = *FImpl;
   s.Flush();
   LARGE_INTEGER to{};
   to.QuadPart = static_cast<LONGLONG>(s.position);
@@ -124,7 +124,7 @@ void TFileOutputStream::Truncate() {
 }
 
 void TFileOutputStream::Close(bool toDisk) {
-  TImpl& s = *impl_;
+  TImpl& s = *FImpl;
   if (!s.file) return;
   s.Flush();
   if (toDisk && !::FlushFileBuffers(s.file.Get())) s.Fail(::GetLastError());
@@ -133,7 +133,7 @@ void TFileOutputStream::Close(bool toDisk) {
 }
 
 void TFileOutputStream::CloseReplacing(std::string_view target, bool toDisk) {
-  TImpl& s = *impl_;
+  TImpl& s = *FImpl;
   if (!s.file) throw std::logic_error("file stream already closed");
   s.Flush();
   if (toDisk && !::FlushFileBuffers(s.file.Get())) s.Fail(::GetLastError());

@@ -14,7 +14,7 @@ class TFileInputStream final : public TInputStream {
 public:
   enum class TSharing { Everything, ReadOnly };
   // Throws kCannotOpenFile (fs.h).
-  explicit TFileInputStream(std::string_view path, TSharing sharing = TSharing::Everything);
+  explicit TFileInputStream(std::string_view APath, TSharing ASharing = TSharing::Everything);
   ~TFileInputStream() override;
   TFileInputStream(const TFileInputStream&) = delete;
   TFileInputStream& operator=(const TFileInputStream&) = delete;
@@ -28,7 +28,7 @@ public:
 
 private:
   struct TImpl;
-  std::unique_ptr<TImpl> impl_;
+  std::unique_ptr<TImpl> FImpl;
 };
 
 // A new file written as a stream, buffered so that the ZIP writer's small writes (headers, and
@@ -36,10 +36,10 @@ private:
 // it is written: no other program can read, replace or remove it meanwhile.
 class TFileOutputStream final : public TOutputStream {
 public:
-  // Creates the file, replacing one of that name. Messages name shownName (the name the user
-  // chose for a file written under a temporary name), or path when it is empty. Throws
+  // Creates the file, replacing one of that name. Messages name AShownName (the name the user
+  // chose for a file written under a temporary name), or APath when it is empty. Throws
   // "Datei %s kann nicht angelegt werden: %s".
-  explicit TFileOutputStream(std::string_view path, std::string_view shownName = {});
+  explicit TFileOutputStream(std::string_view APath, std::string_view AShownName = {});
   // Closes the file if Close was not called; buffered bytes are then written as far as possible.
   ~TFileOutputStream() override;
   TFileOutputStream(const TFileOutputStream&) = delete;
@@ -61,5 +61,5 @@ public:
 
 private:
   struct TImpl;
-  std::unique_ptr<TImpl> impl_;
+  std::unique_ptr<TImpl> FImpl;
 };

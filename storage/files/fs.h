@@ -104,6 +104,7 @@ struct TFolderEntry {
   bool IsFolder = false;
   std::int64_t Size = 0;
 };
-// The entries of a folder in the file system's order, "." and ".." left out. A folder that
+// The entries of a folder as TFolderEntry (name, folder or not, size), where ListFolder gives
+// only names; in the file system's order, "." and ".." left out. A folder that
 // does not exist gives none, or with mustExist throws "Ordner %s kann nicht gelesen werden: %s".
-std::vector<TFolderEntry> ListEntries(std::string_view folder, bool mustExist = false);
+std::vector<TFolderEntry> ListFolderEntries(std::string_view folder, bool mustExist = false);

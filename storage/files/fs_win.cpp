@@ -89,7 +89,7 @@ void DeleteTree(std::string_view path) {
   const std::uint32_t attributes = PathAttributes(path);
   if (attributes == kInvalidAttributes) return;
   if ((attributes & kFolderAttribute) != 0) {
-    for (const TFolderEntry& entry : ListEntries(path, true)) DeleteTree(JoinPath(path, entry.Name));
+    for (const TFolderEntry& entry : ListFolderEntries(path, true)) DeleteTree(JoinPath(path, entry.Name));
     if (!::RemoveDirectoryW(LongWide(path).c_str()))
       ThrowOsError("%s kann nicht entfernt werden: %s", path, ::GetLastError());
   } else if (const DWORD code = DeleteFileOrError(path); code != 0) {
@@ -137,7 +137,7 @@ void CopyFileAtomic(std::string_view source, std::string_view target) {
   });
 }
 
-std::vector<TFolderEntry> ListEntries(std::string_view folder, bool mustExist) {
+std::vector<TFolderEntry> ListFolderEntries(std::string_view folder, bool mustExist) {
   std::vector<TFolderEntry> entries;
   WIN32_FIND_DATAW data;
   TFindHandle find(::FindFirstFileExW(LongWide(JoinPath(folder, "*")).c_str(), FindExInfoBasic,
@@ -165,7 +165,7 @@ std::vector<TFolderEntry> ListEntries(std::string_view folder, bool mustExist) {
 
 void ListFolder(std::string_view folder, std::vector<std::string>* fileNames,
                 std::vector<std::string>* folderNames) {
-  for (auto& entry : ListEntries(folder)) {
+  for (auto& entry : ListFolderEntries(folder)) {
     auto* names = entry.IsFolder ? folderNames : fileNames;
     if (names) names->push_back(std::move(entry.Name));
   }
@@ -175,7 +175,7 @@ namespace {
 
 std::int64_t FolderSize(std::string_view folder) {
   std::int64_t total = 0;
-  for (const auto& entry : ListEntries(folder))
+  for (const auto& entry : ListFolderEntries(folder))
     total += entry.IsFolder ? FolderSize(JoinPath(folder, entry.Name)) : entry.Size;
   return total;
 }
@@ -201,18 +201,18 @@ struct TFileInputStream::TImpl {
   TFileHandle file;
 };
 
-TFileInputStream::TFileInputStream(std::string_view path, TSharing sharing)
-    : impl_(std::make_unique<TImpl>()) {
-  impl_->path = std::string(path);
-  const bool everything = sharing == TSharing::Everything;
+TFileInputStream::TFileInputStream(std::string_view APath, TSharing ASharing)
+    : FImpl(std::make_unique<TImpl>()) {
+  FImpl->path = std::string(APath);
+  const bool everything = ASharing == TSharing::Everything;
   // A locked file is the package, read by position (directory at the end, entries on demand).
-  impl_->file.Reset(::CreateFileW(
-      LongWide(path).c_str(), GENERIC_READ,
+  FImpl->file.Reset(::CreateFileW(
+      LongWide(APath).c_str(), GENERIC_READ,
       everything ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ,
       nullptr, OPEN_EXISTING, everything ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_FLAG_RANDOM_ACCESS,
       nullptr));
-  if (!impl_->file)
-    ThrowOsError(kCannotOpenFile, path, ::GetLastError());
+  if (!FImpl->file)
+    ThrowOsError(kCannotOpenFile, APath, ::GetLastError());
 }
 
 TFileInputStream::~TFileInputStream() = default;
@@ -220,30 +220,30 @@ TFileInputStream::~TFileInputStream() = default;
 std::size_t TFileInputStream::Read(void* buffer, std::size_t size) {
   const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, kCopyChunk));
   DWORD got = 0;
-  if (!::ReadFile(impl_->file.Get(), buffer, want, &got, nullptr))
-    ThrowOsError(kCannotReadFile, impl_->path, ::GetLastError());
+  if (!::ReadFile(FImpl->file.Get(), buffer, want, &got, nullptr))
+    ThrowOsError(kCannotReadFile, FImpl->path, ::GetLastError());
   return got;
 }
 
 std::uint64_t TFileInputStream::Size() const {
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(impl_->file.Get(), &size))
-    ThrowOsError(kCannotReadFile, impl_->path, ::GetLastError());
+  if (!::GetFileSizeEx(FImpl->file.Get(), &size))
+    ThrowOsError(kCannotReadFile, FImpl->path, ::GetLastError());
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 void TFileInputStream::Seek(std::uint64_t position) {
   LARGE_INTEGER to{};
   to.QuadPart = static_cast<LONGLONG>(position);
-  if (!::SetFilePointerEx(impl_->file.Get(), to, nullptr, FILE_BEGIN))
-    ThrowOsError(kCannotReadFile, impl_->path, ::GetLastError());
+  if (!::SetFilePointerEx(FImpl->file.Get(), to, nullptr, FILE_BEGIN))
+    ThrowOsError(kCannotReadFile, FImpl->path, ::GetLastError());
 }
 
 std::uint64_t TFileInputStream::Position() const {
   LARGE_INTEGER zero{};
   LARGE_INTEGER at{};
-  if (!::SetFilePointerEx(impl_->file.Get(), zero, &at, FILE_CURRENT))
-    ThrowOsError(kCannotReadFile, impl_->path, ::GetLastError());
+  if (!::SetFilePointerEx(FImpl->file.Get(), zero, &at, FILE_CURRENT))
+    ThrowOsError(kCannotReadFile, FImpl->path, ::GetLastError());
   return static_cast<std::uint64_t>(at.QuadPart);
 }
 

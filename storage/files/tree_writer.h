@@ -31,10 +31,12 @@ public:
   // folder, 0 for a file, kInvalidAttributes for no such name). Only for names whose folder
   // the run writes into: nobody else is expected to change it meanwhile.
   std::uint32_t Attributes(std::string_view path);
+  // Whether path names a file, as IsFile says, from the same listing as Attributes.
+  bool IsFile(std::string_view path) { return Attributes(path) == 0; }
   // Deletes a file, as RemoveFile does (a read-only one too).
-  void Remove(std::string_view path);
+  void RemoveFile(std::string_view path);
   // Deletes a file or a folder tree, as DeleteTree does (read-only files too).
-  void Delete(std::string_view path);
+  void DeleteTree(std::string_view path);
 
   // One file on its way: written in pieces, then committed. Destroyed without Commit (a
   // failure on the way), it removes its temporary file and leaves the target as it was.
@@ -53,8 +55,8 @@ public:
   private:
     friend class TTreeWriter;
     struct TImpl;
-    explicit TNewFile(std::unique_ptr<TImpl> impl);
-    std::unique_ptr<TImpl> impl_;
+    explicit TNewFile(std::unique_ptr<TImpl> AImpl);
+    std::unique_ptr<TImpl> FImpl;
   };
   // Creates target's folder if needed and the temporary file in it. Throws "Datei %s kann
   // nicht angelegt werden: %s" naming the target.
@@ -76,8 +78,8 @@ private:
   void KeepOpen(std::shared_ptr<const TFolder> folder);
   static constexpr std::size_t kOpenFolders = 8;
 
-  std::unordered_set<std::string> known_;             // folders that exist
-  std::unordered_map<std::string, TListing> listed_;  // folder to its names
-  std::unordered_set<std::string> written_;           // PathCaseKey of each file written
-  std::vector<std::shared_ptr<const TFolder>> open_;  // most recently used first
+  std::unordered_set<std::string> FKnown;             // folders that exist
+  std::unordered_map<std::string, TListing> FListed;  // folder to its names
+  std::unordered_set<std::string> FWritten;           // PathCaseKey of each file written
+  std::vector<std::shared_ptr<const TFolder>> FOpen;  // most recently used first
 };

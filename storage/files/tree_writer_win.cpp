@@ -86,7 +86,7 @@ TTreeWriter::~TTreeWriter() = default;
 // parent is open is created relative to it, and stays open for the files that follow.
 void TTreeWriter::EnsureFolder(std::string_view folder) {
   const std::string q = TrimmedFolder(folder);
-  if (q.size() <= 3 || known_.contains(q)) return;
+  if (q.size() <= 3 || FKnown.contains(q)) return;
   const std::string parent = ParentFolder(q);
   if (!parent.empty() && parent != q) EnsureFolder(parent);
   bool created = false;
@@ -95,7 +95,7 @@ void TTreeWriter::EnsureFolder(std::string_view folder) {
   // A parent that this user may not add to (C:\Users) is passed by its whole path.
   auto open = FindOpen(parent);
   unsigned long ignored = 0;
-  if (!open && known_.contains(parent)) open = OpenExisting(parent, ignored);
+  if (!open && FKnown.contains(parent)) open = OpenExisting(parent, ignored);
   if (open) {
     auto made = std::make_shared<TFolder>();
     made->Path = q;
@@ -114,38 +114,38 @@ void TTreeWriter::EnsureFolder(std::string_view folder) {
     created = CreateFolderIfNew(q);
   }
   if (created) {
-    listed_.try_emplace(q);  // new, so empty
+    FListed.try_emplace(q);  // new, so empty
     Note(q, kFolderAttribute);
   }
-  known_.insert(q);
+  FKnown.insert(q);
 }
 
 std::shared_ptr<const TTreeWriter::TFolder> TTreeWriter::FindOpen(std::string_view folder) {
-  for (auto it = open_.begin(); it != open_.end(); ++it) {
+  for (auto it = FOpen.begin(); it != FOpen.end(); ++it) {
     if ((*it)->Path != folder) continue;
-    std::rotate(open_.begin(), it, it + 1);  // most recent first
-    return open_.front();
+    std::rotate(FOpen.begin(), it, it + 1);  // most recent first
+    return FOpen.front();
   }
   return nullptr;
 }
 
 void TTreeWriter::KeepOpen(std::shared_ptr<const TFolder> folder) {
-  open_.insert(open_.begin(), std::move(folder));
-  if (open_.size() > kOpenFolders) open_.pop_back();
+  FOpen.insert(FOpen.begin(), std::move(folder));
+  if (FOpen.size() > kOpenFolders) FOpen.pop_back();
 }
 
 TTreeWriter::TListing& TTreeWriter::ListingOf(const std::string& folder) {
-  const auto found = listed_.find(folder);
-  if (found != listed_.end()) return found->second;
-  TListing& listing = listed_[folder];
-  for (const TFolderEntry& entry : ListEntries(folder))
+  const auto found = FListed.find(folder);
+  if (found != FListed.end()) return found->second;
+  TListing& listing = FListed[folder];
+  for (const TFolderEntry& entry : ListFolderEntries(folder))
     listing[PathCaseKey(entry.Name)] = entry.IsFolder ? kFolderAttribute : 0;
   return listing;
 }
 
 void TTreeWriter::Note(std::string_view path, std::uint32_t attributes) {
-  const auto found = listed_.find(ParentFolder(path));
-  if (found == listed_.end()) return;
+  const auto found = FListed.find(ParentFolder(path));
+  if (found == FListed.end()) return;
   const std::string key = PathCaseKey(NameOf(path));
   if (attributes == kInvalidAttributes) {
     found->second.erase(key);
@@ -160,19 +160,19 @@ std::uint32_t TTreeWriter::Attributes(std::string_view path) {
   return found == listing.end() ? kInvalidAttributes : found->second;
 }
 
-void TTreeWriter::Remove(std::string_view path) {
-  RemoveFile(path);
+void TTreeWriter::RemoveFile(std::string_view path) {
+  ::RemoveFile(path);
   Note(path, kInvalidAttributes);
 }
 
-void TTreeWriter::Delete(std::string_view path) {
-  DeleteTree(path);
+void TTreeWriter::DeleteTree(std::string_view path) {
+  ::DeleteTree(path);
   Note(path, kInvalidAttributes);
   // Nothing below it is known any more.
   const std::string prefix = std::string(path) + "\\";
-  std::erase_if(known_, [&](const std::string& f) { return f == path || f.starts_with(prefix); });
-  std::erase_if(listed_, [&](const auto& f) { return f.first == path || f.first.starts_with(prefix); });
-  std::erase_if(open_, [&](const auto& f) { return f->Path == path || f->Path.starts_with(prefix); });
+  std::erase_if(FKnown, [&](const std::string& f) { return f == path || f.starts_with(prefix); });
+  std::erase_if(FListed, [&](const auto& f) { return f.first == path || f.first.starts_with(prefix); });
+  std::erase_if(FOpen, [&](const auto& f) { return f->Path == path || f->Path.starts_with(prefix); });
 }
 
 std::shared_ptr<const TTreeWriter::TFolder> TTreeWriter::OpenExisting(const std::string& folder,
@@ -208,7 +208,7 @@ TTreeWriter::TNewFile TTreeWriter::Create(std::string_view target) {
   impl->Folder = FolderOf(target);
   impl->Writer = this;
   impl->Replaces = Attributes(target) != kInvalidAttributes &&
-                   !written_.contains(PathCaseKey(target));
+                   !FWritten.contains(PathCaseKey(target));
   HANDLE file = nullptr;
   ULONG_PTR outcome = 0;
   // DELETE lets the same handle rename the file or remove it again.
@@ -224,27 +224,27 @@ TTreeWriter::TNewFile TTreeWriter::Create(std::string_view target) {
   return TNewFile(std::move(impl));
 }
 
-TTreeWriter::TNewFile::TNewFile(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
+TTreeWriter::TNewFile::TNewFile(std::unique_ptr<TImpl> AImpl) : FImpl(std::move(AImpl)) {}
 TTreeWriter::TNewFile::TNewFile(TNewFile&&) noexcept = default;
 
 TTreeWriter::TNewFile::~TNewFile() {
-  if (!impl_ || impl_->Committed || !impl_->File) return;
+  if (!FImpl || FImpl->Committed || !FImpl->File) return;
   // Removed through its handle: marked for deletion, gone when the handle closes.
   FILE_DISPOSITION_INFO remove{TRUE};
-  ::SetFileInformationByHandle(impl_->File.Get(), FileDispositionInfo, &remove, sizeof remove);
+  ::SetFileInformationByHandle(FImpl->File.Get(), FileDispositionInfo, &remove, sizeof remove);
 }
 
 void TTreeWriter::TNewFile::Write(const void* data, std::size_t size) {
-  WriteWhole(impl_->File.Get(), data, size, impl_->Target);
+  WriteWhole(FImpl->File.Get(), data, size, FImpl->Target);
 }
 
 void TTreeWriter::TNewFile::Commit() {
   // A file that replaces another reaches the disk before the rename: otherwise a power cut
   // could leave the rename done and the data lost, and the original gone with them. A file
   // that replaces nothing (or only what this run wrote) risks nothing and is not held up.
-  if (impl_->Replaces && !::FlushFileBuffers(impl_->File.Get()))
-    ThrowOsError(kCannotWrite, impl_->Target, ::GetLastError());
-  const std::wstring& name = impl_->FinalName;
+  if (FImpl->Replaces && !::FlushFileBuffers(FImpl->File.Get()))
+    ThrowOsError(kCannotWrite, FImpl->Target, ::GetLastError());
+  const std::wstring& name = FImpl->FinalName;
   const std::size_t nameBytes = name.size() * sizeof(wchar_t);
   // The native rename, since only it takes the new name relative to RootDirectory (the Win32
   // one reads the name as a path of its own). FILE_RENAME_INFO has its layout and ends in the
@@ -252,30 +252,30 @@ void TTreeWriter::TNewFile::Commit() {
   std::vector<std::uint64_t> buffer((sizeof(FILE_RENAME_INFO) + nameBytes) / 8 + 1);
   auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
   info->ReplaceIfExists = TRUE;
-  info->RootDirectory = impl_->Folder->Handle.Get();
+  info->RootDirectory = FImpl->Folder->Handle.Get();
   info->FileNameLength = static_cast<DWORD>(nameBytes);
   std::copy(name.begin(), name.end(), info->FileName);
   const auto rename = [&] {
     IO_STATUS_BLOCK io{};
-    return ::NtSetInformationFile(impl_->File.Get(), &io, info,
+    return ::NtSetInformationFile(FImpl->File.Get(), &io, info,
                                   static_cast<ULONG>(buffer.size() * 8), kFileRenameInformation);
   };
   NTSTATUS status = rename();
   // Windows renames nothing over a read-only file. The caller has backed the original up by
   // now, so the attribute has nothing left to guard.
-  if (status == kAccessDenied && impl_->Replaces && ClearReadOnly(impl_->Target))
+  if (status == kAccessDenied && FImpl->Replaces && ClearReadOnly(FImpl->Target))
     status = rename();
   if (status < 0) {
-    ThrowOsError(kCannotWrite, impl_->Target,
+    ThrowOsError(kCannotWrite, FImpl->Target,
                  ::RtlNtStatusToDosError(status));
   }
-  impl_->Committed = true;
-  impl_->Writer->Note(impl_->Target, 0);
-  impl_->Writer->written_.insert(PathCaseKey(impl_->Target));
+  FImpl->Committed = true;
+  FImpl->Writer->Note(FImpl->Target, 0);
+  FImpl->Writer->FWritten.insert(PathCaseKey(FImpl->Target));
   // The rename needs the open handle, so a write that the system had deferred and reports
   // only on closing is reported after the file is in place.
-  if (!::CloseHandle(impl_->File.Release()))
-    ThrowOsError(kCannotWrite, impl_->Target, ::GetLastError());
+  if (!::CloseHandle(FImpl->File.Release()))
+    ThrowOsError(kCannotWrite, FImpl->Target, ::GetLastError());
 }
 
 void TTreeWriter::WriteBytes(std::string_view target, std::string_view bytes) {

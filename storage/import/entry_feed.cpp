@@ -24,73 +24,73 @@ std::size_t ThreadCount(std::size_t asked, std::size_t entries) {
 
 }  // namespace
 
-TEntryFeed::TEntryFeed(TImportPackage& package, const TPathMapper& mapper,
-                       std::vector<TPlannedEntry> plan, TBytesProc bytes, std::size_t threads)
-    : package_(package),
-      mapper_(mapper),
-      plan_(std::move(plan)),
-      bytes_(std::move(bytes)),
-      storedTotal_(StoredTotal(package_, plan_)) {
-  threads = ThreadCount(threads, plan_.size());
-  threads_.reserve(threads);
+TEntryFeed::TEntryFeed(TImportPackage& APackage, const TPathMapper& AMapper,
+                       std::vector<TPlannedEntry> APlan, TBytesProc ABytes, std::size_t AThreads)
+    : FPackage(APackage),
+      FMapper(AMapper),
+      FPlan(std::move(APlan)),
+      FBytes(std::move(ABytes)),
+      FStoredTotal(StoredTotal(FPackage, FPlan)) {
+  AThreads = ThreadCount(AThreads, FPlan.size());
+  FThreads.reserve(AThreads);
   try {
-    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+    for (std::size_t i = 0; i < AThreads; ++i) FThreads.emplace_back([this] { Run(); });
   } catch (...) {
     // The threads started already must end before the members they use go.
     {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
+      std::lock_guard lock(FMutex);
+      FStop = true;
     }
-    changed_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    FChanged.notify_all();
+    for (std::thread& thread : FThreads) thread.join();
     throw;
   }
 }
 
 TEntryFeed::~TEntryFeed() {
   {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
+    std::lock_guard lock(FMutex);
+    FStop = true;
   }
-  changed_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  FChanged.notify_all();
+  for (std::thread& thread : FThreads) thread.join();
 }
 
 void TEntryFeed::Run() {
   for (;;) {
     std::size_t index = 0;
     {
-      std::lock_guard lock(mutex_);
-      if (stop_ || failed_ || claimed_ == plan_.size()) return;
-      index = claimed_++;
-      slots_.emplace_back();
+      std::lock_guard lock(FMutex);
+      if (FStop || FFailed || FClaimed == FPlan.size()) return;
+      index = FClaimed++;
+      FSlots.emplace_back();
     }
     try {
       Produce(index);
     } catch (...) {
       // No entry after this one is read; the import meets the failure where it takes it.
-      std::lock_guard lock(mutex_);
-      failed_ = true;
-      slots_[index - taken_].push_back({{}, true, std::current_exception(), 0, false, nullptr});
-      changed_.notify_all();
+      std::lock_guard lock(FMutex);
+      FFailed = true;
+      FSlots[index - FTaken].push_back({{}, true, std::current_exception(), 0, false, nullptr});
+      FChanged.notify_all();
       return;
     }
   }
 }
 
 void TEntryFeed::Produce(std::size_t index) {
-  const TPlannedEntry& entry = plan_[index];
+  const TPlannedEntry& entry = FPlan[index];
   if (entry.Use == TEntryUse::Session) {
-    Push(index, {RewriteSessionJson(package_.ReadEntry(entry.Name), mapper_), true, nullptr,
-                 package_.StoredSize(entry.Name), false, nullptr});
+    Push(index, {RewriteSessionJson(FPackage.ReadEntry(entry.Name), FMapper), true, nullptr,
+                 FPackage.StoredSize(entry.Name), false, nullptr});
     return;
   }
-  TImportPackage::TEntryStream source = package_.OpenEntry(entry.Name);
+  TImportPackage::TEntryStream source = FPackage.OpenEntry(entry.Name);
   // A JSON entry is rewritten as it is read, piece by piece, with the lexer's state carried
   // from one piece to the next: a line of any length is read once and never kept whole.
-  auto rewriter = entry.Use == TEntryUse::Json ? std::make_unique<TJsonPathStream>(mapper_) : nullptr;
+  auto rewriter = entry.Use == TEntryUse::Json ? std::make_unique<TJsonPathStream>(FMapper) : nullptr;
   const bool json = rewriter != nullptr;
-  const std::uint64_t stored = package_.StoredSize(entry.Name);
+  const std::uint64_t stored = FPackage.StoredSize(entry.Name);
   std::uint64_t storedPushed = 0;
   std::int64_t left = source.Size;
   do {
@@ -118,59 +118,59 @@ void TEntryFeed::Produce(std::size_t index) {
 }
 
 bool TEntryFeed::BeingTaken(std::size_t index) {
-  std::lock_guard lock(mutex_);
-  return index == taken_;
+  std::lock_guard lock(FMutex);
+  return index == FTaken;
 }
 
 void TEntryFeed::NoteHeldBack(std::size_t bytes) {
-  std::size_t peak = peakHeldBack_.load(std::memory_order_relaxed);
-  while (bytes > peak && !peakHeldBack_.compare_exchange_weak(peak, bytes, std::memory_order_relaxed)) {
+  std::size_t peak = FPeakHeldBack.load(std::memory_order_relaxed);
+  while (bytes > peak && !FPeakHeldBack.compare_exchange_weak(peak, bytes, std::memory_order_relaxed)) {
   }
 }
 
 // The entry being taken may always have a few pieces waiting, whatever waits behind it:
 // otherwise the entries read ahead would hold its thread to one piece at a time.
 bool TEntryFeed::Fits(std::size_t index, std::size_t size) const {
-  if (queued_ + size <= kBudget) return true;
-  if (index != taken_) return false;
-  const std::deque<TPiece>& slot = slots_.front();
+  if (FQueued + size <= kBudget) return true;
+  if (index != FTaken) return false;
+  const std::deque<TPiece>& slot = FSlots.front();
   return slot.empty() || (slot.size() < kHeadPieces && size <= kPieceSize);
 }
 
 bool TEntryFeed::Push(std::size_t index, TPiece piece) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return stop_ || Fits(index, piece.Bytes.size()); });
-  if (stop_) return false;
-  queued_ += piece.Bytes.size();
-  slots_[index - taken_].push_back(std::move(piece));
-  changed_.notify_all();
+  std::unique_lock lock(FMutex);
+  FChanged.wait(lock, [&] { return FStop || Fits(index, piece.Bytes.size()); });
+  if (FStop) return false;
+  FQueued += piece.Bytes.size();
+  FSlots[index - FTaken].push_back(std::move(piece));
+  FChanged.notify_all();
   return true;
 }
 
 TEntryFeed::TPiece TEntryFeed::Pop() {
-  if (failure_) std::rethrow_exception(failure_);
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return !slots_.empty() && !slots_.front().empty(); });
-  TPiece piece = std::move(slots_.front().front());
-  slots_.front().pop_front();
-  queued_ -= piece.Bytes.size();
+  if (FFailure) std::rethrow_exception(FFailure);
+  std::unique_lock lock(FMutex);
+  FChanged.wait(lock, [&] { return !FSlots.empty() && !FSlots.front().empty(); });
+  TPiece piece = std::move(FSlots.front().front());
+  FSlots.front().pop_front();
+  FQueued -= piece.Bytes.size();
   if (piece.Last) {
-    slots_.pop_front();
-    ++taken_;
+    FSlots.pop_front();
+    ++FTaken;
   }
-  changed_.notify_all();
+  FChanged.notify_all();
   if (piece.Failure) {
     // No reading thread goes on past this entry; whoever asks again meets the same failure.
-    failure_ = piece.Failure;
-    std::rethrow_exception(failure_);
+    FFailure = piece.Failure;
+    std::rethrow_exception(FFailure);
   }
   return piece;
 }
 
 void TEntryFeed::Expect(std::string_view name) {
-  if (next_ >= plan_.size() || plan_[next_].Name != name)
+  if (FNext >= FPlan.size() || FPlan[FNext].Name != name)
     throw std::logic_error("import takes an entry out of its planned order");
-  ++next_;
+  ++FNext;
 }
 
 void TEntryFeed::TakeInPieces(std::string_view name,
@@ -178,16 +178,16 @@ void TEntryFeed::TakeInPieces(std::string_view name,
   Expect(name);
   for (;;) {
     TPiece piece = Pop();
-    if (piece.Rewriter) rewriter_ = std::move(piece.Rewriter);
+    if (piece.Rewriter) FRewriter = std::move(piece.Rewriter);
     if (piece.Raw) {
-      piece.Bytes = piece.Last ? rewriter_->WriteLast(std::move(piece.Bytes))
-                               : rewriter_->Write(std::move(piece.Bytes));
-      NoteHeldBack(rewriter_->HeldBack());
+      piece.Bytes = piece.Last ? FRewriter->WriteLast(std::move(piece.Bytes))
+                               : FRewriter->Write(std::move(piece.Bytes));
+      NoteHeldBack(FRewriter->HeldBack());
     }
-    if (piece.Last) rewriter_.reset();
+    if (piece.Last) FRewriter.reset();
     write(piece.Bytes);
-    storedTaken_ += piece.Stored;
-    if (bytes_) bytes_(storedTaken_, storedTotal_);
+    FStoredTaken += piece.Stored;
+    if (FBytes) FBytes(FStoredTaken, FStoredTotal);
     if (piece.Last) return;
   }
 }

@@ -42,10 +42,10 @@ class TEntryFeed {
 public:
   // Starts reading at once, on the given number of threads (0: one per processor, at most
   // kMaxThreads). The package, which must not be read by anyone else meanwhile, and the mapper
-  // outlive the feed. bytes, when given, is told on the taking thread, as each piece is taken,
+  // outlive the feed. ABytes, when given, is told on the taking thread, as each piece is taken,
   // the package bytes taken so far of those of every planned entry.
-  TEntryFeed(TImportPackage& package, const TPathMapper& mapper, std::vector<TPlannedEntry> plan,
-             TBytesProc bytes = {}, std::size_t threads = 0);
+  TEntryFeed(TImportPackage& APackage, const TPathMapper& AMapper, std::vector<TPlannedEntry> APlan,
+             TBytesProc ABytes = {}, std::size_t AThreads = 0);
   // Stops the reading threads, wherever they are.
   ~TEntryFeed();
   TEntryFeed(const TEntryFeed&) = delete;
@@ -64,7 +64,7 @@ public:
   // The most bytes of a JSON entry that reading has held back at once (read, and not yet
   // handed on, since they might belong to a path still to rewrite): for tests, which check that
   // memory stays flat however long a line is. Any thread may ask.
-  std::size_t PeakHeldBack() const { return peakHeldBack_.load(std::memory_order_relaxed); }
+  std::size_t PeakHeldBack() const { return FPeakHeldBack.load(std::memory_order_relaxed); }
 
   // At most this many bytes wait between the threads, and besides them up to kHeadPieces
   // pieces of the entry that the import takes now, so that its reading never waits for
@@ -98,27 +98,27 @@ private:
   TPiece Pop();
   void Expect(std::string_view name);
 
-  TImportPackage& package_;
-  const TPathMapper& mapper_;
-  const std::vector<TPlannedEntry> plan_;
-  std::size_t next_ = 0;  // the entry the import takes next
-  const TBytesProc bytes_;
-  std::uint64_t storedTotal_ = 0;  // of every planned entry
-  std::uint64_t storedTaken_ = 0;  // by the taking thread
+  TImportPackage& FPackage;
+  const TPathMapper& FMapper;
+  const std::vector<TPlannedEntry> FPlan;
+  std::size_t FNext = 0;  // the entry the import takes next
+  const TBytesProc FBytes;
+  std::uint64_t FStoredTotal = 0;  // of every planned entry
+  std::uint64_t FStoredTaken = 0;  // by the taking thread
 
-  std::exception_ptr failure_;  // met by the taking thread, which meets it again on every call
-  std::unique_ptr<TJsonPathStream> rewriter_;  // of the entry being taken, once passed over
+  std::exception_ptr FFailure;  // met by the taking thread, which meets it again on every call
+  std::unique_ptr<TJsonPathStream> FRewriter;  // of the entry being taken, once passed over
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
+  std::mutex FMutex;
+  std::condition_variable FChanged;
   // The pieces of the entries claimed by a reading thread and not yet taken whole, the entry
-  // taken_ first: a reading thread claims the next entry of the plan, so they are in order.
-  std::deque<std::deque<TPiece>> slots_;
-  std::size_t taken_ = 0;    // entries taken whole
-  std::size_t claimed_ = 0;  // entries claimed by a reading thread
-  std::size_t queued_ = 0;   // bytes in slots_
-  bool failed_ = false;      // an entry could not be read; none after it is claimed
-  bool stop_ = false;
-  std::atomic<std::size_t> peakHeldBack_ = 0;
-  std::vector<std::thread> threads_;  // last: started when everything they use exists
+  // FTaken first: a reading thread claims the next entry of the plan, so they are in order.
+  std::deque<std::deque<TPiece>> FSlots;
+  std::size_t FTaken = 0;    // entries taken whole
+  std::size_t FClaimed = 0;  // entries claimed by a reading thread
+  std::size_t FQueued = 0;   // bytes in FSlots
+  bool FFailed = false;      // an entry could not be read; none after it is claimed
+  bool FStop = false;
+  std::atomic<std::size_t> FPeakHeldBack = 0;
+  std::vector<std::thread> FThreads;  // last: started when everything they use exists
 };

@@ -37,8 +37,8 @@ struct TImportResult {
 // stays (see ImportSessions), so the user must learn of it.
 class TImportFailed : public TError {
 public:
-  TImportFailed(const std::string& message, TImportResult done)
-      : TError(message), Done(std::move(done)) {}
+  TImportFailed(const std::string& AMessage, TImportResult ADone)
+      : TError(AMessage), Done(std::move(ADone)) {}
   TImportResult Done;
 };
 

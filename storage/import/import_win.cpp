@@ -36,15 +36,15 @@ std::string NowBackupFolderName() { return BackupFolderName(LocalNow()); }
 
 class TImportRun {
 public:
-  // relink is null for an import of another computer's sessions.
-  TImportRun(TImportPackage& pkg, const TPathMapper& mapper, const TAccountDir& account,
-             const TLocations& loc, const TRelinkImport* relink)
-      : FRelink(relink),
-        FPkg(pkg),
-        FMapper(mapper),
-        FAccount(account),
-        FLoc(loc),
-        FProjectsDir(loc.ProjectsDir()),
+  // ARelink is null for an import of another computer's sessions.
+  TImportRun(TImportPackage& APkg, const TPathMapper& AMapper, const TAccountDir& AAccount,
+             const TLocations& ALoc, const TRelinkImport* ARelink)
+      : FRelink(ARelink),
+        FPkg(APkg),
+        FMapper(AMapper),
+        FAccount(AAccount),
+        FLoc(ALoc),
+        FProjectsDir(ALoc.ProjectsDir()),
         FBackupName(NowBackupFolderName()) {}
 
   // Refuses names that are not plain file names before anything is written: the package comes
@@ -199,9 +199,9 @@ void TImportRun::ImportTranscript(const TManifestTranscript& t) {
     WriteEntry(entry, target, JoinPath(relFolder, name));
     const std::string marker = t.CliSessionId + ".desktop-released.json";
     const std::string markerPath = JoinPath(projectFolder, marker);
-    if (FWriter.Attributes(markerPath) == 0) {
+    if (FWriter.IsFile(markerPath)) {
       BackupExisting(markerPath, JoinPath(relFolder, marker));
-      FWriter.Remove(markerPath);
+      FWriter.RemoveFile(markerPath);
     }
   }
   const std::string prefix = TranscriptFolderPrefix(t);
@@ -236,7 +236,7 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
   // run without overwriting skips the session, so a marker left behind by an interruption
   // right after the metadata was written would stay for good.
   const std::string deletionMarker = JoinPath(account.Dir, DeletionMarkerName(s.SessionId));
-  if (FWriter.Attributes(deletionMarker) == 0) FWriter.Remove(deletionMarker);
+  if (FWriter.IsFile(deletionMarker)) FWriter.RemoveFile(deletionMarker);
   // The metadata file goes last: until it is in place the session counts as absent, so an
   // interrupted session is imported again, whole, by the next run.
   BackupExisting(metaPath, JoinPath(JoinPath(JoinPath("claude-code-sessions", account.AccountId),
@@ -264,7 +264,7 @@ void TImportRun::RemoveMovedCopies(const TManifestSession& s) {
         const std::string path = JoinPath(folder, name);
         if (FWriter.Attributes(path) == kInvalidAttributes) continue;
         BackupExisting(path, JoinPath(relFolder, name));
-        FWriter.Delete(path);
+        FWriter.DeleteTree(path);
       }
     }
   }
@@ -308,7 +308,7 @@ void WriteSessions(TImportRun& run, const TImportPackage& pkg,
     for (const auto& t : s.Transcripts) projectKeys.insert(t.ProjectKey);
     const std::string metaPath = CombinePath(run.AccountOf(s).Dir, s.SessionId + ".json");
     const bool present =
-        writtenIds.contains(s.SessionId) || run.Writer().Attributes(metaPath) == 0;
+        writtenIds.contains(s.SessionId) || run.Writer().IsFile(metaPath);
     skip[i] = !ImportWritesSession(present, options.Overwrite);
     if (skip[i]) continue;
     written.push_back(&s);

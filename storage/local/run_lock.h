@@ -24,10 +24,10 @@ inline constexpr std::string_view kRunInProgressText =
 
 class TRunLock {
 public:
-  // Takes the lock of loc.ConfigDir (created when missing). Raises TError at once: with
+  // Takes the lock of ALoc.ConfigDir (created when missing). Raises TError at once: with
   // kRunInProgressText when another process holds it, with the file-system message when the
   // lock file cannot be made.
-  explicit TRunLock(const TLocations& loc);
+  explicit TRunLock(const TLocations& ALoc);
   ~TRunLock();
   TRunLock(const TRunLock&) = delete;
   TRunLock& operator=(const TRunLock&) = delete;

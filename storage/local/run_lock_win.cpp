@@ -15,9 +15,9 @@ struct TRunLock::THeld {
   THandle<TFileHandleTraits> File;
 };
 
-TRunLock::TRunLock(const TLocations& loc) {
-  EnsureFolder(loc.ConfigDir);
-  const std::string path = CombinePath(loc.ConfigDir, kRunLockName);
+TRunLock::TRunLock(const TLocations& ALoc) {
+  EnsureFolder(ALoc.ConfigDir);
+  const std::string path = CombinePath(ALoc.ConfigDir, kRunLockName);
   // Unshared: every other open fails with a sharing violation while this handle lives.
   // OPEN_ALWAYS takes over a file that a crashed system left behind.
   THandle<TFileHandleTraits> file(::CreateFileW(ToWide(ToLongPath(path)).c_str(), GENERIC_WRITE,
@@ -26,7 +26,7 @@ TRunLock::TRunLock(const TLocations& loc) {
   const DWORD code = ::GetLastError();
   if (!file) {
     if (code == ERROR_SHARING_VIOLATION)
-      throw TError(text::Format(kRunInProgressText, {loc.ConfigDir}));
+      throw TError(text::Format(kRunInProgressText, {ALoc.ConfigDir}));
     ThrowOsError(kCannotCreateFile, path, code);
   }
   FHeld = std::make_unique<THeld>();

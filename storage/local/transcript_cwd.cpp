@@ -14,28 +14,28 @@ constexpr std::size_t kBufferSize = 4096;
 // Splits a stream into lines ending at CR, LF or CR LF; a UTF-8 byte-order mark is skipped.
 class TLineReader {
 public:
-  explicit TLineReader(TReadStream& in) : in_(in) {}
+  explicit TLineReader(TReadStream& AIn) : FIn(AIn) {}
 
   // The next line without its end; false at the end of the input.
   bool Next(std::string& line) {
     line.clear();
     bool any = false;
     for (;;) {
-      if (pos_ == len_ && !Fill()) return any;
-      if (skipLf_) {
-        skipLf_ = false;
-        if (buffer_[pos_] == '\n' && ++pos_ == len_) continue;
+      if (FPos == FLen && !Fill()) return any;
+      if (FSkipLf) {
+        FSkipLf = false;
+        if (FBuffer[FPos] == '\n' && ++FPos == FLen) continue;
       }
-      const char* start = buffer_ + pos_;
-      const char* end = buffer_ + len_;
+      const char* start = FBuffer + FPos;
+      const char* end = FBuffer + FLen;
       const char* stop = start;
       while (stop != end && *stop != '\r' && *stop != '\n') ++stop;
       line.append(start, stop);
       any = true;
-      pos_ = static_cast<std::size_t>(stop - buffer_);
+      FPos = static_cast<std::size_t>(stop - FBuffer);
       if (stop != end) {
-        skipLf_ = *stop == '\r';
-        ++pos_;
+        FSkipLf = *stop == '\r';
+        ++FPos;
         return true;
       }
     }
@@ -43,29 +43,29 @@ public:
 
 private:
   bool Fill() {
-    pos_ = len_ = 0;
-    if (first_) {
-      first_ = false;
+    FPos = FLen = 0;
+    if (FFirst) {
+      FFirst = false;
       // Enough bytes to recognise the byte-order mark even from a stream that hands out less.
-      while (len_ < 3) {
-        const std::size_t n = in_.Read(buffer_ + len_, kBufferSize - len_);
+      while (FLen < 3) {
+        const std::size_t n = FIn.Read(FBuffer + FLen, kBufferSize - FLen);
         if (n == 0) break;
-        len_ += n;
+        FLen += n;
       }
-      if (len_ >= 3 && std::memcmp(buffer_, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
-      if (pos_ < len_) return true;
-      pos_ = len_ = 0;
+      if (FLen >= 3 && std::memcmp(FBuffer, "\xEF\xBB\xBF", 3) == 0) FPos = 3;
+      if (FPos < FLen) return true;
+      FPos = FLen = 0;
     }
-    len_ = in_.Read(buffer_, kBufferSize);
-    return len_ > 0;
+    FLen = FIn.Read(FBuffer, kBufferSize);
+    return FLen > 0;
   }
 
-  TReadStream& in_;
-  char buffer_[kBufferSize];
-  std::size_t pos_ = 0;
-  std::size_t len_ = 0;
-  bool first_ = true;
-  bool skipLf_ = false;
+  TReadStream& FIn;
+  char FBuffer[kBufferSize];
+  std::size_t FPos = 0;
+  std::size_t FLen = 0;
+  bool FFirst = true;
+  bool FSkipLf = false;
 };
 
 }  // namespace

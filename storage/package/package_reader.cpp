@@ -45,30 +45,30 @@ std::string EntryDamagedText(std::string_view name, std::string_view zipFile, st
 // messages of the ZIP layer leave the user guessing.
 class TNamedEntryStream : public TInputStream {
 public:
-  TNamedEntryStream(std::unique_ptr<TInputStream> inner, std::string name, std::string zipFile)
-      : inner_(std::move(inner)), name_(std::move(name)), zipFile_(std::move(zipFile)) {}
+  TNamedEntryStream(std::unique_ptr<TInputStream> AInner, std::string AName, std::string AZipFile)
+      : FInner(std::move(AInner)), FName(std::move(AName)), FZipFile(std::move(AZipFile)) {}
 
   std::size_t Read(void* buffer, std::size_t count) override {
     try {
-      return inner_->Read(buffer, count);
+      return FInner->Read(buffer, count);
     } catch (const TError& e) {
-      throw TError(EntryDamagedText(name_, zipFile_, e.what()));
+      throw TError(EntryDamagedText(FName, FZipFile, e.what()));
     }
   }
   void Seek(std::uint64_t position) override {
     try {
-      inner_->Seek(position);
+      FInner->Seek(position);
     } catch (const TError& e) {
-      throw TError(EntryDamagedText(name_, zipFile_, e.what()));
+      throw TError(EntryDamagedText(FName, FZipFile, e.what()));
     }
   }
-  std::uint64_t Position() const override { return inner_->Position(); }
-  std::uint64_t Size() const override { return inner_->Size(); }
+  std::uint64_t Position() const override { return FInner->Position(); }
+  std::uint64_t Size() const override { return FInner->Size(); }
 
 private:
-  std::unique_ptr<TInputStream> inner_;
-  std::string name_;
-  std::string zipFile_;
+  std::unique_ptr<TInputStream> FInner;
+  std::string FName;
+  std::string FZipFile;
 };
 
 // The ZIP layer's bare texts say nothing of which file; a user needs the file named and what
@@ -113,8 +113,8 @@ TImportPackage::TEntryStream TImportPackage::TState::OpenForCopy(std::string_vie
   return copy;
 }
 
-TImportPackage::TImportPackage(TOpenKey, std::unique_ptr<TState> state)
-    : FState(std::move(state)) {}
+TImportPackage::TImportPackage(TOpenKey, std::unique_ptr<TState> AState)
+    : FState(std::move(AState)) {}
 
 TImportPackage::~TImportPackage() = default;
 

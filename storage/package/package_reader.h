@@ -23,6 +23,7 @@ inline constexpr std::string_view kVerifyStoppedText =
 inline constexpr std::string_view kMissingEntryPrefix = "Eintrag fehlt in der ZIP-Datei: ";
 inline constexpr std::string_view kTooLargeToReadPrefix = "Eintrag zu groß zum Lesen (2,15 GB oder mehr): ";
 
+// The open transfer package: the reader that the import, info and verify all use.
 class TImportPackage {
 public:
   // Opens and checks the package; raises TError with the German message of the first failed
@@ -88,7 +89,7 @@ private:
   };
 
 public:
-  TImportPackage(TOpenKey, std::unique_ptr<TState> state);
+  TImportPackage(TOpenKey, std::unique_ptr<TState> AState);
 
 private:
   std::unique_ptr<TState> FState;

@@ -55,25 +55,25 @@ std::wstring LongWide(std::string_view path) { return ToWide(ToLongPath(path)); 
 class TTemporaryPackage {
 public:
   TTemporaryPackage()
-      : base_(JoinPath(TemporaryFolder(), std::string(kRelinkPackagePrefix) +
+      : FBase(JoinPath(TemporaryFolder(), std::string(kRelinkPackagePrefix) +
                                               BackupFolderName(LocalNow()) + "-" +
                                               std::to_string(::GetCurrentProcessId()))) {
-    const std::string lock = base_ + ".lock";
+    const std::string lock = FBase + ".lock";
     const HANDLE handle = ::CreateFileW(LongWide(lock).c_str(), GENERIC_WRITE, 0, nullptr,
                                         CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     const DWORD code = ::GetLastError();
-    lock_.Reset(handle);
-    if (!lock_) ThrowOsError(kCannotCreateFile, lock, code);
+    FLock.Reset(handle);
+    if (!FLock) ThrowOsError(kCannotCreateFile, lock, code);
   }
   // The package goes first, then the lock with it.
   ~TTemporaryPackage() { RemoveFile(Path()); }
   TTemporaryPackage(const TTemporaryPackage&) = delete;
   TTemporaryPackage& operator=(const TTemporaryPackage&) = delete;
-  std::string Path() const { return base_ + ".zip"; }
+  std::string Path() const { return FBase + ".zip"; }
 
 private:
-  std::string base_;
-  THandle<TFileHandleTraits> lock_;
+  std::string FBase;
+  THandle<TFileHandleTraits> FLock;
 };
 
 // The copies that sessions not in the plan read: theirs to keep.

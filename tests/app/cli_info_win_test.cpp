@@ -8,7 +8,7 @@
 #include "tests/app/cli_run_win.h"
 #include "tests/base/zip_test_support.h"
 #include "tests/storage/win_util.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

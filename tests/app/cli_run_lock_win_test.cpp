@@ -14,7 +14,7 @@
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/child_process_win.h"
 #include "tests/storage/import_tree.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 
@@ -74,15 +74,15 @@ protected:
 // once its lock file is there (the file is made by the call that takes the lock).
 class TLockHolder {
 public:
-  explicit TLockHolder(const std::string& lockFile)
-      : process_(MZ_LOCK_HOLDER_EXE, wintest::TChild::TAsItIs{}) {
-    for (int attempt = 0; attempt < 500 && !Exists(lockFile); ++attempt) ::Sleep(20);
-    if (!Exists(lockFile)) throw std::runtime_error("the holder took no lock: " + lockFile);
+  explicit TLockHolder(const std::string& ALockFile)
+      : FProcess(MZ_LOCK_HOLDER_EXE, wintest::TChild::TAsItIs{}) {
+    for (int attempt = 0; attempt < 500 && !Exists(ALockFile); ++attempt) ::Sleep(20);
+    if (!Exists(ALockFile)) throw std::runtime_error("the holder took no lock: " + ALockFile);
   }
-  void Kill() { process_.End(); }
+  void Kill() { FProcess.End(); }
 
 private:
-  wintest::TChild process_;
+  wintest::TChild FProcess;
 };
 
 TEST_F(CliRunLock, AnotherRunsLockRefusesImportAndRelinkUntilItIsKilled) {

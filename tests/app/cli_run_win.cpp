@@ -6,7 +6,7 @@
 
 #include "system/handle_win.h"
 #include "system/wide_win.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 extern "C" NTSTATUS NTAPI NtSuspendProcess(HANDLE process);
 extern "C" NTSTATUS NTAPI NtResumeProcess(HANDLE process);
@@ -103,11 +103,11 @@ std::string ReadShared(const std::string& path) {
 
 }  // namespace
 
-TRunningCli::TRunningCli(const std::vector<std::string>& args)
-    : dir_(UniqueFolder()), outPath_(dir_ + "\\out.txt"), errPath_(dir_ + "\\err.txt") {
-  TFileHandle out = OutputFile(outPath_);
-  TFileHandle err = OutputFile(errPath_);
-  std::wstring commandLine = CommandLine(args);
+TRunningCli::TRunningCli(const std::vector<std::string>& AArgs)
+    : FDir(UniqueFolder()), FOutPath(FDir + "\\out.txt"), FErrPath(FDir + "\\err.txt") {
+  TFileHandle out = OutputFile(FOutPath);
+  TFileHandle err = OutputFile(FErrPath);
+  std::wstring commandLine = CommandLine(AArgs);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
@@ -124,27 +124,27 @@ TRunningCli::TRunningCli(const std::vector<std::string>& args)
                         CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &info))
     throw std::runtime_error("cannot start " MZ_CLI_EXE);
   ::CloseHandle(info.hThread);
-  process_ = info.hProcess;
-  processId_ = info.dwProcessId;
+  FProcess = info.hProcess;
+  FProcessId = info.dwProcessId;
 }
 
 TRunningCli::~TRunningCli() {
-  if (process_) {
-    if (::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-      ::TerminateProcess(process_, 99);
-      ::WaitForSingleObject(process_, 10000);
+  if (FProcess) {
+    if (::WaitForSingleObject(FProcess, 0) == WAIT_TIMEOUT) {
+      ::TerminateProcess(FProcess, 99);
+      ::WaitForSingleObject(FProcess, 10000);
     }
-    ::CloseHandle(process_);
+    ::CloseHandle(FProcess);
   }
-  ::DeleteFileW(ToWide(outPath_).c_str());
-  ::DeleteFileW(ToWide(errPath_).c_str());
-  ::RemoveDirectoryW(ToWide(dir_).c_str());
+  ::DeleteFileW(ToWide(FOutPath).c_str());
+  ::DeleteFileW(ToWide(FErrPath).c_str());
+  ::RemoveDirectoryW(ToWide(FDir).c_str());
 }
 
 bool TRunningCli::WaitForErr(const std::string& text, DWORD timeoutMs) const {
   const ULONGLONG end = ::GetTickCount64() + timeoutMs;
-  while (ReadShared(errPath_).find(text) == std::string::npos) {
-    if (::GetTickCount64() > end || ::WaitForSingleObject(process_, 0) != WAIT_TIMEOUT) return false;
+  while (ReadShared(FErrPath).find(text) == std::string::npos) {
+    if (::GetTickCount64() > end || ::WaitForSingleObject(FProcess, 0) != WAIT_TIMEOUT) return false;
     ::Sleep(5);
   }
   return true;
@@ -155,7 +155,7 @@ std::string TRunningCli::PressCtrlC() const {
   // event may arrive after the console is left again, so the ignoring stays.
   ::SetConsoleCtrlHandler(nullptr, TRUE);
   ::FreeConsole();
-  if (!::AttachConsole(processId_))
+  if (!::AttachConsole(FProcessId))
     return "AttachConsole failed with error " + std::to_string(::GetLastError());
   const BOOL sent = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
   const DWORD error = ::GetLastError();
@@ -165,17 +165,17 @@ std::string TRunningCli::PressCtrlC() const {
 }
 
 void TRunningCli::Hold(bool held) const {
-  const NTSTATUS status = held ? ::NtSuspendProcess(process_) : ::NtResumeProcess(process_);
+  const NTSTATUS status = held ? ::NtSuspendProcess(FProcess) : ::NtResumeProcess(FProcess);
   if (status < 0) throw std::runtime_error("cannot hold or resume " MZ_CLI_EXE);
 }
 
 TRun TRunningCli::Wait(DWORD timeoutMs) {
   TRun run;
-  if (::WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) ::TerminateProcess(process_, 99);
-  ::WaitForSingleObject(process_, INFINITE);
-  ::GetExitCodeProcess(process_, &run.exitCode);
-  run.out = ReadShared(outPath_);
-  run.err = ReadShared(errPath_);
+  if (::WaitForSingleObject(FProcess, timeoutMs) != WAIT_OBJECT_0) ::TerminateProcess(FProcess, 99);
+  ::WaitForSingleObject(FProcess, INFINITE);
+  ::GetExitCodeProcess(FProcess, &run.exitCode);
+  run.out = ReadShared(FOutPath);
+  run.err = ReadShared(FErrPath);
   return run;
 }
 

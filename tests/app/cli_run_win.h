@@ -20,7 +20,7 @@ TRun RunCli(const std::vector<std::string>& args);
 // for its progress and press Ctrl+C in that console, as a user does.
 class TRunningCli {
 public:
-  explicit TRunningCli(const std::vector<std::string>& args);
+  explicit TRunningCli(const std::vector<std::string>& AArgs);
   // Ends the program if it still runs.
   ~TRunningCli();
   TRunningCli(const TRunningCli&) = delete;
@@ -38,9 +38,9 @@ public:
   TRun Wait(DWORD timeoutMs);
 
 private:
-  std::string dir_, outPath_, errPath_;
-  HANDLE process_ = nullptr;
-  DWORD processId_ = 0;
+  std::string FDir, FOutPath, FErrPath;
+  HANDLE FProcess = nullptr;
+  DWORD FProcessId = 0;
 };
 
 }  // namespace clitest

@@ -22,25 +22,25 @@ const std::vector<std::string> kExecutables = {MZ_CLI_EXE, MZ_WINDOW_EXE};
 // An executable loaded as data only, for reading its resources.
 class TResources {
 public:
-  explicit TResources(const std::string& exe)
-      : module_(::LoadLibraryExW(ToWide(exe).c_str(), nullptr,
+  explicit TResources(const std::string& AExe)
+      : FModule(::LoadLibraryExW(ToWide(AExe).c_str(), nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
   ~TResources() {
-    if (module_) ::FreeLibrary(module_);
+    if (FModule) ::FreeLibrary(FModule);
   }
   TResources(const TResources&) = delete;
   TResources& operator=(const TResources&) = delete;
 
   std::string Data(const wchar_t* type, const wchar_t* name) const {
-    if (!module_) return {};
-    const HRSRC found = ::FindResourceW(module_, name, type);
+    if (!FModule) return {};
+    const HRSRC found = ::FindResourceW(FModule, name, type);
     if (!found) return {};
-    const auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(module_, found)));
-    return bytes ? std::string(bytes, ::SizeofResource(module_, found)) : std::string();
+    const auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(FModule, found)));
+    return bytes ? std::string(bytes, ::SizeofResource(FModule, found)) : std::string();
   }
 
 private:
-  HMODULE module_;
+  HMODULE FModule;
 };
 
 template <typename T>

@@ -8,7 +8,7 @@
 #include "base/stream.h"
 #include "base/zip_read.h"
 #include "tests/base/zip_test_support.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

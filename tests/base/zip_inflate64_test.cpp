@@ -8,7 +8,7 @@
 #include "base/error.h"
 #include "base/zip_inflate64.h"
 #include "tests/base/zip_test_support.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 
@@ -104,18 +104,18 @@ public:
   void LengthSymbol(int symbol) { symbol < 280 ? Code(symbol - 256, 7) : Code(0xC0 + symbol - 280, 8); }
   void DistanceSymbol(int symbol) { Code(symbol, 5); }
   std::string Finish() {
-    while (used_ != 0) Bit(0);
-    return bytes_;
+    while (FUsed != 0) Bit(0);
+    return FBytes;
   }
 
 private:
   void Bit(std::uint32_t bit) {
-    if (used_ == 0) bytes_ += '\0';
-    bytes_.back() = static_cast<char>(bytes_.back() | (bit << used_));
-    used_ = (used_ + 1) % 8;
+    if (FUsed == 0) FBytes += '\0';
+    FBytes.back() = static_cast<char>(FBytes.back() | (bit << FUsed));
+    FUsed = (FUsed + 1) % 8;
   }
-  std::string bytes_;
-  int used_ = 0;
+  std::string FBytes;
+  int FUsed = 0;
 };
 
 void CopyMatch(std::string& out, std::size_t length, std::size_t distance) {

@@ -14,7 +14,7 @@
 #include "base/zip_read.h"
 #include "base/zip_write.h"
 #include "tests/base/zip_test_support.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 class ZipInterop : public ::testing::Test {
 protected:
   fs::path Write(const std::string& name, const std::string& bytes) {
-    const fs::path file = temp_.Path() / name;
+    const fs::path file = FTemp.Path() / name;
     fs::create_directories(file.parent_path());
     testsupport::WriteAll(file, bytes);
     return file;
@@ -69,7 +69,7 @@ protected:
     EXPECT_TRUE(python.output == expectedNames) << python.output.substr(0, 2000);
   }
 
-  testsupport::TempDir temp_;
+  testsupport::TempDir FTemp;
 };
 
 std::string NamesOf(const TFiles& files) {
@@ -202,7 +202,7 @@ TReadResult ReadWithOurReader(const fs::path& archive) {
 
 TEST_F(ZipInterop, ReadsWhatOtherToolsWrite) {
   REQUIRE_TOOLS("zip", "7z");
-  const fs::path src = temp_.Path() / "src";
+  const fs::path src = FTemp.Path() / "src";
   for (const auto& [name, content] : SourceFiles()) Write("src/" + name, content);
   fs::create_directories(src / "emptydir");
   struct Row {
@@ -223,7 +223,7 @@ TEST_F(ZipInterop, ReadsWhatOtherToolsWrite) {
     SCOPED_TRACE(row.name);
     const TRun run = RunCommand("cd " + Quote(src) + " && " + row.command);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const TReadResult read = ReadWithOurReader(temp_.Path() / row.name);
+    const TReadResult read = ReadWithOurReader(FTemp.Path() / row.name);
     EXPECT_TRUE(read.files == SourceFiles());
     EXPECT_GT(read.methods.at(row.method), 0);
     // Every tool records the empty folder as a directory entry.
@@ -244,7 +244,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 
 TEST_F(ZipInterop, ReadsPythonArchivesWithBackslashesDirectoriesAndForcedZip64) {
   REQUIRE_TOOLS("python3");
-  const fs::path archive = temp_.Path() / "python.zip";
+  const fs::path archive = FTemp.Path() / "python.zip";
   const TRun run = RunCommand("python3 " + Quote(PythonScript("write.py", kPythonWrite)) + " " + Quote(archive));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::string bytes256;
@@ -270,7 +270,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 
 TEST_F(ZipInterop, ReadsPythonZip64WithManyEntries) {
   REQUIRE_TOOLS("python3");
-  const fs::path archive = temp_.Path() / "many.zip";
+  const fs::path archive = FTemp.Path() / "many.zip";
   const TRun run = RunCommand("python3 " + Quote(PythonScript("many.py", kPythonMany)) + " " + Quote(archive));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string bytes = testsupport::ReadAll(archive);

@@ -9,7 +9,7 @@
 #include "base/zip_read.h"
 #include "base/zip_write.h"
 #include "tests/base/zip_test_support.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 
@@ -23,21 +23,21 @@ unsigned char PatternAt(std::uint64_t position) {
 // that grows while it is read.
 class TPatternStream : public TInputStream {
 public:
-  explicit TPatternStream(std::uint64_t announced) : announced_(announced) {}
+  explicit TPatternStream(std::uint64_t AAnnounced) : FAnnounced(AAnnounced) {}
   std::size_t Read(void* buffer, std::size_t count) override {
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, kSize - std::min(position_, kSize)));
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, kSize - std::min(FPosition, kSize)));
     auto* out = static_cast<unsigned char*>(buffer);
-    for (std::size_t i = 0; i < n; ++i) out[i] = PatternAt(position_ + i);
-    position_ += n;
+    for (std::size_t i = 0; i < n; ++i) out[i] = PatternAt(FPosition + i);
+    FPosition += n;
     return n;
   }
-  void Seek(std::uint64_t position) override { position_ = position; }
-  std::uint64_t Position() const override { return position_; }
-  std::uint64_t Size() const override { return announced_; }
+  void Seek(std::uint64_t position) override { FPosition = position; }
+  std::uint64_t Position() const override { return FPosition; }
+  std::uint64_t Size() const override { return FAnnounced; }
 
 private:
-  std::uint64_t announced_;
-  std::uint64_t position_ = 0;
+  std::uint64_t FAnnounced;
+  std::uint64_t FPosition = 0;
 };
 
 TEST(ZipLarge, EntryBeyond4GiB) {

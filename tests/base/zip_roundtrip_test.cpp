@@ -12,7 +12,7 @@
 #include "base/zip_read.h"
 #include "base/zip_write.h"
 #include "tests/base/zip_test_support.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 
@@ -123,17 +123,17 @@ TEST(ZipRoundTrip, EntryStreamDeliversInPiecesAndSeeks) {
 // positioning and the read that relies on it, unless something keeps it out.
 class TPausingSource : public TInputStream {
 public:
-  explicit TPausingSource(const std::string& bytes) : inner_(bytes) {}
-  std::size_t Read(void* buffer, std::size_t count) override { return inner_.Read(buffer, count); }
+  explicit TPausingSource(const std::string& ABytes) : FInner(ABytes) {}
+  std::size_t Read(void* buffer, std::size_t count) override { return FInner.Read(buffer, count); }
   void Seek(std::uint64_t position) override {
-    inner_.Seek(position);
+    FInner.Seek(position);
     std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
-  std::uint64_t Position() const override { return inner_.Position(); }
-  std::uint64_t Size() const override { return inner_.Size(); }
+  std::uint64_t Position() const override { return FInner.Position(); }
+  std::uint64_t Size() const override { return FInner.Size(); }
 
 private:
-  TViewInputStream inner_;
+  TViewInputStream FInner;
 };
 
 // Entry streams of one archive read at once on several threads, each in small pieces, so that
@@ -245,19 +245,19 @@ TEST(ZipRoundTrip, RandomEntriesNearBufferBoundariesComeBack) {
 // Fails after handing out some bytes, like a file that becomes unreadable while it is read.
 class TFailingStream : public TInputStream {
 public:
-  explicit TFailingStream(std::size_t goodBytes) : data_(ziptest::Incompressible(goodBytes, 9)) {}
+  explicit TFailingStream(std::size_t AGoodBytes) : FData(ziptest::Incompressible(AGoodBytes, 9)) {}
   std::size_t Read(void* buffer, std::size_t count) override {
-    const std::size_t got = inner_.Read(buffer, count);
+    const std::size_t got = FInner.Read(buffer, count);
     if (got == 0) throw TError("Lesefehler der Quelle");
     return got;
   }
-  void Seek(std::uint64_t position) override { inner_.Seek(position); }
-  std::uint64_t Position() const override { return inner_.Position(); }
-  std::uint64_t Size() const override { return inner_.Size() + 1000; }
+  void Seek(std::uint64_t position) override { FInner.Seek(position); }
+  std::uint64_t Position() const override { return FInner.Position(); }
+  std::uint64_t Size() const override { return FInner.Size() + 1000; }
 
 private:
-  std::string data_;
-  TViewInputStream inner_{data_};
+  std::string FData;
+  TViewInputStream FInner{FData};
 };
 
 TEST(ZipRoundTrip, FailedEntryIsLeftOutAndTheArchiveStaysValid) {

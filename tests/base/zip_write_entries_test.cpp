@@ -11,7 +11,7 @@
 #include "base/deflate_pool.h"
 #include "base/zip_write.h"
 #include "tests/base/zip_test_support.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ public:
 };
 
 TEST(ZipWriteEntries, FailureKeepsTheCompletedEntriesAndTheWriterUsable) {
-  const std::string long_ = ziptest::Compressible(2 * kBlock);
+  const std::string twoBlocks = ziptest::Compressible(2 * kBlock);
   struct Row {
     const char* name;
     std::function<std::unique_ptr<TInputStream>()> open;
@@ -121,7 +121,7 @@ TEST(ZipWriteEntries, FailureKeepsTheCompletedEntriesAndTheWriterUsable) {
   const Row rows[] = {
       {"the file cannot be opened", []() -> std::unique_ptr<TInputStream> { throw TError("weg"); }},
       {"reading fails in the second block",
-       [&] { return std::make_unique<TFailingStream>(long_); }},
+       [&] { return std::make_unique<TFailingStream>(twoBlocks); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

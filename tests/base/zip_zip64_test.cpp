@@ -17,33 +17,33 @@ using ziptest::TFiles;
 // lengths, as a file does that grows or shrinks while it is being read.
 class TChangingStream : public TInputStream {
 public:
-  TChangingStream(std::uint64_t announced, std::vector<std::size_t> lengths)
-      : announced_(announced), lengths_(std::move(lengths)) {
+  TChangingStream(std::uint64_t AAnnounced, std::vector<std::size_t> ALengths)
+      : FAnnounced(AAnnounced), FLengths(std::move(ALengths)) {
     Start();
   }
-  std::size_t Read(void* buffer, std::size_t count) override { return view_.Read(buffer, count); }
+  std::size_t Read(void* buffer, std::size_t count) override { return FView.Read(buffer, count); }
   void Seek(std::uint64_t position) override {
     if (position == 0) Start();
-    view_.Seek(position);
+    FView.Seek(position);
   }
-  std::uint64_t Position() const override { return view_.Position(); }
-  std::uint64_t Size() const override { return announced_; }
-  std::size_t Passes() const { return pass_; }
-  const std::string& Content() const { return content_; }
+  std::uint64_t Position() const override { return FView.Position(); }
+  std::uint64_t Size() const override { return FAnnounced; }
+  std::size_t Passes() const { return FPass; }
+  const std::string& Content() const { return FContent; }
 
 private:
   void Start() {
-    const std::size_t length = lengths_.at(std::min(pass_, lengths_.size() - 1));
-    content_ = ziptest::Incompressible(length, static_cast<std::uint32_t>(pass_ + 3));
-    view_ = TViewInputStream(content_);
-    ++pass_;
+    const std::size_t length = FLengths.at(std::min(FPass, FLengths.size() - 1));
+    FContent = ziptest::Incompressible(length, static_cast<std::uint32_t>(FPass + 3));
+    FView = TViewInputStream(FContent);
+    ++FPass;
   }
 
-  std::uint64_t announced_;
-  std::vector<std::size_t> lengths_;
-  std::string content_;
-  TViewInputStream view_{content_};
-  std::size_t pass_ = 0;
+  std::uint64_t FAnnounced;
+  std::vector<std::size_t> FLengths;
+  std::string FContent;
+  TViewInputStream FView{FContent};
+  std::size_t FPass = 0;
 };
 
 constexpr std::uint64_t kLimit = 4096;

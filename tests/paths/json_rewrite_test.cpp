@@ -9,7 +9,7 @@
 
 #include "base/error.h"
 #include "tests/paths/rewrite_check.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "base/json.h"
 #include "paths/uPfade.h"
 #include "tests/paths/rewrite_check.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

@@ -33,14 +33,14 @@ bool BecameVisible(DWORD pid) {
 
 }  // namespace
 
-TChild::TChild(const std::string& exePath) {
-  MakeFolder(exePath.substr(0, exePath.rfind('\\')));
-  if (!::CopyFileW(ToWide(MZ_SLEEPER_EXE).c_str(), ToWide(exePath).c_str(), FALSE))
-    throw std::runtime_error("cannot copy the sleeper to " + exePath);
-  Start(exePath);
+TChild::TChild(const std::string& AExePath) {
+  MakeFolder(AExePath.substr(0, AExePath.rfind('\\')));
+  if (!::CopyFileW(ToWide(MZ_SLEEPER_EXE).c_str(), ToWide(AExePath).c_str(), FALSE))
+    throw std::runtime_error("cannot copy the sleeper to " + AExePath);
+  Start(AExePath);
 }
 
-TChild::TChild(const std::string& exePath, TAsItIs) { Start(exePath); }
+TChild::TChild(const std::string& AExePath, TAsItIs) { Start(AExePath); }
 
 void TChild::Start(const std::string& exePath) {
   STARTUPINFOW startup{};
@@ -50,17 +50,17 @@ void TChild::Start(const std::string& exePath) {
   if (!::CreateProcessW(ToWide(exePath).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                         nullptr, nullptr, &startup, &info))
     throw std::runtime_error("cannot start " + exePath);
-  process_.Reset(info.hProcess);
-  thread_.Reset(info.hThread);
+  FProcess.Reset(info.hProcess);
+  FThread.Reset(info.hThread);
   if (!BecameVisible(info.dwProcessId)) throw std::runtime_error("not visible: " + exePath);
 }
 
 void TChild::End() {
-  if (!process_) return;
-  ::TerminateProcess(process_.Get(), 0);
-  ::WaitForSingleObject(process_.Get(), 10000);
-  process_.Reset();
-  thread_.Reset();
+  if (!FProcess) return;
+  ::TerminateProcess(FProcess.Get(), 0);
+  ::WaitForSingleObject(FProcess.Get(), 10000);
+  FProcess.Reset();
+  FThread.Reset();
 }
 
 }  // namespace wintest

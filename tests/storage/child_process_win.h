@@ -7,15 +7,15 @@
 
 namespace wintest {
 
-// Copies the sleeper (MZ_SLEEPER_EXE) to exePath and starts it; once constructed, the process
+// Copies the sleeper (MZ_SLEEPER_EXE) to AExePath and starts it; once constructed, the process
 // is listed with its image path. Ended and waited for by End or on destruction. Raises
 // std::runtime_error when it cannot be started.
 class TChild {
 public:
-  explicit TChild(const std::string& exePath);
-  // Starts the program at exePath itself, nothing copied, with the test's environment.
+  explicit TChild(const std::string& AExePath);
+  // Starts the program at AExePath itself, nothing copied, with the test's environment.
   struct TAsItIs {};
-  TChild(const std::string& exePath, TAsItIs);
+  TChild(const std::string& AExePath, TAsItIs);
   ~TChild() { End(); }
   TChild(const TChild&) = delete;
   TChild& operator=(const TChild&) = delete;
@@ -26,8 +26,8 @@ public:
 private:
   void Start(const std::string& exePath);
 
-  TKernelHandle process_;
-  TKernelHandle thread_;
+  TKernelHandle FProcess;
+  TKernelHandle FThread;
 };
 
 }  // namespace wintest

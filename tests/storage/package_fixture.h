@@ -8,7 +8,7 @@
 #include "base/stream.h"
 #include "storage/package/package_reader.h"
 #include "tests/base/zip_test_support.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace packagetest {
 

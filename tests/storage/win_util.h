@@ -101,13 +101,13 @@ inline void RemoveTree(const std::string& path) {
 
 class TTreeCleanup {
 public:
-  explicit TTreeCleanup(std::string path) : path_(std::move(path)) {}
-  ~TTreeCleanup() { RemoveTree(path_); }
+  explicit TTreeCleanup(std::string APath) : FPath(std::move(APath)) {}
+  ~TTreeCleanup() { RemoveTree(FPath); }
   TTreeCleanup(const TTreeCleanup&) = delete;
   TTreeCleanup& operator=(const TTreeCleanup&) = delete;
 
 private:
-  std::string path_;
+  std::string FPath;
 };
 
 // Sets environment variables for one scope and puts every one back as it was.
@@ -117,13 +117,13 @@ public:
   TEnvGuard(const TEnvGuard&) = delete;
   TEnvGuard& operator=(const TEnvGuard&) = delete;
   ~TEnvGuard() {
-    for (const auto& [name, old] : saved_)
+    for (const auto& [name, old] : FSaved)
       ::SetEnvironmentVariableW(name.c_str(), old.has ? old.value.c_str() : nullptr);
   }
   // A null value removes the variable.
   void Set(const std::string& name, const char* value) {
     const std::wstring wideName = ToWide(name);
-    if (!saved_.contains(wideName)) {
+    if (!FSaved.contains(wideName)) {
       Saved old;
       const DWORD n = ::GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
       if (n > 0 || ::GetLastError() != ERROR_ENVVAR_NOT_FOUND) {
@@ -132,7 +132,7 @@ public:
         const DWORD got = ::GetEnvironmentVariableW(wideName.c_str(), old.value.data(), n);
         old.value.resize(got);
       }
-      saved_[wideName] = old;
+      FSaved[wideName] = old;
     }
     ::SetEnvironmentVariableW(wideName.c_str(), value ? ToWide(value).c_str() : nullptr);
   }
@@ -142,7 +142,7 @@ private:
     bool has = false;
     std::wstring value;
   };
-  std::map<std::wstring, Saved> saved_;
+  std::map<std::wstring, Saved> FSaved;
 };
 
 // The folder for temporary files (TMP and TEMP) made and pointed at folder for env's scope.

@@ -7,7 +7,7 @@
 #include "system/os_error.h"
 #include "system/path_case.h"
 #include "tests/storage/win_util.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/storage/win_util.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 #include "ui/uHaupt.h"
 
 namespace windowtest {

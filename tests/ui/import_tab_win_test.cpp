@@ -19,7 +19,7 @@
 #include "tests/storage/child_process_win.h"
 #include "tests/storage/import_tree.h"
 #include "tests/storage/win_util.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 #include "tests/ui/form_fixture_win.h"
 #include "tests/ui/window_driver_win.h"
 #include "ui/import_tab_win.h"

@@ -17,7 +17,7 @@
 #include "storage/package/package_reader.h"
 #include "system/handle_win.h"
 #include "tests/storage/win_util.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "storage/files/file_stream.h"
 #include "system/handle_win.h"
 #include "tests/storage/win_util.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

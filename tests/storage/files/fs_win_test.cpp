@@ -6,7 +6,7 @@
 #include "storage/files/file_stream.h"
 #include "storage/files/fs.h"
 #include "tests/storage/win_util.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 
@@ -187,8 +187,8 @@ TEST(FileSystem, ListFolderAndPathSize) {
   EXPECT_EQ(PathSize(base + "\\sub"), 1000);
   EXPECT_EQ(PathSize(base + "\\leer"), 0);
   EXPECT_EQ(PathSize(base + "\\fehlt"), 0);
-  EXPECT_EQ(ListEntries(base + "\\fehlt").size(), 0u);
-  EXPECT_EQ(MessageOf([&] { ListEntries(base + "\\fehlt", true); }),
+  EXPECT_EQ(ListFolderEntries(base + "\\fehlt").size(), 0u);
+  EXPECT_EQ(MessageOf([&] { ListFolderEntries(base + "\\fehlt", true); }),
             "Ordner " + base + "\\fehlt kann nicht gelesen werden: " + SystemText(ERROR_PATH_NOT_FOUND));
 }
 

@@ -13,7 +13,7 @@
 #include "storage/files/fs.h"
 #include "storage/files/tree_writer.h"
 #include "tests/storage/win_util.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

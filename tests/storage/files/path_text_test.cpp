@@ -3,7 +3,7 @@
 
 #include "base/error.h"
 #include "storage/files/fs.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

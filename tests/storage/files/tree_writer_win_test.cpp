@@ -7,7 +7,7 @@
 #include "storage/files/fs.h"
 #include "storage/files/tree_writer.h"
 #include "tests/storage/win_util.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST(TreeWriter, AnswersFromOneListingKeptUpToDate) {
 
   writer.WriteBytes(base + "\\fehlt", "jetzt da");
   EXPECT_EQ(writer.Attributes(base + "\\fehlt"), 0u);
-  writer.Remove(base + "\\Datei.json");
+  writer.RemoveFile(base + "\\Datei.json");
   EXPECT_FALSE(Exists(base + "\\Datei.json"));
   EXPECT_EQ(writer.Attributes(base + "\\Datei.json"), kInvalidAttributes);
 
@@ -96,9 +96,9 @@ TEST(TreeWriter, ReplacesAndRemovesReadOnlyFiles) {
   EXPECT_EQ(GetFile(transcript), "neu");
   EXPECT_FALSE(wintest::IsReadOnly(transcript));
   EXPECT_FALSE(Exists(TemporaryName(transcript)));
-  writer.Remove(marker);
+  writer.RemoveFile(marker);
   EXPECT_FALSE(Exists(marker));
-  writer.Delete(companion);
+  writer.DeleteTree(companion);
   EXPECT_FALSE(Exists(companion));
 }
 

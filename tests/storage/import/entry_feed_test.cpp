@@ -16,7 +16,7 @@
 #include "storage/import/entry_feed.h"
 #include "storage/import/import.h"
 #include "tests/storage/package_fixture.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 
@@ -223,20 +223,20 @@ TEST(EntryFeed, TakingOutOfOrderIsAProgrammingError) {
 // The package's bytes as the feed reads them, counted; any thread may ask.
 class TCountingStream : public TInputStream {
 public:
-  TCountingStream(std::string bytes, std::shared_ptr<std::atomic<std::uint64_t>> read)
-      : inner_(std::move(bytes)), read_(std::move(read)) {}
+  TCountingStream(std::string ABytes, std::shared_ptr<std::atomic<std::uint64_t>> ARead)
+      : FInner(std::move(ABytes)), FRead(std::move(ARead)) {}
   std::size_t Read(void* buffer, std::size_t count) override {
-    const std::size_t got = inner_.Read(buffer, count);
-    *read_ += got;
+    const std::size_t got = FInner.Read(buffer, count);
+    *FRead += got;
     return got;
   }
-  void Seek(std::uint64_t position) override { inner_.Seek(position); }
-  std::uint64_t Position() const override { return inner_.Position(); }
-  std::uint64_t Size() const override { return inner_.Size(); }
+  void Seek(std::uint64_t position) override { FInner.Seek(position); }
+  std::uint64_t Position() const override { return FInner.Position(); }
+  std::uint64_t Size() const override { return FInner.Size(); }
 
 private:
-  TBufferInputStream inner_;
-  std::shared_ptr<std::atomic<std::uint64_t>> read_;
+  TBufferInputStream FInner;
+  std::shared_ptr<std::atomic<std::uint64_t>> FRead;
 };
 
 // Left after its first entry, the feed stops reading: the reading thread, held back by the

@@ -10,7 +10,7 @@
 #include "storage/local/locations.h"
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "storage/package/package_reader.h"
 #include "system/clock.h"
 #include "tests/storage/import_tree.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
 #include "tests/storage/win_util.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

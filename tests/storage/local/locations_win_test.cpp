@@ -4,7 +4,7 @@
 
 #include "storage/local/locations.h"
 #include "tests/storage/win_util.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 
@@ -15,12 +15,12 @@ const char* const kVariables[] = {"MAPPENZUG_HOME", "MAPPENZUG_APPDIR",  "MAPPEN
 class Environment {
 public:
   Environment() {
-    for (const char* name : kVariables) guard_.Set(name, nullptr);
+    for (const char* name : kVariables) FGuard.Set(name, nullptr);
   }
-  void Set(const char* name, const std::string& value) { guard_.Set(name, value.c_str()); }
+  void Set(const char* name, const std::string& value) { FGuard.Set(name, value.c_str()); }
 
 private:
-  wintest::TEnvGuard guard_;
+  wintest::TEnvGuard FGuard;
 };
 
 void MakeSessionsRoot(const std::string& appDir) {

@@ -6,7 +6,7 @@
 #include "paths/project_key.h"
 #include "storage/local/locations.h"
 #include "storage/local/project_folder.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "storage/local/running.h"
 #include "tests/storage/child_process_win.h"
 #include "tests/storage/win_util.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

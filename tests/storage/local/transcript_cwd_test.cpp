@@ -16,17 +16,17 @@ std::string CwdOf(const std::string& bytes) {
 // Hands out a few bytes at a time, so that lines and the byte-order mark straddle reads.
 class TDribbleStream final : public TReadStream {
 public:
-  explicit TDribbleStream(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit TDribbleStream(std::string ABytes) : FBytes(std::move(ABytes)) {}
   std::size_t Read(void* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, bytes_.size() - pos_, std::size_t{2}});
-    std::memcpy(buffer, bytes_.data() + pos_, n);
-    pos_ += n;
+    const std::size_t n = std::min({size, FBytes.size() - FPos, std::size_t{2}});
+    std::memcpy(buffer, FBytes.data() + FPos, n);
+    FPos += n;
     return n;
   }
 
 private:
-  std::string bytes_;
-  std::size_t pos_ = 0;
+  std::string FBytes;
+  std::size_t FPos = 0;
 };
 
 // An endless transcript of lines without the key; counts what was taken from it.

@@ -9,7 +9,7 @@
 #include "base/error.h"
 #include "storage/package/package_reader.h"
 #include "tests/storage/package_fixture.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

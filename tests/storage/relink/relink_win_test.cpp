@@ -17,7 +17,7 @@
 #include "storage/local/locations.h"
 #include "storage/relink/relink.h"
 #include "tests/storage/import_tree.h"
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 namespace {
 

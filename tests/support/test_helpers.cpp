@@ -1,4 +1,4 @@
-#include "tests/support/testdata.h"
+#include "tests/support/test_helpers.h"
 
 #include <atomic>
 #include <chrono>
@@ -29,18 +29,18 @@ void WriteAll(const std::filesystem::path& file, std::string_view bytes) {
 TempDir::TempDir() {
   std::random_device device;
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  path_ = std::filesystem::temp_directory_path() /
+  FPath = std::filesystem::temp_directory_path() /
           ("mz-test-" + std::to_string(stamp) + "-" + std::to_string(device()));
-  std::filesystem::create_directories(path_);
+  std::filesystem::create_directories(FPath);
 }
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(FPath, ignored);
 }
 
 std::string TempDir::Str() const {
-  const auto u8 = path_.u8string();
+  const auto u8 = FPath.u8string();
   return std::string(u8.begin(), u8.end());
 }
 

@@ -35,12 +35,12 @@ public:
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return FPath; }
   // The path as UTF-8 text, with the platform's separators.
   std::string Str() const;
 
 private:
-  std::filesystem::path path_;
+  std::filesystem::path FPath;
 };
 
 }  // namespace testsupport
