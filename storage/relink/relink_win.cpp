@@ -31,12 +31,6 @@ namespace {
 
 constexpr std::string_view kPackagePrefix = "mappenzug-umhaengen-";
 
-std::string Trimmed(std::string_view folder) {
-  while (folder.size() > 3 && (folder.ends_with('\\') || folder.ends_with('/')))
-    folder.remove_suffix(1);
-  return std::string(folder);
-}
-
 // Equal for two spellings of one folder, as Windows compares paths.
 std::string FolderKey(std::string folder) {
   std::replace(folder.begin(), folder.end(), '/', '\\');
@@ -109,7 +103,7 @@ std::vector<std::string> OldMemoryFolders(const TManifest& manifest, const TPath
 
 TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std::string_view to,
                        std::string_view accountId, const TLocations& loc) {
-  TRelinkPlan plan{Trimmed(from), Trimmed(to), {}, {}};
+  TRelinkPlan plan{WithoutTrailingSeparators(from), WithoutTrailingSeparators(to), {}, {}};
   // A relative target would be written into metadata and transcripts as it stands.
   if (!IsFullWindowsFolder(plan.To))
     throw TError(text::Format(kRelinkNotFullPathText, {plan.To}));
