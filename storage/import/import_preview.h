@@ -4,6 +4,7 @@
 // account already holds the session. Also the first rule and the account that the import
 // proposes when a package is opened.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "paths/path_mapper.h"
@@ -27,6 +28,12 @@ std::vector<TPathRule> DefaultPathRules(const TManifest& manifest, const TLocati
 // else 0; -1 when there is no account at all.
 std::int32_t PreferredAccountIndex(const TManifest& manifest,
                                    const std::vector<TAccountDir>& accounts);
+
+// The account to select, for the window and the command line alike: the last one whose Id is
+// rememberedId; else, with a package open, the one PreferredAccountIndex proposes for it; -1
+// for none.
+std::int32_t AccountToSelect(const std::vector<TAccountDir>& accounts,
+                             std::string_view rememberedId, const TManifest* manifest);
 
 // Whether the account folder holds the session's metadata file: the test that decides both the
 // preview's status and whether the import skips a session.
