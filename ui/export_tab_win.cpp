@@ -199,16 +199,8 @@ void TExportTab::DoExport() {
   FHost.StartJob(
       [job, result](const TJobProgress& progress) { *result = RunExportJob(job, progress); },
       *FStatus, [this, zipName = job.ZipName, result](const TJobEnd& end) {
-        if (end.Stopped) {
-          FStatus->SetText(end.Error);
-          return;
-        }
-        if (!end.Error.empty()) {
-          FStatus->SetText("");
-          ShowMessageDialog(FHost.Window(), TDialogKind::Error,
-                            std::string(kExportFailedPrefix) + end.Error);
-          return;
-        }
+        FStatus->SetText("");
+        if (ShowJobFailure(FHost.Window(), *FStatus, end, kExportFailedPrefix)) return;
         FStatus->SetText(*result);
         FLinks.ShowInExplorer(zipName);
       });

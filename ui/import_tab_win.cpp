@@ -391,12 +391,8 @@ void TImportTab::DoImport() {
       [job, result](const TJobProgress& progress) { *result = RunImportJob(job, progress); },
       *FStatus, [this, result, ids = job.Ids](const TJobEnd& end) {
         ShowIdleStatus();
-        if (end.Error.empty()) {
+        if (!ShowJobFailure(FHost.Window(), *FStatus, end, kImportFailedPrefix))
           ShowMessageDialog(FHost.Window(), TDialogKind::Information, ImportResultText(*result));
-        } else {
-          ShowMessageDialog(FHost.Window(), TDialogKind::Error,
-                            std::string(kImportFailedPrefix) + end.Error);
-        }
         // Whatever was written, the statuses show the new state, and what is done is no
         // longer ticked.
         FillAccounts();
@@ -415,16 +411,8 @@ void TImportTab::DoVerify() {
   auto checked = std::make_shared<TImportPackage::TVerifyResult>();
   FHost.StartJob([package, checked](const TJobProgress& progress) { *checked = package->Verify(progress); },
                  *FStatus, [this, checked](const TJobEnd& end) {
-                   if (end.Stopped) {
-                     FStatus->SetText(end.Error);
-                     return;
-                   }
                    ShowIdleStatus();
-                   if (!end.Error.empty()) {
-                     ShowMessageDialog(FHost.Window(), TDialogKind::Error,
-                                       std::string(kVerifyFailedPrefix) + end.Error);
-                     return;
-                   }
+                   if (ShowJobFailure(FHost.Window(), *FStatus, end, kVerifyFailedPrefix)) return;
                    ShowVerifyResult(*checked);
                  });
 }

@@ -5,6 +5,7 @@
 #include "storage/files/fs.h"
 #include "system/wide_win.h"
 #include "ui/controls_win.h"
+#include "ui/dialogs_win.h"
 #include "ui/progress_meter.h"
 #include "ui/window_texts.h"
 
@@ -67,4 +68,15 @@ void TJobStatus::End() {
   ShowNode(*FMeterNode, false);
   ShowNode(*FBarNode, false);
   ShowNode(*FStopNode, false);
+}
+
+bool ShowJobFailure(HWND owner, const TJobStatus& status, const TJobEnd& end,
+                    std::string_view failedPrefix) {
+  if (end.Stopped) {
+    status.SetText(end.Error);
+    return true;
+  }
+  if (end.Error.empty()) return false;
+  ShowMessageDialog(owner, TDialogKind::Error, std::string(failedPrefix) + end.Error);
+  return true;
 }

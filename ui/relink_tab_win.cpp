@@ -221,13 +221,9 @@ void TRelinkTab::DoRelink() {
       [plan, result, loc](const TJobProgress& progress) { *result = Relink(*plan, loc, progress); },
       *FStatus, [this, plan, result](const TJobEnd& end) {
         FStatus->SetText("");
-        if (end.Error.empty()) {
+        if (!ShowJobFailure(FHost.Window(), *FStatus, end, kRelinkFailedPrefix))
           ShowMessageDialog(FHost.Window(), TDialogKind::Information,
                             WithoutFinalLineBreak(RelinkResultText(*plan, *result)));
-        } else if (!end.Stopped) {
-          ShowMessageDialog(FHost.Window(), TDialogKind::Error,
-                            std::string(kRelinkFailedPrefix) + end.Error);
-        }
         // Whatever was written, every list shows the sessions as they are now.
         FLinks.SessionsMoved();
         ReloadSessions();
