@@ -39,9 +39,8 @@ TPathRule TPathRule::Create(std::string AFrom, std::string ATo) {
   return TPathRule{std::move(AFrom), std::move(ATo)};
 }
 
-TPathMapper::TPathMapper(const std::vector<TPathRule>& ARules, bool ASourceWindows,
-                         bool ATargetWindows)
-    : FSourceWindows(ASourceWindows), FTargetWindows(ATargetWindows) {
+TPathMapper::TPathMapper(const std::vector<TPathRule>& ARules, TPathSides ASides)
+    : FSourceWindows(ASides.SourceWindows), FTargetWindows(ASides.TargetWindows) {
   for (const TPathRule& given : ARules) {
     std::string from = StripTrailingSeparators(text::Trim(given.FromPath), FSourceWindows);
     std::string to = StripTrailingSeparators(text::Trim(given.ToPath), FTargetWindows);

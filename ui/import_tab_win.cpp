@@ -307,7 +307,7 @@ std::optional<TAccountDir> TImportTab::SelectedAccount() const {
 std::vector<TPathRule> TImportTab::RulesFromGrid() const { return FRuleRows.Rules(); }
 
 TPathMapper TImportTab::BuildMapper() const {
-  return TPathMapper(RulesFromGrid(), FPackage && FPackage->Manifest().SourceWindows(), true);
+  return TPathMapper(RulesFromGrid(), {.SourceWindows = FPackage && FPackage->Manifest().SourceWindows()});
 }
 
 std::vector<TImportPreview> TImportTab::Preview() const {

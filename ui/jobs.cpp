@@ -19,7 +19,7 @@ TImportResult RunImportJob(const TImportJob& job, const TJobProgress& progress) 
   RequireFullTargets(job.Rules);
   const TRunLock lock(job.Loc);
   RemoveLeftoverRelinkPackages();
-  const TPathMapper mapper(job.Rules, job.Package->Manifest().SourceWindows(), true);
+  const TPathMapper mapper(job.Rules, {.SourceWindows = job.Package->Manifest().SourceWindows()});
   try {
     return ImportSessions(*job.Package, job.Ids, mapper, job.Account, job.Options, job.Loc,
                           progress);

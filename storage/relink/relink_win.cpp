@@ -38,7 +38,7 @@ std::string FolderKey(std::string folder) {
 }
 
 TPathMapper MoveMapper(const std::string& from, const std::string& to) {
-  return TPathMapper({TPathRule::Create(from, to)}, true, true);
+  return TPathMapper({TPathRule::Create(from, to)}, {.SourceWindows = true});
 }
 
 std::wstring LongWide(std::string_view path) { return ToWide(ToLongPath(path)); }

@@ -33,7 +33,7 @@ TEST(ImportPreview, DefaultRuleIsSourceHomeToLocalHome) {
   // Proposed also when empty; the mapper drops it.
   manifest.SourceHome = "";
   EXPECT_EQ(DefaultPathRules(manifest, loc).size(), 1u);
-  EXPECT_TRUE(TPathMapper(DefaultPathRules(manifest, loc), false, true).IsIdentity());
+  EXPECT_TRUE(TPathMapper(DefaultPathRules(manifest, loc), {.SourceWindows = false}).IsIdentity());
 }
 
 TEST(ImportPreview, PreferredAccountIndex) {
@@ -84,8 +84,8 @@ TEST(ImportPreview, AccountToSelect) {
 }
 
 TEST(ImportRules, RewriteSessionJson) {
-  const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")}, false, true);
-  const TPathMapper identity({}, false, true);
+  const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")}, {.SourceWindows = false});
+  const TPathMapper identity({}, {.SourceWindows = false});
   struct Row {
     const char* name;
     std::string input;
