@@ -311,9 +311,7 @@ TPathMapper TImportTab::BuildMapper() const {
 }
 
 std::vector<TImportPreview> TImportTab::Preview() const {
-  const std::optional<TAccountDir> account = SelectedAccount();
-  return BuildImportPreview(*FPackage, BuildMapper(), account.value_or(TAccountDir{}),
-                            account.has_value());
+  return BuildImportPreview(*FPackage, BuildMapper(), SelectedAccount());
 }
 
 void TImportTab::Reread() {

@@ -4,6 +4,7 @@
 // account already holds the session. Also the first rule and the account that the import
 // proposes when a package is opened.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -45,7 +46,7 @@ bool SessionPresent(const TAccountDir& account, const TManifestSession& session)
 bool ImportWritesSession(bool present, bool overwrite);
 
 // One row per manifest session, in manifest order. Reads the manifest and the local folders
-// only. account is not looked at unless hasAccount.
+// only. Without an account no session counts as present.
 std::vector<TImportPreview> BuildImportPreview(const TImportPackage& package,
                                                const TPathMapper& mapper,
-                                               const TAccountDir& account, bool hasAccount);
+                                               const std::optional<TAccountDir>& account);

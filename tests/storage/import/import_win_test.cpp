@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <random>
 #include <regex>
 
@@ -582,7 +583,7 @@ TEST_F(ImportTest, PreviewOfALargePackageAnswersAsTheImportDecides) {
   PutFile(account.Dir + "\\local_x4.json.mz-tmp", "{}");       // nor a temporary file
   const auto package = TImportPackage::Open(packageFile);
   const TPathMapper mapper(Rules(), {.SourceWindows = false});
-  const auto rows = BuildImportPreview(*package, mapper, account, true);
+  const auto rows = BuildImportPreview(*package, mapper, account);
   ASSERT_EQ(rows.size(), package->Manifest().Sessions.size());
   int present = 0;
   int existing = 0;
@@ -595,7 +596,7 @@ TEST_F(ImportTest, PreviewOfALargePackageAnswersAsTheImportDecides) {
   EXPECT_EQ(present, 2);
   EXPECT_GT(existing, 0);
   EXPECT_LT(existing, static_cast<int>(rows.size()));
-  for (const auto& row : BuildImportPreview(*package, mapper, account, false))
+  for (const auto& row : BuildImportPreview(*package, mapper, std::nullopt))
     EXPECT_FALSE(row.AlreadyPresent);
 }
 
