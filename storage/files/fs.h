@@ -104,6 +104,9 @@ struct TFolderEntry {
   bool IsFolder = false;
   std::int64_t Size = 0;
 };
+struct TListOptions {
+  bool MustExist = false;
+};
 // The entries of a folder in the file system's order, "." and ".." left out. A folder that
-// does not exist gives none, or with mustExist throws "Ordner %s kann nicht gelesen werden: %s".
-std::vector<TFolderEntry> ListEntries(std::string_view folder, bool mustExist = false);
+// does not exist gives none, or with MustExist throws "Ordner %s kann nicht gelesen werden: %s".
+std::vector<TFolderEntry> ListEntries(std::string_view folder, TListOptions options = {});
