@@ -236,7 +236,7 @@ void TImportTab::OpenPackage(const std::string& fileName) {
     return;
   }
   // The rows point into the manifest of the package about to be freed: they go first.
-  FImport.Open({}, false);
+  FImport.Open({}, {});
   FImportView->Reload();
   FPackage = std::move(package);
   ::EnableWindow(FVerifyButton, TRUE);
@@ -246,7 +246,7 @@ void TImportTab::OpenPackage(const std::string& fileName) {
   FRules->Reload();
   ::SendMessageW(FAccountBox, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   FillAccounts();
-  FImport.Open(Preview(), IsTicked(FOverwrite));
+  FImport.Open(Preview(), {.Overwrite = IsTicked(FOverwrite)});
   FImportView->Reload();
   ::ShowWindow(FDropHint, SW_HIDE);
   ShowNode(*FPanelNode, true);
