@@ -47,33 +47,34 @@ TImportTab::TImportTab(TFormHost& host, HWND page) : FHost(host), FPage(page) {
 void TImportTab::BuildTopBar() {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& top = build.AddBar(FRoot, TDock::Top);
-  build.AddButton(FPage, top, {.Caption = std::string(kOpenPackageCaption),
+  build.AddButton(FPage, top, {.Caption = kOpenPackageCaption,
                                .Side = TDock::Left,
                                .Size = 160,
                                .Id = kIdOpenPackage,
                                .OnClick = [this] { OpenPackageDialog(); }});
-  FVerifyButton = build.AddButton(FPage, top, {.Caption = std::string(kVerifyCaption),
+  FVerifyButton = build.AddButton(FPage, top, {.Caption = kVerifyCaption,
                                                .Side = TDock::Left,
                                                .Size = 80,
                                                .Id = kIdVerifyButton,
                                                .OnClick = [this] { DoVerify(); }});
   ::EnableWindow(FVerifyButton, FALSE);
-  FImpInfo = build.AddLabel(FPage, top, {.Text = std::string(kOpenPackageHint),
-                                         .Dock = Docked(TDock::Client, 0, {8, 0, 0, 0}),
+  FImpInfo = build.AddLabel(FPage, top, {.Text = kOpenPackageHint,
+                                         .Side = TDock::Client,
+                                         .Margins = {8, 0, 0, 0},
                                          .Id = kIdImpInfo,
                                          .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP});
-  FDropHint = build.AddLabel(FPage, FRoot, {.Text = std::string(kDropHint),
-                                            .Dock = Docked(TDock::Client),
+  FDropHint = build.AddLabel(FPage, FRoot, {.Text = kDropHint,
+                                            .Side = TDock::Client,
                                             .Id = kIdDropHint,
                                             .Style = SS_CENTER | SS_CENTERIMAGE});
 }
 
 void TImportTab::BuildRulesGroup(TLayoutNode& panel) {
   TControlBuilder& build = FHost.Builder();
-  HWND group = build.CreateControl(FImportPanel, WC_BUTTONW, std::string(kRulesGroupCaption),
-                                   BS_GROUPBOX, kIdRulesGroup);
-  TLayoutNode& box = panel.Add(Docked(TDock::Top, 150, {6, 6, 6, 0}), group);
-  box.Padding = {6, 18, 6, 8};
+  TLayoutNode& box = build.AddGroupBox(FImportPanel, panel, {.Caption = kRulesGroupCaption,
+                                                              .Size = 150,
+                                                              .Margins = {6, 6, 6, 0},
+                                                              .Id = kIdRulesGroup});
   FRules = std::make_unique<TRuleGridView>(FImportPanel, kIdRules, kIdRuleEditor, FRuleRows,
                                            FHost.Dpi(),
                                            [this] { FHost.Guarded([this] { FillPreview(); }); },
@@ -83,13 +84,13 @@ void TImportTab::BuildRulesGroup(TLayoutNode& panel) {
   box.Add(Docked(TDock::Client), FRules->List());
   TLayoutNode& buttons = box.Add(Docked(TDock::Right, 130));
   buttons.Padding = {2, 0, 2, 0};
-  build.AddButton(FImportPanel, buttons, {.Caption = std::string(kAddRuleCaption),
+  build.AddButton(FImportPanel, buttons, {.Caption = kAddRuleCaption,
                                           .Side = TDock::Top,
                                           .Size = 26,
                                           .Id = kIdAddRule,
                                           .OnClick = [this] { AddRule(); }});
   buttons.Children.back()->Dock.Margins.Bottom = 6;
-  build.AddButton(FImportPanel, buttons, {.Caption = std::string(kRemoveRuleCaption),
+  build.AddButton(FImportPanel, buttons, {.Caption = kRemoveRuleCaption,
                                           .Side = TDock::Top,
                                           .Size = 26,
                                           .Id = kIdRemoveRule,
@@ -100,24 +101,22 @@ void TImportTab::BuildAccountBar(TLayoutNode& panel) {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& accounts = build.AddBar(panel, TDock::Top);
   // Its "&" is the access key of the account box just after it.
-  FAccountLabel = build.AddLabel(FImportPanel, accounts, {.Text = std::string(kAccountLabel),
-                                                          .Dock = Docked(TDock::Left),
+  FAccountLabel = build.AddLabel(FImportPanel, accounts, {.Text = kAccountLabel,
                                                           .Id = kIdAccountLabel,
                                                           .Style = SS_CENTERIMAGE,
                                                           .HasAccessKey = true});
-  FAccountBox = build.CreateControl(FImportPanel, WC_COMBOBOXW, "",
-                                    WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kIdAccountBox);
-  accounts.Add(Docked(TDock::Left, 460), FAccountBox).DropDownHeight = 200;
-  build.OnCommand(kIdAccountBox, [this] { FillPreview(); });
+  FAccountBox = build.AddDropDown(FImportPanel, accounts, {.Size = 460,
+                                                           .Margins = {},
+                                                           .Id = kIdAccountBox,
+                                                           .OnChange = [this] { FillPreview(); }});
   ShowNode(accounts, false);
   FAccountBar = &accounts;
 }
 
 void TImportTab::BuildList(TLayoutNode& panel) {
-  FHost.Builder().AddListLabel(FImportPanel, panel, kImportListLabel, kIdImportListLabel);
-  FImportList = FHost.Builder().CreateControl(
-      FImportPanel, WC_LISTVIEWW, AccessibleName(kImportListLabel),
-      WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, kIdImportList, WS_EX_CLIENTEDGE);
+  FImportList = FHost.Builder().AddListView(
+      FImportPanel, panel,
+      {.Label = kImportListLabel, .LabelId = kIdImportListLabel, .Id = kIdImportList});
   FImportView = std::make_unique<TCheckListView>(
       FImportList,
       TCheckListModel{
@@ -136,39 +135,38 @@ void TImportTab::BuildList(TLayoutNode& panel) {
   static constexpr int kWidths[] = {300, 380, 200};
   for (std::size_t i = 0; i < kImportColumns.size(); ++i)
     FImportView->AddColumn(std::string(kImportColumns[i]), Scale(kWidths[i], FHost.Dpi()));
-  panel.Add(PixelMargins(Docked(TDock::Client, 0, {3, 3, 3, 3})), FImportList);
 }
 
 void TImportTab::BuildImportActions(TLayoutNode& panel) {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& actions = build.AddBar(panel, TDock::Bottom);
-  FOverwrite = build.AddCheckBox(FImportPanel, actions, {.Caption = std::string(kOverwriteCaption),
-                                                         .Width = 190,
+  FOverwrite = build.AddCheckBox(FImportPanel, actions, {.Caption = kOverwriteCaption,
+                                                         .Size = 190,
                                                          .Id = kIdOverwrite,
                                                          .OnClick = [this] {
                                                            FillPreview();
                                                            ShowIdleStatus();
                                                          }});
-  FImpMemory = build.AddCheckBox(FImportPanel, actions, {.Caption = std::string(kImpMemoryCaption),
-                                                         .Width = 130,
+  FImpMemory = build.AddCheckBox(FImportPanel, actions, {.Caption = kImpMemoryCaption,
+                                                         .Size = 130,
                                                          .Ticked = true,
                                                          .Id = kIdImpMemory});
   FImpHistory = build.AddCheckBox(FImportPanel, actions,
-                                  {.Caption = std::string(kImpHistoryCaption),
-                                   .Width = 130,
+                                  {.Caption = kImpHistoryCaption,
+                                   .Size = 130,
                                    .Ticked = true,
                                    .Id = kIdImpHistory});
-  build.AddButton(FImportPanel, actions, {.Caption = std::string(kTickNoneCaption),
+  build.AddButton(FImportPanel, actions, {.Caption = kTickNoneCaption,
                                           .Side = TDock::Right,
                                           .Size = 70,
                                           .Id = kIdImpTickNone,
                                           .OnClick = [this] { TickNoneImport(); }});
-  build.AddButton(FImportPanel, actions, {.Caption = std::string(kTickAllCaption),
+  build.AddButton(FImportPanel, actions, {.Caption = kTickAllCaption,
                                           .Side = TDock::Right,
                                           .Size = 70,
                                           .Id = kIdImpTickAll,
                                           .OnClick = [this] { TickAllImport(); }});
-  FImportButton = build.AddButton(FImportPanel, actions, {.Caption = std::string(kImportCaption),
+  FImportButton = build.AddButton(FImportPanel, actions, {.Caption = kImportCaption,
                                                           .Side = TDock::Right,
                                                           .Size = 110,
                                                           .Id = kIdImportButton,

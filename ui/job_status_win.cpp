@@ -16,18 +16,21 @@ TJobStatus::TJobStatus(TControlBuilder& build, HWND page, TLayoutNode& root, TJo
   // shortening takes from the middle of its last folder path, so that what the user is to do,
   // which follows the folder, stays readable; the window text, which screen readers read,
   // stays whole.
-  FText = build.AddLabel(page, row, {.Dock = Docked(TDock::Client, 0, {3, 0, 3, 0}),
+  FText = build.AddLabel(page, row, {.Side = TDock::Client,
+                                     .Margins = {3, 0, 3, 0},
                                      .Id = args.TextId,
                                      .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS});
   // Wide enough for "100 % · 999,9 MB von 999,9 MB · noch etwa 1 Stunde und 59 Minuten".
-  FMeter = build.AddLabel(page, row, {.Dock = Docked(TDock::Right, 340, {6, 0, 0, 0}),
+  FMeter = build.AddLabel(page, row, {.Side = TDock::Right,
+                                      .Size = 340,
+                                      .Margins = {6, 0, 0, 0},
                                       .Id = args.MeterId,
                                       .Style = SS_CENTERIMAGE | SS_RIGHT | SS_ENDELLIPSIS});
   FMeterNode = row.Children.back().get();
   FBar = build.CreateControl(page, PROGRESS_CLASSW, "", 0, args.BarId);
   ::SendMessageW(FBar, PBM_SETRANGE32, 0, 1000);
   FBarNode = &row.Add(Docked(TDock::Right, 180, {6, 4, 3, 4}), FBar);
-  FStop = build.AddButton(page, row, {.Caption = std::string(kStopCaption),
+  FStop = build.AddButton(page, row, {.Caption = kStopCaption,
                                       .Side = TDock::Right,
                                       .Size = 100,
                                       .Id = args.StopId,
