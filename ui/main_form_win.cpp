@@ -13,6 +13,7 @@
 #include "storage/local/locations.h"
 #include "storage/package/progress.h"
 #include "system/environment.h"
+#include "system/handle_win.h"
 #include "system/wide_win.h"
 #include "ui/about_dialog_win.h"
 #include "ui/controls_win.h"
@@ -193,13 +194,10 @@ void TMainForm::TImpl::ApplyIcons() {
 }
 
 int TMainForm::TImpl::DesignTextWidth(HWND control, const std::string& text) const {
-  const HDC dc = ::GetDC(control);
-  const HGDIOBJ previous = ::SelectObject(dc, FFont.Get());
+  const TWindowDc dc(control, FFont.Get());
   const std::wstring wide = ToWide(text);
   SIZE extent{};
-  ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-  ::SelectObject(dc, previous);
-  ::ReleaseDC(control, dc);
+  ::GetTextExtentPoint32W(dc.Get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
   return ::MulDiv(extent.cx, 96, FDpi) + 2;
 }
 
