@@ -73,7 +73,7 @@ void TExportTab::BuildList() {
       });
   for (std::size_t i = 0; i < kExportColumns.size(); ++i) {
     static constexpr int kWidths[] = {380, 170, 130, 90, 80};
-    FExportView->AddColumn(std::string(kExportColumns[i]), Scale(kWidths[i], FHost.Dpi()));
+    FExportView->AddColumn(kExportColumns[i], Scale(kWidths[i], FHost.Dpi()));
   }
   FExportView->ShowOrder();
 }
@@ -177,7 +177,7 @@ void TExportTab::DoExport() {
   TExportJob job;
   job.Chosen = FExport.Chosen();
   if (job.Chosen.empty()) {
-    ShowMessageDialog(FHost.Window(), TDialogKind::Information, std::string(kNothingTickedText));
+    ShowMessageDialog(FHost.Window(), TDialogKind::Information, kNothingTickedText);
     return;
   }
   const std::optional<std::string> target = AskPackageToSave(

@@ -134,7 +134,7 @@ void TImportTab::BuildList(TLayoutNode& panel) {
       });
   static constexpr int kWidths[] = {300, 380, 200};
   for (std::size_t i = 0; i < kImportColumns.size(); ++i)
-    FImportView->AddColumn(std::string(kImportColumns[i]), Scale(kWidths[i], FHost.Dpi()));
+    FImportView->AddColumn(kImportColumns[i], Scale(kWidths[i], FHost.Dpi()));
 }
 
 void TImportTab::BuildImportActions(TLayoutNode& panel) {
@@ -358,7 +358,7 @@ void TImportTab::DoImport() {
   RefreshAccounts();
   const std::optional<TAccountDir> account = SelectedAccount();
   if (!account) {
-    ShowMessageDialog(FHost.Window(), TDialogKind::Warning, std::string(kNoAccountText));
+    ShowMessageDialog(FHost.Window(), TDialogKind::Warning, kNoAccountText);
     return;
   }
   // A rule the grid marks would write its target into every session as it stands.
@@ -370,7 +370,7 @@ void TImportTab::DoImport() {
   TImportJob job;
   job.Ids = FImport.TickedIds();
   if (job.Ids.empty()) {
-    ShowMessageDialog(FHost.Window(), TDialogKind::Information, std::string(kNothingTickedText));
+    ShowMessageDialog(FHost.Window(), TDialogKind::Information, kNothingTickedText);
     return;
   }
   if (!ClaudeHasEnded(FHost.Window())) return;

@@ -41,7 +41,7 @@ TJobStatus::TJobStatus(TControlBuilder& build, HWND page, TLayoutNode& root, TJo
   ShowNode(*FStopNode, false);
 }
 
-void TJobStatus::SetText(const std::string& text) const { SetWindowTextUtf8(FText, text); }
+void TJobStatus::SetText(std::string_view text) const { SetWindowTextUtf8(FText, text); }
 
 void TJobStatus::Begin() {
   FRunning = true;
@@ -63,7 +63,7 @@ void TJobStatus::Advance(std::uint64_t done, std::uint64_t total) {
 
 void TJobStatus::Stopping() const {
   ::EnableWindow(FStop, FALSE);
-  SetText(std::string(kStoppingText));
+  SetText(kStoppingText);
 }
 
 void TJobStatus::End() {

@@ -38,7 +38,7 @@ public:
   HWND Bar() const { return FBar; }
   HWND StopButton() const { return FStop; }
   HWND Meter() const { return FMeter; }
-  void SetText(const std::string& text) const;
+  void SetText(std::string_view text) const;
 
   // A job starts: bar at nothing, "Abbrechen" shown; the caller lays the page out anew.
   void Begin();

@@ -122,7 +122,7 @@ void TMainForm::TImpl::Create() {
   FTaskbarMessage = TTaskbarProgress::ButtonCreatedMessage();
   FLoc = TLocations::Current();
   // The window is created at its design size for 96 DPI and then sized for its monitor.
-  FWindow = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, ToWide(std::string(kMainCaption)).c_str(),
+  FWindow = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, ToWide(kMainCaption).c_str(),
                               WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                               1000, 660, nullptr, nullptr, instance, this);
   if (!FWindow) throw TError(std::string(kWindowNotCreatedText));
@@ -158,7 +158,7 @@ void TMainForm::TImpl::Create() {
   const HMENU systemMenu = ::GetSystemMenu(FWindow, FALSE);
   ::AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuW(systemMenu, MF_STRING, kSysCommandAbout,
-                ToWide(std::string(kAboutMenuCaption)).c_str());
+                ToWide(kAboutMenuCaption).c_str());
 
   // Centred on the screen, at the design size for this DPI.
   const int width = Scale(1000, FDpi);
@@ -320,8 +320,8 @@ void TMainForm::TImpl::StartJob(TJobWork work, TJobStatus& status, TJobDone done
       // Asked while the job ran: there is no job to wait for any more.
       if (FCloseQuestion && FCloseQuestion->IsOpen())
         FCloseQuestion->ChangeTo(TDialogKind::Information, std::string(kCloseAfterJobQuestion),
-                                 {{IDYES, std::string(kCloseNowButton)},
-                                  {IDCANCEL, std::string(kKeepOpenButton)}});
+                                 {{IDYES, kCloseNowButton},
+                                  {IDCANCEL, kKeepOpenButton}});
       Guarded([&] { done(end); });
       FTaskbar->Clear();
       KeepFocusAfterResult();
@@ -354,9 +354,9 @@ bool TMainForm::TImpl::OnClose() {
   if (!FBusy) return true;
   // Ending now would leave a package or an import half done: the job finishes first.
   TMessageDialog question(TDialogKind::Warning, std::string(kCloseWhileBusyQuestion),
-                          {{IDYES, std::string(kCloseWhenDoneButton)},
-                           {IDABORT, std::string(kStopAndCloseButton)},
-                           {IDCANCEL, std::string(kKeepOpenButton)}});
+                          {{IDYES, kCloseWhenDoneButton},
+                           {IDABORT, kStopAndCloseButton},
+                           {IDCANCEL, kKeepOpenButton}});
   FCloseQuestion = &question;
   const int choice = question.Show(FWindow);
   FCloseQuestion = nullptr;

@@ -104,7 +104,7 @@ void TRelinkTab::BuildList() {
   static constexpr int kWidths[] = {300, 320, 340};
   static_assert(std::size(kWidths) == kRelinkListColumns);
   for (std::size_t i = 0; i < kRelinkListColumns; ++i)
-    FListView->AddColumn(std::string(kRelinkColumns[i]), Scale(kWidths[i], FHost.Dpi()));
+    FListView->AddColumn(kRelinkColumns[i], Scale(kWidths[i], FHost.Dpi()));
 }
 
 void TRelinkTab::BuildActions() {
