@@ -149,10 +149,9 @@ int RunImport(std::span<const std::string> args) {
   const TManifest& manifest = pkg->Manifest();
 
   const std::vector<TPathRule> rules = Rules(parsed, manifest, loc);
-  const TPathMapper mapper(rules, manifest.SourceWindows(), true);
+  const TPathMapper mapper(rules, {.SourceWindows = manifest.SourceWindows()});
   const std::optional<TAccountDir> account = TargetAccount(parsed, manifest, loc);
-  const std::vector<TImportPreview> rows =
-      BuildImportPreview(*pkg, mapper, account.value_or(TAccountDir{}), account.has_value());
+  const std::vector<TImportPreview> rows = BuildImportPreview(*pkg, mapper, account);
   const std::vector<std::string> ids = ChosenIds(parsed, rows);
   if (parsed.Has("--dry-run")) {
     PrintPreview(parsed, rows, ids, account, rules);

@@ -15,28 +15,6 @@ namespace {
 
 constexpr TOptionSpec kOptions[] = {{"--json"}, {"--verify"}};
 
-json::Value SessionJson(const TManifestSession& s) {
-  json::Value v = json::Value::Object();
-  v.Add("sessionId", json::Value::String(s.SessionId));
-  v.Add("accountId", json::Value::String(s.AccountId));
-  v.Add("orgId", json::Value::String(s.OrgId));
-  v.Add("title", json::Value::String(s.Title));
-  v.Add("cwd", json::Value::String(s.Cwd));
-  v.Add("lastActivityAt", json::Value::Integer(s.LastActivityAt));
-  v.Add("isArchived", json::Value::Bool(s.IsArchived));
-  json::Value& transcripts = v.Add("transcripts", json::Value::Array());
-  for (const auto& t : s.Transcripts) {
-    json::Value& item = transcripts.Push(json::Value::Object());
-    item.Add("cliSessionId", json::Value::String(t.CliSessionId));
-    item.Add("projectKey", json::Value::String(t.ProjectKey));
-    item.Add("projectPath", json::Value::String(t.ProjectPath));
-    item.Add("hasFolder", json::Value::Bool(t.HasFolder));
-  }
-  json::Value& history = v.Add("fileHistory", json::Value::Array());
-  for (const auto& id : s.FileHistory) history.Push(json::Value::String(id));
-  return v;
-}
-
 json::Value PackageJson(const TImportPackage& package) {
   const TManifest& m = package.Manifest();
   json::Value v = json::Value::Object();

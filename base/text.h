@@ -39,6 +39,7 @@ std::string RepairUtf8(std::string_view bytes);
 std::string Visible(std::string_view bytes);
 
 // ASCII-only case folding: only A-Z and a-z change.
+char AsciiLower(char c);
 std::string AsciiLower(std::string_view s);
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
 bool EndsWithIgnoreAsciiCase(std::string_view s, std::string_view suffix);

@@ -222,9 +222,9 @@ void CompareWithCopy(const char* label, const std::string& transcript, const TPa
 int main() {
   const std::string transcript = TTranscriptGenerator().Generate(100u << 20);
   const double mb = static_cast<double>(transcript.size()) / 1e6;
-  const TPathMapper mapper({TPathRule::Create(kProject, "C:\\src\\deep-manifest")}, false, true);
-  const TPathMapper unmatched({TPathRule::Create("/nowhere", "C:\\nowhere")}, false, true);
-  const TPathMapper identity({}, false, true);
+  const TPathMapper mapper({TPathRule::Create(kProject, "C:\\src\\deep-manifest")}, {.SourceWindows = false});
+  const TPathMapper unmatched({TPathRule::Create("/nowhere", "C:\\nowhere")}, {.SourceWindows = false});
+  const TPathMapper identity({}, {.SourceWindows = false});
   std::printf("transcript: %.1f MB, %zu lines; rule %s -> C:\\src\\deep-manifest\n", mb,
               static_cast<std::size_t>(std::count(transcript.begin(), transcript.end(), '\n')), kProject);
   std::printf("best of 5, MB/s by wall time and by CPU time; x: time relative to the copy\n");

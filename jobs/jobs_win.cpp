@@ -18,7 +18,7 @@ std::string RunExportJob(const TExportJob& job, const TJobProgress& progress) {
 TImportResult RunImportJob(const TImportJob& job, const TJobProgress& progress) {
   RequireFullTargets(job.Rules);
   const TRunLock lock(job.Loc);
-  const TPathMapper mapper(job.Rules, job.Package->Manifest().SourceWindows(), true);
+  const TPathMapper mapper(job.Rules, {.SourceWindows = job.Package->Manifest().SourceWindows()});
   try {
     return ImportSessions(*job.Package, job.Ids, mapper, job.Account, job.Options, job.Loc,
                           progress);

@@ -23,14 +23,12 @@ std::string Replaced(std::string s, char from, char to) {
   return s;
 }
 
-char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Whether s begins with the variant, which is already lowercased when ignoreCase is set.
 bool StartsWith(std::string_view s, std::string_view variant, bool ignoreCase) {
   if (s.size() < variant.size()) return false;
   if (!ignoreCase) return s.compare(0, variant.size(), variant) == 0;
   for (std::size_t i = 0; i < variant.size(); ++i) {
-    if (AsciiLowerChar(s[i]) != variant[i]) return false;
+    if (text::AsciiLower(s[i]) != variant[i]) return false;
   }
   return true;
 }
@@ -41,9 +39,8 @@ TPathRule TPathRule::Create(std::string AFrom, std::string ATo) {
   return TPathRule{std::move(AFrom), std::move(ATo)};
 }
 
-TPathMapper::TPathMapper(const std::vector<TPathRule>& ARules, bool ASourceWindows,
-                         bool ATargetWindows)
-    : FSourceWindows(ASourceWindows), FTargetWindows(ATargetWindows) {
+TPathMapper::TPathMapper(const std::vector<TPathRule>& ARules, TPathSides ASides)
+    : FSourceWindows(ASides.SourceWindows), FTargetWindows(ASides.TargetWindows) {
   for (const TPathRule& given : ARules) {
     std::string from = StripTrailingSeparators(text::Trim(given.FromPath), FSourceWindows);
     std::string to = StripTrailingSeparators(text::Trim(given.ToPath), FTargetWindows);

@@ -15,6 +15,13 @@ struct TPathRule {
   static TPathRule Create(std::string AFrom, std::string ATo);
 };
 
+// Which sides of a mapping write Windows paths. The target is this computer, so it is Windows
+// except where a test maps the other way.
+struct TPathSides {
+  bool SourceWindows = false;
+  bool TargetWindows = true;
+};
+
 // The compiled rule set. A Windows side treats "/" and "\" as separators and ignores the case
 // of ASCII letters; the other side separates by "/" only and compares exactly.
 //
@@ -37,7 +44,7 @@ public:
     std::size_t Len = 0;
   };
 
-  TPathMapper(const std::vector<TPathRule>& ARules, bool ASourceWindows, bool ATargetWindows);
+  TPathMapper(const std::vector<TPathRule>& ARules, TPathSides ASides);
 
   // True when no rule survived: every path maps to itself.
   bool IsIdentity() const { return FRules.empty(); }

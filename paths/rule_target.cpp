@@ -29,6 +29,11 @@ bool IsFullWindowsFolder(std::string_view folder) {
   return !NextName(rest).empty();
 }
 
+std::string WithoutTrailingSeparators(std::string_view folder) {
+  while (folder.size() > 3 && IsSeparator(folder.back())) folder.remove_suffix(1);
+  return std::string(folder);
+}
+
 bool HasRelativeTarget(const TPathRule& rule) {
   if (text::Trim(rule.FromPath).empty() || text::Trim(rule.ToPath).empty()) return false;
   return !IsFullWindowsFolder(rule.ToPath);

@@ -14,6 +14,10 @@
 // folder, "\x" the current drive's.
 bool IsFullWindowsFolder(std::string_view folder);
 
+// The folder without separators at its end; a drive's root keeps its own ("C:\"), since "C:"
+// alone would mean that drive's current folder.
+std::string WithoutTrailingSeparators(std::string_view folder);
+
 // The rule is one the mapper keeps (both sides not blank) and its target is no full folder.
 bool HasRelativeTarget(const TPathRule& rule);
 

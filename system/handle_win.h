@@ -90,3 +90,25 @@ using TWindowHandle = THandle<TWindowHandleTraits>;
 using TGdiHandle = THandle<TGdiHandleTraits>;
 template <typename T>
 using TLocalMemory = THandle<TLocalMemoryTraits<T>>;
+
+// A window's device context with one GDI object selected into it, for measuring text in that
+// object's font: when it goes, the previous object is selected again and then the context
+// released, the two steps that must be undone together.
+class TWindowDc {
+public:
+  TWindowDc(HWND AWindow, HGDIOBJ ASelected)
+      : FWindow(AWindow), FDc(::GetDC(AWindow)), FPrevious(::SelectObject(FDc, ASelected)) {}
+  ~TWindowDc() {
+    ::SelectObject(FDc, FPrevious);
+    ::ReleaseDC(FWindow, FDc);
+  }
+  TWindowDc(const TWindowDc&) = delete;
+  TWindowDc& operator=(const TWindowDc&) = delete;
+
+  HDC Get() const { return FDc; }
+
+private:
+  HWND FWindow;
+  HDC FDc;
+  HGDIOBJ FPrevious;
+};

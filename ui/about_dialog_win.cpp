@@ -10,7 +10,7 @@
 
 namespace {
 
-void SetText(HWND dialog, int id, const std::string& text) {
+void SetText(HWND dialog, int id, std::string_view text) {
   ::SetDlgItemTextW(dialog, id, ToWide(text).c_str());
 }
 
@@ -22,9 +22,9 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       SetText(dialog, IDC_ABOUT_TITLE, VersionLine(version));
       SetText(dialog, IDC_ABOUT_TEXT,
               std::string(kAboutDescription) + "\r\n\r\n" + version.LegalCopyright);
-      SetText(dialog, IDC_ABOUT_LICENCES_LABEL, std::string(kAboutLicencesLabel));
+      SetText(dialog, IDC_ABOUT_LICENCES_LABEL, kAboutLicencesLabel);
       SetText(dialog, IDC_ABOUT_LICENCES, text::WithCrLf(OwnResourceData(IDR_LICENCES)));
-      SetText(dialog, IDOK, std::string(kOkCaption));
+      SetText(dialog, IDOK, kOkCaption);
       // The focus starts on OK, so that Enter closes the box at once and the notices are not
       // shown selected.
       ::SetFocus(::GetDlgItem(dialog, IDOK));

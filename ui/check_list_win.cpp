@@ -29,7 +29,7 @@ TCheckListView::TCheckListView(HWND AList, TCheckListModel AModel)
   ::SendMessageW(FList, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
 }
 
-void TCheckListView::AddColumn(const std::string& caption, int width) {
+void TCheckListView::AddColumn(std::string_view caption, int width) {
   AddListColumn(FList, caption, width);
 }
 

@@ -39,7 +39,7 @@ public:
   TCheckListView& operator=(const TCheckListView&) = delete;
 
   HWND Handle() const { return FList; }
-  void AddColumn(const std::string& caption, int width);
+  void AddColumn(std::string_view caption, int width);
   // The model's rows changed: the list shows their new number and asks for every text anew;
   // the selection and the focus stay on the sessions they were on, and leave those no longer
   // listed.

@@ -11,7 +11,7 @@ std::string WindowText(HWND window) {
   return FromWide(text);
 }
 
-void SetWindowTextUtf8(HWND window, const std::string& text) {
+void SetWindowTextUtf8(HWND window, std::string_view text) {
   ::SetWindowTextW(window, ToWide(text).c_str());
 }
 
@@ -70,7 +70,7 @@ TGdiHandle MakeWindowFont(int points, int dpi) {
                                   CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Segoe UI"));
 }
 
-void AddListColumn(HWND list, const std::string& caption, int width) {
+void AddListColumn(HWND list, std::string_view caption, int width) {
   const std::wstring text = ToWide(caption);
   LVCOLUMNW column{};
   column.mask = LVCF_TEXT | LVCF_WIDTH;

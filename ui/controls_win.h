@@ -5,11 +5,12 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "system/handle_win.h"
 
 std::string WindowText(HWND window);
-void SetWindowTextUtf8(HWND window, const std::string& text);
+void SetWindowTextUtf8(HWND window, std::string_view text);
 bool IsTicked(HWND checkBox);
 // A drop-down box with an edit (CBS_DROPDOWN) reports a choice from its list (CBN_SELCHANGE)
 // while its edit still shows the text from before; this puts the chosen entry there, so that
@@ -17,7 +18,7 @@ bool IsTicked(HWND checkBox);
 void ShowDropDownChoice(HWND box);
 
 // A report list view's next column, caption and width in pixels.
-void AddListColumn(HWND list, const std::string& caption, int width);
+void AddListColumn(HWND list, std::string_view caption, int width);
 // A virtual list view whose rows changed: it shows their new number and asks for every text
 // anew, painted once.
 void ReloadVirtualList(HWND list, std::size_t rows);

@@ -107,9 +107,9 @@ std::optional<std::string> AskFile(HWND owner, const std::string& proposedName,
 
 }  // namespace
 
-int ShowMessageDialog(HWND owner, TDialogKind kind, const std::string& text,
+int ShowMessageDialog(HWND owner, TDialogKind kind, std::string_view text,
                       const std::vector<TDialogButton>& buttons) {
-  return ShowTaskDialog(owner, CaptionOf(kind), IconOf(kind), text, buttons);
+  return ShowTaskDialog(owner, CaptionOf(kind), IconOf(kind), std::string(text), buttons);
 }
 
 TMessageDialog::TMessageDialog(TDialogKind AKind, std::string AText, std::vector<TDialogButton> AButtons) {
@@ -212,7 +212,7 @@ INT_PTR CALLBACK ReportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
                             reinterpret_cast<WPARAM>(::LoadIconW(nullptr, SystemIconOf(texts.Kind))), 0);
       ::SetDlgItemTextW(dialog, IDC_REPORT_VERDICT, ToWide(texts.Verdict).c_str());
       ::SetDlgItemTextW(dialog, IDC_REPORT_LINES, ToWide(texts.Lines).c_str());
-      ::SetDlgItemTextW(dialog, IDOK, ToWide(std::string(kOkCaption)).c_str());
+      ::SetDlgItemTextW(dialog, IDOK, ToWide(kOkCaption).c_str());
       FitToScreen(dialog);
       // The focus starts on OK, so that Enter closes the report at once and the list is not
       // shown selected; Tab reaches the list to scroll it.
@@ -240,7 +240,7 @@ void ShowReportDialog(HWND owner, TDialogKind kind, const std::string& verdict,
 
 void ShowErrorBox(HWND owner, const std::string& message) {
   ShowTaskDialog(owner, std::string(kAppTitle), TD_ERROR_ICON, WithFullStop(message),
-                 {{IDOK, std::string(kOkCaption)}});
+                 {{IDOK, kOkCaption}});
 }
 
 std::optional<std::string> AskPackageToSave(HWND owner, const std::string& proposedName,

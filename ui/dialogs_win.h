@@ -15,13 +15,13 @@ enum class TDialogKind { Warning, Error, Information };
 
 struct TDialogButton {
   int Id = IDOK;
-  std::string Caption;  // "&" marks the access key
+  std::string_view Caption;  // "&" marks the access key; a constant of the program
 };
 
 // Centred on owner, with the kind's icon and caption ("Warnung", "Fehler", "Informationen");
 // returns the id of the button pressed, or IDCANCEL when the dialog was closed.
-int ShowMessageDialog(HWND owner, TDialogKind kind, const std::string& text,
-                      const std::vector<TDialogButton>& buttons = {{IDOK, std::string(kOkCaption)}});
+int ShowMessageDialog(HWND owner, TDialogKind kind, std::string_view text,
+                      const std::vector<TDialogButton>& buttons = {{IDOK, kOkCaption}});
 
 // A message dialog that can be changed while it is open, to another text and other buttons (a
 // new page of the same dialog): for a question that an event answers meanwhile. Show is modal;

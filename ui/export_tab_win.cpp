@@ -31,36 +31,32 @@ void TExportTab::BuildTopBar() {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& top = build.AddBar(FRoot, TDock::Top);
   // Its "&" is the access key of the search box just after it, which it names.
-  FSearchLabel = build.AddLabel(FPage, top, {.Text = std::string(kSearchLabel),
-                                             .Dock = Docked(TDock::Left, 0, {3, 0, 0, 0}),
+  FSearchLabel = build.AddLabel(FPage, top, {.Text = kSearchLabel,
+                                             .Margins = {3, 0, 0, 0},
                                              .Id = kIdSearchLabel,
                                              .Style = SS_CENTERIMAGE,
                                              .HasAccessKey = true});
   FSearchLabelNode = top.Children.back().get();
-  FSearch = build.CreateControl(FPage, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, kIdSearch,
-                                WS_EX_CLIENTEDGE);
-  top.Add(Docked(TDock::Left, 240, {3, 0, 3, 0}), FSearch);
-  build.OnCommand(kIdSearch, [this] { FilterChanged(); });
-  FShowArchived = build.AddCheckBox(FPage, top, {.Caption = std::string(kShowArchivedCaption),
-                                                 .Width = 150,
+  FSearch = build.AddEdit(FPage, top, {.Size = 240,
+                                       .Id = kIdSearch,
+                                       .OnChange = [this] { FilterChanged(); }});
+  FShowArchived = build.AddCheckBox(FPage, top, {.Caption = kShowArchivedCaption,
+                                                 .Size = 150,
                                                  .Id = kIdShowArchived,
                                                  .OnClick = [this] { FilterChanged(); }});
-  build.AddButton(FPage, top, {.Caption = std::string(kTickNoneCaption), .Side = TDock::Right,
+  build.AddButton(FPage, top, {.Caption = kTickNoneCaption, .Side = TDock::Right,
                                .Size = 70, .Id = kIdTickNone, .OnClick = [this] { TickNoneExport(); }});
-  build.AddButton(FPage, top, {.Caption = std::string(kTickAllCaption), .Side = TDock::Right,
+  build.AddButton(FPage, top, {.Caption = kTickAllCaption, .Side = TDock::Right,
                                .Size = 70, .Id = kIdTickAll, .OnClick = [this] { TickAllExport(); }});
-  FReloadButton = build.AddButton(FPage, top, {.Caption = std::string(kReloadCaption),
-                                               .Side = TDock::Right,
-                                               .Size = 100,
-                                               .Id = kIdReload,
-                                               .OnClick = [this] { ReloadSessions(); }});
+  FReloadButton = build.AddButton(FPage, top, {.Caption = kReloadCaption, .Side = TDock::Right,
+                               .Size = 100, .Id = kIdReload,
+                               .OnClick = [this] { ReloadSessions(); }});
 }
 
 void TExportTab::BuildList() {
-  FHost.Builder().AddListLabel(FPage, FRoot, kExportListLabel, kIdExportListLabel);
-  FExportList = FHost.Builder().CreateControl(
-      FPage, WC_LISTVIEWW, AccessibleName(kExportListLabel),
-      WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, kIdExportList, WS_EX_CLIENTEDGE);
+  FExportList = FHost.Builder().AddListView(
+      FPage, FRoot,
+      {.Label = kExportListLabel, .LabelId = kIdExportListLabel, .Id = kIdExportList});
   FExportView = std::make_unique<TCheckListView>(
       FExportList,
       TCheckListModel{
@@ -77,10 +73,9 @@ void TExportTab::BuildList() {
       });
   for (std::size_t i = 0; i < kExportColumns.size(); ++i) {
     static constexpr int kWidths[] = {380, 170, 130, 90, 80};
-    FExportView->AddColumn(std::string(kExportColumns[i]), Scale(kWidths[i], FHost.Dpi()));
+    FExportView->AddColumn(kExportColumns[i], Scale(kWidths[i], FHost.Dpi()));
   }
   FExportView->ShowOrder();
-  FRoot.Add(PixelMargins(Docked(TDock::Client, 0, {3, 3, 3, 3})), FExportList);
 }
 
 void TExportTab::BuildActions() {
@@ -92,19 +87,20 @@ void TExportTab::BuildActions() {
                                                         .MeterId = kIdExportMeter,
                                                         .OnStop = [this] { FHost.StopJob(); }});
   TLayoutNode& actions = build.AddBar(FRoot, TDock::Bottom);
-  FExpMemory = build.AddCheckBox(FPage, actions, {.Caption = std::string(kExpMemoryCaption),
-                                                  .Width = 200,
+  FExpMemory = build.AddCheckBox(FPage, actions, {.Caption = kExpMemoryCaption,
+                                                  .Size = 200,
                                                   .Ticked = true,
                                                   .Id = kIdExpMemory});
-  FExpHistory = build.AddCheckBox(FPage, actions, {.Caption = std::string(kExpHistoryCaption),
-                                                   .Width = 220,
+  FExpHistory = build.AddCheckBox(FPage, actions, {.Caption = kExpHistoryCaption,
+                                                   .Size = 220,
                                                    .Ticked = true,
                                                    .Id = kIdExpHistory});
-  FExportSummary = build.AddLabel(FPage, actions, {.Dock = Docked(TDock::Right, 0, {6, 0, 6, 0}),
+  FExportSummary = build.AddLabel(FPage, actions, {.Side = TDock::Right,
+                                                   .Margins = {6, 0, 6, 0},
                                                    .Id = kIdExportSummary,
                                                    .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP});
   FSummaryNode = actions.Children.back().get();
-  FExportButton = build.AddButton(FPage, actions, {.Caption = std::string(kExportCaption),
+  FExportButton = build.AddButton(FPage, actions, {.Caption = kExportCaption,
                                                    .Side = TDock::Right,
                                                    .Size = 120,
                                                    .Id = kIdExportButton,
@@ -185,7 +181,7 @@ void TExportTab::DoExport() {
   TExportJob job;
   job.Chosen = FExport.Chosen();
   if (job.Chosen.empty()) {
-    ShowMessageDialog(FHost.Window(), TDialogKind::Information, std::string(kNothingTickedText));
+    ShowMessageDialog(FHost.Window(), TDialogKind::Information, kNothingTickedText);
     return;
   }
   const std::optional<std::string> target = AskPackageToSave(
@@ -205,16 +201,8 @@ void TExportTab::DoExport() {
   FHost.StartJob(
       [job, result](const TJobProgress& progress) { *result = RunExportJob(job, progress); },
       *FStatus, [this, zipName = job.ZipName, result](const TJobEnd& end) {
-        if (end.Stopped) {
-          FStatus->SetText(end.Error);
-          return;
-        }
-        if (!end.Error.empty()) {
-          FStatus->SetText("");
-          ShowMessageDialog(FHost.Window(), TDialogKind::Error,
-                            std::string(kExportFailedPrefix) + end.Error);
-          return;
-        }
+        FStatus->SetText("");
+        if (ShowJobFailure(FHost.Window(), *FStatus, end, kExportFailedPrefix)) return;
         FStatus->SetText(*result);
         FLinks.ShowInExplorer(zipName);
       });

@@ -14,10 +14,10 @@ namespace {
 INT_PTR CALLBACK GuideProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
-      ::SetWindowTextW(dialog, ToWide(std::string(kGuideCaption)).c_str());
+      ::SetWindowTextW(dialog, ToWide(kGuideCaption).c_str());
       ::SetDlgItemTextW(dialog, IDC_GUIDE_TEXT,
                         ToWide(text::WithCrLf(OwnResourceData(IDR_GUIDE))).c_str());
-      ::SetDlgItemTextW(dialog, IDOK, ToWide(std::string(kOkCaption)).c_str());
+      ::SetDlgItemTextW(dialog, IDOK, ToWide(kOkCaption).c_str());
       // On OK, so that Enter closes the box at once and the text is not shown selected; the
       // text is one Tab away to be scrolled with the keys.
       ::SetFocus(::GetDlgItem(dialog, IDOK));

@@ -47,33 +47,34 @@ TImportTab::TImportTab(TFormHost& AHost, HWND APage) : FHost(AHost), FPage(APage
 void TImportTab::BuildTopBar() {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& top = build.AddBar(FRoot, TDock::Top);
-  FOpenButton = build.AddButton(FPage, top, {.Caption = std::string(kOpenPackageCaption),
-                                             .Side = TDock::Left,
-                                             .Size = 160,
-                                             .Id = kIdOpenPackage,
-                                             .OnClick = [this] { OpenPackageDialog(); }});
-  FVerifyButton = build.AddButton(FPage, top, {.Caption = std::string(kVerifyCaption),
+  FOpenButton = build.AddButton(FPage, top, {.Caption = kOpenPackageCaption,
+                               .Side = TDock::Left,
+                               .Size = 160,
+                               .Id = kIdOpenPackage,
+                               .OnClick = [this] { OpenPackageDialog(); }});
+  FVerifyButton = build.AddButton(FPage, top, {.Caption = kVerifyCaption,
                                                .Side = TDock::Left,
                                                .Size = 80,
                                                .Id = kIdVerifyButton,
                                                .OnClick = [this] { DoVerify(); }});
   ::EnableWindow(FVerifyButton, FALSE);
-  FImpInfo = build.AddLabel(FPage, top, {.Text = std::string(kOpenPackageHint),
-                                         .Dock = Docked(TDock::Client, 0, {8, 0, 0, 0}),
+  FImpInfo = build.AddLabel(FPage, top, {.Text = kOpenPackageHint,
+                                         .Side = TDock::Client,
+                                         .Margins = {8, 0, 0, 0},
                                          .Id = kIdImpInfo,
                                          .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP});
-  FDropHint = build.AddLabel(FPage, FRoot, {.Text = std::string(kDropHint),
-                                            .Dock = Docked(TDock::Client),
+  FDropHint = build.AddLabel(FPage, FRoot, {.Text = kDropHint,
+                                            .Side = TDock::Client,
                                             .Id = kIdDropHint,
                                             .Style = SS_CENTER | SS_CENTERIMAGE});
 }
 
 void TImportTab::BuildRulesGroup(TLayoutNode& panel) {
   TControlBuilder& build = FHost.Builder();
-  HWND group = build.CreateControl(FImportPanel, WC_BUTTONW, std::string(kRulesGroupCaption),
-                                   BS_GROUPBOX, kIdRulesGroup);
-  TLayoutNode& box = panel.Add(Docked(TDock::Top, 150, {6, 6, 6, 0}), group);
-  box.Padding = {6, 18, 6, 8};
+  TLayoutNode& box = build.AddGroupBox(FImportPanel, panel, {.Caption = kRulesGroupCaption,
+                                                              .Size = 150,
+                                                              .Margins = {6, 6, 6, 0},
+                                                              .Id = kIdRulesGroup});
   FRules = std::make_unique<TRuleGridView>(FImportPanel, kIdRules, kIdRuleEditor, FRuleRows,
                                            FHost.Dpi(),
                                            [this] { FHost.Guarded([this] { FillPreview(); }); },
@@ -83,13 +84,13 @@ void TImportTab::BuildRulesGroup(TLayoutNode& panel) {
   box.Add(Docked(TDock::Client), FRules->List());
   TLayoutNode& buttons = box.Add(Docked(TDock::Right, 130));
   buttons.Padding = {2, 0, 2, 0};
-  build.AddButton(FImportPanel, buttons, {.Caption = std::string(kAddRuleCaption),
+  build.AddButton(FImportPanel, buttons, {.Caption = kAddRuleCaption,
                                           .Side = TDock::Top,
                                           .Size = 26,
                                           .Id = kIdAddRule,
                                           .OnClick = [this] { AddRule(); }});
   buttons.Children.back()->Dock.Margins.Bottom = 6;
-  build.AddButton(FImportPanel, buttons, {.Caption = std::string(kRemoveRuleCaption),
+  build.AddButton(FImportPanel, buttons, {.Caption = kRemoveRuleCaption,
                                           .Side = TDock::Top,
                                           .Size = 26,
                                           .Id = kIdRemoveRule,
@@ -100,24 +101,22 @@ void TImportTab::BuildAccountBar(TLayoutNode& panel) {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& accounts = build.AddBar(panel, TDock::Top);
   // Its "&" is the access key of the account box just after it.
-  FAccountLabel = build.AddLabel(FImportPanel, accounts, {.Text = std::string(kAccountLabel),
-                                                          .Dock = Docked(TDock::Left),
+  FAccountLabel = build.AddLabel(FImportPanel, accounts, {.Text = kAccountLabel,
                                                           .Id = kIdAccountLabel,
                                                           .Style = SS_CENTERIMAGE,
                                                           .HasAccessKey = true});
-  FAccountBox = build.CreateControl(FImportPanel, WC_COMBOBOXW, "",
-                                    WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kIdAccountBox);
-  accounts.Add(Docked(TDock::Left, 460), FAccountBox).DropDownHeight = 200;
-  build.OnCommand(kIdAccountBox, [this] { FillPreview(); });
+  FAccountBox = build.AddDropDown(FImportPanel, accounts, {.Size = 460,
+                                                           .Margins = {},
+                                                           .Id = kIdAccountBox,
+                                                           .OnChange = [this] { FillPreview(); }});
   ShowNode(accounts, false);
   FAccountBar = &accounts;
 }
 
 void TImportTab::BuildList(TLayoutNode& panel) {
-  FHost.Builder().AddListLabel(FImportPanel, panel, kImportListLabel, kIdImportListLabel);
-  FImportList = FHost.Builder().CreateControl(
-      FImportPanel, WC_LISTVIEWW, AccessibleName(kImportListLabel),
-      WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, kIdImportList, WS_EX_CLIENTEDGE);
+  FImportList = FHost.Builder().AddListView(
+      FImportPanel, panel,
+      {.Label = kImportListLabel, .LabelId = kIdImportListLabel, .Id = kIdImportList});
   FImportView = std::make_unique<TCheckListView>(
       FImportList,
       TCheckListModel{
@@ -135,40 +134,39 @@ void TImportTab::BuildList(TLayoutNode& panel) {
       });
   static constexpr int kWidths[] = {300, 380, 200};
   for (std::size_t i = 0; i < kImportColumns.size(); ++i)
-    FImportView->AddColumn(std::string(kImportColumns[i]), Scale(kWidths[i], FHost.Dpi()));
-  panel.Add(PixelMargins(Docked(TDock::Client, 0, {3, 3, 3, 3})), FImportList);
+    FImportView->AddColumn(kImportColumns[i], Scale(kWidths[i], FHost.Dpi()));
 }
 
 void TImportTab::BuildImportActions(TLayoutNode& panel) {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& actions = build.AddBar(panel, TDock::Bottom);
-  FOverwrite = build.AddCheckBox(FImportPanel, actions, {.Caption = std::string(kOverwriteCaption),
-                                                         .Width = 190,
+  FOverwrite = build.AddCheckBox(FImportPanel, actions, {.Caption = kOverwriteCaption,
+                                                         .Size = 190,
                                                          .Id = kIdOverwrite,
                                                          .OnClick = [this] {
                                                            FillPreview();
                                                            ShowIdleStatus();
                                                          }});
-  FImpMemory = build.AddCheckBox(FImportPanel, actions, {.Caption = std::string(kImpMemoryCaption),
-                                                         .Width = 130,
+  FImpMemory = build.AddCheckBox(FImportPanel, actions, {.Caption = kImpMemoryCaption,
+                                                         .Size = 130,
                                                          .Ticked = true,
                                                          .Id = kIdImpMemory});
   FImpHistory = build.AddCheckBox(FImportPanel, actions,
-                                  {.Caption = std::string(kImpHistoryCaption),
-                                   .Width = 130,
+                                  {.Caption = kImpHistoryCaption,
+                                   .Size = 130,
                                    .Ticked = true,
                                    .Id = kIdImpHistory});
-  build.AddButton(FImportPanel, actions, {.Caption = std::string(kTickNoneCaption),
+  build.AddButton(FImportPanel, actions, {.Caption = kTickNoneCaption,
                                           .Side = TDock::Right,
                                           .Size = 70,
                                           .Id = kIdImpTickNone,
                                           .OnClick = [this] { TickNoneImport(); }});
-  build.AddButton(FImportPanel, actions, {.Caption = std::string(kTickAllCaption),
+  build.AddButton(FImportPanel, actions, {.Caption = kTickAllCaption,
                                           .Side = TDock::Right,
                                           .Size = 70,
                                           .Id = kIdImpTickAll,
                                           .OnClick = [this] { TickAllImport(); }});
-  FImportButton = build.AddButton(FImportPanel, actions, {.Caption = std::string(kImportCaption),
+  FImportButton = build.AddButton(FImportPanel, actions, {.Caption = kImportCaption,
                                                           .Side = TDock::Right,
                                                           .Size = 110,
                                                           .Id = kIdImportButton,
@@ -238,7 +236,7 @@ void TImportTab::OpenPackage(const std::string& fileName) {
     return;
   }
   // The rows point into the manifest of the package about to be freed: they go first.
-  FImport.Open({}, false);
+  FImport.Open({}, {});
   FImportView->Reload();
   FPackage = std::move(package);
   ::EnableWindow(FVerifyButton, TRUE);
@@ -248,7 +246,7 @@ void TImportTab::OpenPackage(const std::string& fileName) {
   FRules->Reload();
   ::SendMessageW(FAccountBox, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   FillAccounts();
-  FImport.Open(Preview(), IsTicked(FOverwrite));
+  FImport.Open(Preview(), {.Overwrite = IsTicked(FOverwrite)});
   FImportView->Reload();
   ::ShowWindow(FDropHint, SW_HIDE);
   ShowNode(*FPanelNode, true);
@@ -309,13 +307,11 @@ std::optional<TAccountDir> TImportTab::SelectedAccount() const {
 std::vector<TPathRule> TImportTab::RulesFromGrid() const { return FRuleRows.Rules(); }
 
 TPathMapper TImportTab::BuildMapper() const {
-  return TPathMapper(RulesFromGrid(), FPackage && FPackage->Manifest().SourceWindows(), true);
+  return TPathMapper(RulesFromGrid(), {.SourceWindows = FPackage && FPackage->Manifest().SourceWindows()});
 }
 
 std::vector<TImportPreview> TImportTab::Preview() const {
-  const std::optional<TAccountDir> account = SelectedAccount();
-  return BuildImportPreview(*FPackage, BuildMapper(), account.value_or(TAccountDir{}),
-                            account.has_value());
+  return BuildImportPreview(*FPackage, BuildMapper(), SelectedAccount());
 }
 
 void TImportTab::Reread() {
@@ -364,7 +360,7 @@ void TImportTab::DoImport() {
   RefreshAccounts();
   const std::optional<TAccountDir> account = SelectedAccount();
   if (!account) {
-    ShowMessageDialog(FHost.Window(), TDialogKind::Warning, std::string(kNoAccountText));
+    ShowMessageDialog(FHost.Window(), TDialogKind::Warning, kNoAccountText);
     return;
   }
   // A rule the grid marks would write its target into every session as it stands.
@@ -376,7 +372,7 @@ void TImportTab::DoImport() {
   TImportJob job;
   job.Ids = FImport.TickedIds();
   if (job.Ids.empty()) {
-    ShowMessageDialog(FHost.Window(), TDialogKind::Information, std::string(kNothingTickedText));
+    ShowMessageDialog(FHost.Window(), TDialogKind::Information, kNothingTickedText);
     return;
   }
   if (!AskToQuitClaude(FHost.Window())) return;
@@ -393,12 +389,8 @@ void TImportTab::DoImport() {
       [job, result](const TJobProgress& progress) { *result = RunImportJob(job, progress); },
       *FStatus, [this, result, ids = job.Ids](const TJobEnd& end) {
         ShowIdleStatus();
-        if (end.Error.empty()) {
+        if (!ShowJobFailure(FHost.Window(), *FStatus, end, kImportFailedPrefix))
           ShowMessageDialog(FHost.Window(), TDialogKind::Information, ImportResultText(*result));
-        } else {
-          ShowMessageDialog(FHost.Window(), TDialogKind::Error,
-                            std::string(kImportFailedPrefix) + end.Error);
-        }
         // Whatever was written, the statuses show the new state, and what is done is no
         // longer ticked.
         FillAccounts();
@@ -417,16 +409,8 @@ void TImportTab::DoVerify() {
   auto checked = std::make_shared<TImportPackage::TVerifyResult>();
   FHost.StartJob([job, checked](const TJobProgress& progress) { *checked = RunVerifyJob(job, progress); },
                  *FStatus, [this, checked](const TJobEnd& end) {
-                   if (end.Stopped) {
-                     FStatus->SetText(end.Error);
-                     return;
-                   }
                    ShowIdleStatus();
-                   if (!end.Error.empty()) {
-                     ShowMessageDialog(FHost.Window(), TDialogKind::Error,
-                                       std::string(kVerifyFailedPrefix) + end.Error);
-                     return;
-                   }
+                   if (ShowJobFailure(FHost.Window(), *FStatus, end, kVerifyFailedPrefix)) return;
                    ShowVerifyResult(*checked);
                  });
 }

@@ -5,6 +5,7 @@
 #include "storage/files/fs.h"
 #include "system/wide_win.h"
 #include "ui/controls_win.h"
+#include "ui/dialogs_win.h"
 #include "view/progress_throttle.h"
 #include "view/window_texts.h"
 
@@ -15,18 +16,21 @@ TJobStatus::TJobStatus(TControlBuilder& ABuild, HWND APage, TLayoutNode& ARoot, 
   // shortening takes from the middle of its last folder path, so that what the user is to do,
   // which follows the folder, stays readable; the window text, which screen readers read,
   // stays whole.
-  FText = ABuild.AddLabel(APage, row, {.Dock = Docked(TDock::Client, 0, {3, 0, 3, 0}),
+  FText = ABuild.AddLabel(APage, row, {.Side = TDock::Client,
+                                     .Margins = {3, 0, 3, 0},
                                      .Id = AArgs.TextId,
                                      .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS});
   // Wide enough for "100 % · 999,9 MB von 999,9 MB · noch etwa 1 Stunde und 59 Minuten".
-  FMeter = ABuild.AddLabel(APage, row, {.Dock = Docked(TDock::Right, 340, {6, 0, 0, 0}),
+  FMeter = ABuild.AddLabel(APage, row, {.Side = TDock::Right,
+                                      .Size = 340,
+                                      .Margins = {6, 0, 0, 0},
                                       .Id = AArgs.MeterId,
                                       .Style = SS_CENTERIMAGE | SS_RIGHT | SS_ENDELLIPSIS});
   FMeterNode = row.Children.back().get();
   FBar = ABuild.CreateControl(APage, PROGRESS_CLASSW, "", 0, AArgs.BarId);
   ::SendMessageW(FBar, PBM_SETRANGE32, 0, 1000);
   FBarNode = &row.Add(Docked(TDock::Right, 180, {6, 4, 3, 4}), FBar);
-  FStop = ABuild.AddButton(APage, row, {.Caption = std::string(kStopCaption),
+  FStop = ABuild.AddButton(APage, row, {.Caption = kStopCaption,
                                       .Side = TDock::Right,
                                       .Size = 100,
                                       .Id = AArgs.StopId,
@@ -37,7 +41,7 @@ TJobStatus::TJobStatus(TControlBuilder& ABuild, HWND APage, TLayoutNode& ARoot, 
   ShowNode(*FStopNode, false);
 }
 
-void TJobStatus::SetText(const std::string& text) const { SetWindowTextUtf8(FText, text); }
+void TJobStatus::SetText(std::string_view text) const { SetWindowTextUtf8(FText, text); }
 
 void TJobStatus::Begin() {
   FRunning = true;
@@ -59,7 +63,7 @@ void TJobStatus::Advance(std::uint64_t done, std::uint64_t total) {
 
 void TJobStatus::Stopping() const {
   ::EnableWindow(FStop, FALSE);
-  SetText(std::string(kStoppingText));
+  SetText(kStoppingText);
 }
 
 void TJobStatus::End() {
@@ -67,4 +71,15 @@ void TJobStatus::End() {
   ShowNode(*FMeterNode, false);
   ShowNode(*FBarNode, false);
   ShowNode(*FStopNode, false);
+}
+
+bool ShowJobFailure(HWND owner, const TJobStatus& status, const TJobEnd& end,
+                    std::string_view failedPrefix) {
+  if (end.Stopped) {
+    status.SetText(end.Error);
+    return true;
+  }
+  if (end.Error.empty()) return false;
+  ShowMessageDialog(owner, TDialogKind::Error, std::string(failedPrefix) + end.Error);
+  return true;
 }

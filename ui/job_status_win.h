@@ -7,9 +7,17 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "ui/control_builder_win.h"
 #include "view/progress_throttle.h"
+
+// How a job ended: Error is empty on success; Stopped when it ended because "Abbrechen" asked
+// it to (TJobStopped), with that exception's message in Error.
+struct TJobEnd {
+  std::string Error;
+  bool Stopped = false;
+};
 
 struct TJobStatusArgs {
   int TextId = 0;
@@ -30,7 +38,7 @@ public:
   HWND Bar() const { return FBar; }
   HWND StopButton() const { return FStop; }
   HWND Meter() const { return FMeter; }
-  void SetText(const std::string& text) const;
+  void SetText(std::string_view text) const;
 
   // A job starts: bar at nothing, "Abbrechen" shown; the caller lays the page out anew.
   void Begin();
@@ -54,3 +62,9 @@ private:
   TLayoutNode* FStopNode = nullptr;
   bool FRunning = false;
 };
+
+// What every tab shows of a job that did not succeed: a stop's message in the status line, a
+// failure in the error box owned by owner, after the job's own prefix ("Export fehlgeschlagen: ").
+// True when the job did not succeed, so that only a caller whose job did shows its result.
+bool ShowJobFailure(HWND owner, const TJobStatus& status, const TJobEnd& end,
+                    std::string_view failedPrefix);

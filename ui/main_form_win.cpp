@@ -13,6 +13,7 @@
 #include "storage/files/fs.h"
 #include "storage/local/locations.h"
 #include "system/environment.h"
+#include "system/handle_win.h"
 #include "system/wide_win.h"
 #include "ui/about_dialog_win.h"
 #include "ui/controls_win.h"
@@ -121,7 +122,7 @@ void TMainForm::TImpl::Create() {
   FTaskbarMessage = TTaskbarProgress::ButtonCreatedMessage();
   FLoc = TLocations::Current();
   // The window is created at its design size for 96 DPI and then sized for its monitor.
-  FWindow = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, ToWide(std::string(kMainCaption)).c_str(),
+  FWindow = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, ToWide(kMainCaption).c_str(),
                               WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                               1000, 660, nullptr, nullptr, instance, this);
   if (!FWindow) throw TError(std::string(kWindowNotCreatedText));
@@ -157,7 +158,7 @@ void TMainForm::TImpl::Create() {
   const HMENU systemMenu = ::GetSystemMenu(FWindow, FALSE);
   ::AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuW(systemMenu, MF_STRING, kSysCommandAbout,
-                ToWide(std::string(kAboutMenuCaption)).c_str());
+                ToWide(kAboutMenuCaption).c_str());
 
   // Centred on the screen, at the design size for this DPI.
   const int width = Scale(1000, FDpi);
@@ -193,13 +194,10 @@ void TMainForm::TImpl::ApplyIcons() {
 }
 
 int TMainForm::TImpl::DesignTextWidth(HWND control, const std::string& text) const {
-  const HDC dc = ::GetDC(control);
-  const HGDIOBJ previous = ::SelectObject(dc, FFont.Get());
+  const TWindowDc dc(control, FFont.Get());
   const std::wstring wide = ToWide(text);
   SIZE extent{};
-  ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-  ::SelectObject(dc, previous);
-  ::ReleaseDC(control, dc);
+  ::GetTextExtentPoint32W(dc.Get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
   return ::MulDiv(extent.cx, 96, FDpi) + 2;
 }
 
@@ -322,8 +320,8 @@ void TMainForm::TImpl::StartJob(TJobWork work, TJobStatus& status, TJobDone done
       // Asked while the job ran: there is no job to wait for any more.
       if (FCloseQuestion && FCloseQuestion->IsOpen())
         FCloseQuestion->ChangeTo(TDialogKind::Information, std::string(kCloseAfterJobQuestion),
-                                 {{IDYES, std::string(kCloseNowButton)},
-                                  {IDCANCEL, std::string(kKeepOpenButton)}});
+                                 {{IDYES, kCloseNowButton},
+                                  {IDCANCEL, kKeepOpenButton}});
       Guarded([&] { done(end); });
       FTaskbar->Clear();
       KeepFocusAfterResult();
@@ -356,9 +354,9 @@ bool TMainForm::TImpl::OnClose() {
   if (!FBusy) return true;
   // Ending now would leave a package or an import half done: the job finishes first.
   TMessageDialog question(TDialogKind::Warning, std::string(kCloseWhileBusyQuestion),
-                          {{IDYES, std::string(kCloseWhenDoneButton)},
-                           {IDABORT, std::string(kStopAndCloseButton)},
-                           {IDCANCEL, std::string(kKeepOpenButton)}});
+                          {{IDYES, kCloseWhenDoneButton},
+                           {IDABORT, kStopAndCloseButton},
+                           {IDCANCEL, kKeepOpenButton}});
   FCloseQuestion = &question;
   const int choice = question.Show(FWindow);
   FCloseQuestion = nullptr;

@@ -55,54 +55,46 @@ void TRelinkTab::BuildFromBar() {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& bar = build.AddBar(FRoot, TDock::Top);
   // Its "&" is the access key of the box just after it.
-  FFromLabel = build.AddLabel(FPage, bar, {.Text = std::string(kRelinkFromLabel),
-                                           .Dock = Docked(TDock::Left),
+  FFromLabel = build.AddLabel(FPage, bar, {.Text = kRelinkFromLabel,
                                            .Id = kIdRelinkFromLabel,
                                            .Style = SS_CENTERIMAGE,
                                            .HasAccessKey = true});
   FFromLabelNode = bar.Children.back().get();
-  FFrom = build.CreateControl(FPage, WC_COMBOBOXW, "",
-                              WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                              kIdRelinkFrom);
-  ::SendMessageW(FFrom, CB_SETCUEBANNER, 0,
-                 reinterpret_cast<LPARAM>(ToWide(std::string(kRelinkFromCue)).c_str()));
-  build.OnCommand(kIdRelinkFrom, [this] { Replan(); });
-  build.AddButton(FPage, bar, {.Caption = std::string(kRelinkFromBrowseCaption),
+  // The box fills what the label and the button leave.
+  FFrom = build.AddDropDown(FPage, bar, {.Side = TDock::Client,
+                                         .Id = kIdRelinkFrom,
+                                         .Editable = true,
+                                         .Cue = kRelinkFromCue,
+                                         .OnChange = [this] { Replan(); }});
+  build.AddButton(FPage, bar, {.Caption = kRelinkFromBrowseCaption,
                                .Side = TDock::Right,
                                .Size = 160,
                                .Id = kIdRelinkFromBrowse,
                                .OnClick = [this] { ChooseFolder(FFrom, kRelinkFromDialogTitle); }});
-  // The box fills what the label and the button leave.
-  bar.Add(Docked(TDock::Client, 0, {3, 0, 3, 0}), FFrom).DropDownHeight = 200;
 }
 
 void TRelinkTab::BuildToBar() {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& bar = build.AddBar(FRoot, TDock::Top);
-  FToLabel = build.AddLabel(FPage, bar, {.Text = std::string(kRelinkToLabel),
-                                         .Dock = Docked(TDock::Left),
+  FToLabel = build.AddLabel(FPage, bar, {.Text = kRelinkToLabel,
                                          .Id = kIdRelinkToLabel,
                                          .Style = SS_CENTERIMAGE,
                                          .HasAccessKey = true});
   FToLabelNode = bar.Children.back().get();
-  FTo = build.CreateControl(FPage, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, kIdRelinkTo,
-                            WS_EX_CLIENTEDGE);
-  ::SendMessageW(FTo, EM_SETCUEBANNER, TRUE,
-                 reinterpret_cast<LPARAM>(ToWide(std::string(kRelinkToCue)).c_str()));
-  build.OnCommand(kIdRelinkTo, [this] { Replan(); });
-  build.AddButton(FPage, bar, {.Caption = std::string(kRelinkToBrowseCaption),
+  FTo = build.AddEdit(FPage, bar, {.Side = TDock::Client,
+                                   .Id = kIdRelinkTo,
+                                   .Cue = kRelinkToCue,
+                                   .OnChange = [this] { Replan(); }});
+  build.AddButton(FPage, bar, {.Caption = kRelinkToBrowseCaption,
                                .Side = TDock::Right,
                                .Size = 160,
                                .Id = kIdRelinkToBrowse,
                                .OnClick = [this] { ChooseFolder(FTo, kRelinkToDialogTitle); }});
-  bar.Add(Docked(TDock::Client, 0, {3, 0, 3, 0}), FTo);
 }
 
 void TRelinkTab::BuildList() {
-  FHost.Builder().AddListLabel(FPage, FRoot, kRelinkListLabel, kIdRelinkListLabel);
-  FList = FHost.Builder().CreateControl(
-      FPage, WC_LISTVIEWW, AccessibleName(kRelinkListLabel),
-      WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, kIdRelinkList, WS_EX_CLIENTEDGE);
+  FList = FHost.Builder().AddListView(
+      FPage, FRoot, {.Label = kRelinkListLabel, .LabelId = kIdRelinkListLabel, .Id = kIdRelinkList});
   FListView = std::make_unique<TReportListView>(
       FList, TReportListModel{
                  .RowCount = [this] { return FPlan ? FPlan->Sessions.size() : 0; },
@@ -113,8 +105,7 @@ void TRelinkTab::BuildList() {
   static constexpr int kWidths[] = {300, 320, 340};
   static_assert(std::size(kWidths) == kRelinkListColumns);
   for (std::size_t i = 0; i < kRelinkListColumns; ++i)
-    FListView->AddColumn(std::string(kRelinkColumns[i]), Scale(kWidths[i], FHost.Dpi()));
-  FRoot.Add(PixelMargins(Docked(TDock::Client, 0, {3, 3, 3, 3})), FList);
+    FListView->AddColumn(kRelinkColumns[i], Scale(kWidths[i], FHost.Dpi()));
 }
 
 void TRelinkTab::BuildActions() {
@@ -128,7 +119,7 @@ void TRelinkTab::BuildActions() {
                                                         .CountsBytes = false,
                                                         .OnStop = [this] { FHost.StopJob(); }});
   TLayoutNode& actions = build.AddBar(FRoot, TDock::Bottom);
-  FRelinkButton = build.AddButton(FPage, actions, {.Caption = std::string(kRelinkCaption),
+  FRelinkButton = build.AddButton(FPage, actions, {.Caption = kRelinkCaption,
                                                    .Side = TDock::Right,
                                                    .Size = 110,
                                                    .Id = kIdRelinkButton,
@@ -221,13 +212,9 @@ void TRelinkTab::DoRelink() {
       [job, result](const TJobProgress& progress) { *result = RunRelinkJob(*job, progress); },
       *FStatus, [this, job, result](const TJobEnd& end) {
         FStatus->SetText("");
-        if (end.Error.empty()) {
+        if (!ShowJobFailure(FHost.Window(), *FStatus, end, kRelinkFailedPrefix))
           ShowMessageDialog(FHost.Window(), TDialogKind::Information,
                             WithoutFinalLineBreak(RelinkResultText(job->Plan, *result)));
-        } else if (!end.Stopped) {
-          ShowMessageDialog(FHost.Window(), TDialogKind::Error,
-                            std::string(kRelinkFailedPrefix) + end.Error);
-        }
         // Whatever was written, every list shows the sessions as they are now.
         FLinks.SessionsMoved();
         ReloadSessions();

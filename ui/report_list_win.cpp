@@ -11,7 +11,7 @@ TReportListView::TReportListView(HWND AList, TReportListModel AModel)
                  LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
 }
 
-void TReportListView::AddColumn(const std::string& caption, int width) {
+void TReportListView::AddColumn(std::string_view caption, int width) {
   AddListColumn(FList, caption, width);
 }
 

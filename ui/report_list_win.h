@@ -20,7 +20,7 @@ public:
   TReportListView(HWND AList, TReportListModel AModel);
 
   HWND Handle() const { return FList; }
-  void AddColumn(const std::string& caption, int width);
+  void AddColumn(std::string_view caption, int width);
   // The model's rows changed: the list shows their new number and asks for every text anew.
   void Reload();
   // Handles the list's notifications; true when result is the answer.

@@ -1,5 +1,6 @@
 #include "ui/rule_grid_win.h"
 
+#include "system/handle_win.h"
 #include "system/wide_win.h"
 #include "ui/controls_win.h"
 #include "view/layout.h"
@@ -60,13 +61,11 @@ void TRuleGridView::ApplyDpi(int dpi) {
   // The window's font has just come with WM_SETFONT, which set the editor's margins from it;
   // a narrow fixed one keeps the editor inside its cell at every DPI.
   ::SendMessageW(FEditor, EM_SETMARGINS, EC_LEFTMARGIN, MAKELPARAM(2, 0));
-  const HDC dc = ::GetDC(FList);
-  const HGDIOBJ previous =
-      ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(FList, WM_GETFONT, 0, 0)));
   TEXTMETRICW metrics{};
-  ::GetTextMetricsW(dc, &metrics);
-  ::SelectObject(dc, previous);
-  ::ReleaseDC(FList, dc);
+  {
+    const TWindowDc dc(FList, reinterpret_cast<HGDIOBJ>(::SendMessageW(FList, WM_GETFONT, 0, 0)));
+    ::GetTextMetricsW(dc.Get(), &metrics);
+  }
   FLineHeight = metrics.tmHeight;
   PlaceEditor();
 }

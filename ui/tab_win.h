@@ -15,12 +15,6 @@
 // Runs on the worker thread with the job's reports and its stop request; its exception is the
 // job's failure.
 using TJobWork = std::function<void(const TJobProgress&)>;
-// How a job ended: Error is empty on success; Stopped when it ended because "Abbrechen" asked
-// it to (TJobStopped), with that exception's message in Error.
-struct TJobEnd {
-  std::string Error;
-  bool Stopped = false;
-};
 // Runs on the window's thread once the job has ended.
 using TJobDone = std::function<void(const TJobEnd& end)>;
 

@@ -26,9 +26,9 @@ std::string ColumnText(const TImportPreview& row, int column) {
 
 }  // namespace
 
-void TImportList::Open(std::vector<TImportPreview> rows, bool overwrite) {
+void TImportList::Open(std::vector<TImportPreview> rows, TFirstTickOptions options) {
   FRows = std::move(rows);
-  const std::vector<std::string> first = FirstTicks(FRows, overwrite);
+  const std::vector<std::string> first = FirstTicks(FRows, options.Overwrite);
   FTicked = std::set<std::string>(first.begin(), first.end());
   Sort();
 }

@@ -10,10 +10,15 @@
 #include "storage/import/import_preview.h"
 #include "view/list_order.h"
 
+// How a newly opened package is ticked.
+struct TFirstTickOptions {
+  bool Overwrite = false;  // sessions already present are ticked too
+};
+
 class TImportList {
 public:
   // A newly opened package: its rows, with FirstTicks ticked.
-  void Open(std::vector<TImportPreview> rows, bool overwrite);
+  void Open(std::vector<TImportPreview> rows, TFirstTickOptions options);
   // A new preview of the same package; ticks and order stay as they are.
   void Refresh(std::vector<TImportPreview> rows);
   // Sorts the rows by a column of kImportColumns ("Status": new ones first); rows that compare

@@ -39,15 +39,6 @@ std::vector<std::string> FirstTicks(const std::vector<TImportPreview>& rows, boo
   return ids;
 }
 
-std::int32_t AccountToSelect(const std::vector<TAccountDir>& accounts,
-                             std::string_view rememberedId, const TManifest* manifest) {
-  if (!rememberedId.empty()) {
-    for (std::size_t i = accounts.size(); i-- > 0;)
-      if (accounts[i].Id() == rememberedId) return static_cast<std::int32_t>(i);
-  }
-  return manifest ? PreferredAccountIndex(*manifest, accounts) : -1;
-}
-
 bool WouldImport(const TImportPreview& row, const std::set<std::string>& tickedIds,
                  bool overwrite) {
   return tickedIds.contains(row.Session->SessionId) &&

@@ -36,11 +36,6 @@ std::string PackageDescription(const TImportPackage& package, std::string_view c
 // overwriting, every one. The command line without --id takes the same.
 std::vector<std::string> FirstTicks(const std::vector<TImportPreview>& rows, bool overwrite);
 
-// The account to select: the last one whose Id is rememberedId; else, with a package open, the
-// one PreferredAccountIndex proposes for it; -1 for none.
-std::int32_t AccountToSelect(const std::vector<TAccountDir>& accounts,
-                             std::string_view rememberedId, const TManifest* manifest);
-
 // Whether the import writes the row's session: ticked, and new or overwriting.
 bool WouldImport(const TImportPreview& row, const std::set<std::string>& tickedIds,
                  bool overwrite);

@@ -10,18 +10,6 @@
 #include "storage/relink/relink.h"
 #include "view/import_rows.h"
 
-namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// A drive's root keeps its separator: "C:" alone would mean that drive's current folder.
-std::string WithoutTrailingSeparators(std::string_view folder) {
-  while (folder.size() > 3 && IsSeparator(folder.back())) folder.remove_suffix(1);
-  return std::string(folder);
-}
-
-}  // namespace
-
 std::string RelinkMovesText(const TRelinkSession& item) {
   std::string text;
   for (std::size_t i = 0; i < item.OldKeys.size(); ++i) {

@@ -22,14 +22,13 @@ inline constexpr std::array<std::string_view, 3> kTabCaptions = {"Exportieren", 
 // what the user can do.
 inline constexpr std::string_view kClaudeRunningReason =
     "Claude läuft noch. Claude liest die Seitenleiste beim Start ein.";
-inline const std::string kClaudeRunningQuestion =
+// The window's question adds what its two buttons do; the job's own words end it.
+inline const std::string kClaudeRunningAsk =
     std::string(kClaudeRunningReason) +
     " Bitte Claude jetzt beenden (im Infobereich: Rechtsklick → Beenden) und dann „Wiederholen“ "
-    "wählen.\r\n\r\n„Ignorieren“ importiert trotzdem.";
-inline const std::string kClaudeRunningRelinkQuestion =
-    std::string(kClaudeRunningReason) +
-    " Bitte Claude jetzt beenden (im Infobereich: Rechtsklick → Beenden) und dann „Wiederholen“ "
-    "wählen.\r\n\r\n„Ignorieren“ hängt trotzdem um.";
+    "wählen.\r\n\r\n„Ignorieren“ ";
+inline const std::string kClaudeRunningQuestion = kClaudeRunningAsk + "importiert trotzdem.";
+inline const std::string kClaudeRunningRelinkQuestion = kClaudeRunningAsk + "hängt trotzdem um.";
 // The import tab before a package is open: the line beside "Export-Datei öffnen …" and the big
 // grey hint below it.
 inline constexpr std::string_view kOpenPackageHint =

@@ -60,7 +60,7 @@ std::vector<std::string> FindImportProblems(TImportPackage& pkg,
   for (const auto& refused : FindRefusedNames(pkg, sessions, history, memory))
     problems.push_back(RefusedNameText(refused));
   // The import reads each session's metadata as JSON when the session's turn comes.
-  const TPathMapper unchanged({}, pkg.Manifest().SourceWindows(), true);
+  const TPathMapper unchanged({}, {.SourceWindows = pkg.Manifest().SourceWindows()});
   for (const TManifestSession* s : sessions) {
     const std::string entry = SessionEntryName(s->SessionId);
     if (!IsPlainName(s->SessionId) || !pkg.HasEntry(entry) || knownDamaged.contains(entry)) continue;

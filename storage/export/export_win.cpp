@@ -241,7 +241,7 @@ void WritePackage(const std::string& file, const std::string& shownName, TPackag
   // A package that replaces an earlier one reaches the disk before the rename, so a power cut
   // leaves the one or the other. Renamed while still open, so that no other export takes it
   // for a leftover between closing and renaming.
-  out.CloseReplacing(shownName, replaces);
+  out.CloseReplacing(shownName, {.ToDisk = replaces});
 }
 
 }  // namespace

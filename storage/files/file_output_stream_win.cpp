@@ -123,20 +123,20 @@ void TFileOutputStream::Truncate() {
   s.end = s.position;
 }
 
-void TFileOutputStream::Close(bool toDisk) {
+void TFileOutputStream::Close(TCloseOptions options) {
   TImpl& s = *FImpl;
   if (!s.file) return;
   s.Flush();
-  if (toDisk && !::FlushFileBuffers(s.file.Get())) s.Fail(::GetLastError());
+  if (options.ToDisk && !::FlushFileBuffers(s.file.Get())) s.Fail(::GetLastError());
   // Closing can report a write that the system had deferred.
   if (!::CloseHandle(s.file.Release())) s.Fail(::GetLastError());
 }
 
-void TFileOutputStream::CloseReplacing(std::string_view target, bool toDisk) {
+void TFileOutputStream::CloseReplacing(std::string_view target, TCloseOptions options) {
   TImpl& s = *FImpl;
   if (!s.file) throw std::logic_error("file stream already closed");
   s.Flush();
-  if (toDisk && !::FlushFileBuffers(s.file.Get())) s.Fail(::GetLastError());
+  if (options.ToDisk && !::FlushFileBuffers(s.file.Get())) s.Fail(::GetLastError());
   // The native rename by handle: FILE_RENAME_INFO ends in the name, the buffer is of 8-byte
   // units for its alignment.
   const std::wstring name = NativePath(target);

@@ -31,6 +31,11 @@ private:
   std::unique_ptr<TImpl> FImpl;
 };
 
+struct TCloseOptions {
+  // The data reach the disk before the file is closed (for a file about to replace another).
+  bool ToDisk = false;
+};
+
 // A new file written as a stream, buffered so that the ZIP writer's small writes (headers, and
 // the sizes it goes back to fill in) cost no system call each. The file is open unshared while
 // it is written: no other program can read, replace or remove it meanwhile.
@@ -50,14 +55,14 @@ public:
   void Seek(std::uint64_t position) override;
   std::uint64_t Position() const override;
   void Truncate() override;
-  // Writes what is buffered and closes the file; only then is the file complete. toDisk: the
-  // data reach the disk first (for a file about to replace another). Throws like Write.
-  void Close(bool toDisk = false);
+  // Writes what is buffered and closes the file; only then is the file complete. Throws like
+  // Write.
+  void Close(TCloseOptions options = {});
   // Close, but the file, still open, is first renamed over target (a full path), replacing a
   // file of that name: until it has its new name, no one else can open or remove it. A failed
   // rename throws "%s kann nicht geschrieben werden: %s" and leaves the file open under its
   // name.
-  void CloseReplacing(std::string_view target, bool toDisk);
+  void CloseReplacing(std::string_view target, TCloseOptions options);
 
 private:
   struct TImpl;

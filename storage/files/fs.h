@@ -104,7 +104,10 @@ struct TFolderEntry {
   bool IsFolder = false;
   std::int64_t Size = 0;
 };
+struct TListOptions {
+  bool MustExist = false;
+};
 // The entries of a folder as TFolderEntry (name, folder or not, size), where ListFolder gives
-// only names; in the file system's order, "." and ".." left out. A folder that
-// does not exist gives none, or with mustExist throws "Ordner %s kann nicht gelesen werden: %s".
-std::vector<TFolderEntry> ListFolderEntries(std::string_view folder, bool mustExist = false);
+// only names; in the file system's order, "." and ".." left out. A folder that does not exist
+// gives none, or with MustExist throws "Ordner %s kann nicht gelesen werden: %s".
+std::vector<TFolderEntry> ListFolderEntries(std::string_view folder, TListOptions options = {});

@@ -89,7 +89,8 @@ void DeleteTree(std::string_view path) {
   const std::uint32_t attributes = PathAttributes(path);
   if (attributes == kInvalidAttributes) return;
   if ((attributes & kFolderAttribute) != 0) {
-    for (const TFolderEntry& entry : ListFolderEntries(path, true)) DeleteTree(JoinPath(path, entry.Name));
+    for (const TFolderEntry& entry : ListFolderEntries(path, {.MustExist = true}))
+      DeleteTree(JoinPath(path, entry.Name));
     if (!::RemoveDirectoryW(LongWide(path).c_str()))
       ThrowOsError("%s kann nicht entfernt werden: %s", path, ::GetLastError());
   } else if (const DWORD code = DeleteFileOrError(path); code != 0) {
@@ -137,7 +138,7 @@ void CopyFileAtomic(std::string_view source, std::string_view target) {
   });
 }
 
-std::vector<TFolderEntry> ListFolderEntries(std::string_view folder, bool mustExist) {
+std::vector<TFolderEntry> ListFolderEntries(std::string_view folder, TListOptions options) {
   std::vector<TFolderEntry> entries;
   WIN32_FIND_DATAW data;
   TFindHandle find(::FindFirstFileExW(LongWide(JoinPath(folder, "*")).c_str(), FindExInfoBasic,
@@ -146,7 +147,7 @@ std::vector<TFolderEntry> ListFolderEntries(std::string_view folder, bool mustEx
   if (!find) {
     const DWORD code = ::GetLastError();
     // An empty drive root has not even "." and lists as "no file found".
-    if (mustExist && code != ERROR_FILE_NOT_FOUND)
+    if (options.MustExist && code != ERROR_FILE_NOT_FOUND)
       ThrowOsError("Ordner %s kann nicht gelesen werden: %s", folder, code);
     return entries;
   }

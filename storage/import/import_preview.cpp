@@ -19,4 +19,13 @@ std::int32_t PreferredAccountIndex(const TManifest& manifest,
   return 0;
 }
 
+std::int32_t AccountToSelect(const std::vector<TAccountDir>& accounts,
+                             std::string_view rememberedId, const TManifest* manifest) {
+  if (!rememberedId.empty()) {
+    for (std::size_t i = accounts.size(); i-- > 0;)
+      if (accounts[i].Id() == rememberedId) return static_cast<std::int32_t>(i);
+  }
+  return manifest ? PreferredAccountIndex(*manifest, accounts) : -1;
+}
+
 bool ImportWritesSession(bool present, bool overwrite) { return overwrite || !present; }

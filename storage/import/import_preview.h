@@ -4,6 +4,8 @@
 // account already holds the session. Also the first rule and the account that the import
 // proposes when a package is opened.
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "paths/path_mapper.h"
@@ -28,6 +30,12 @@ std::vector<TPathRule> DefaultPathRules(const TManifest& manifest, const TLocati
 std::int32_t PreferredAccountIndex(const TManifest& manifest,
                                    const std::vector<TAccountDir>& accounts);
 
+// The account to select, for the window and the command line alike: the last one whose Id is
+// rememberedId; else, with a package open, the one PreferredAccountIndex proposes for it; -1
+// for none.
+std::int32_t AccountToSelect(const std::vector<TAccountDir>& accounts,
+                             std::string_view rememberedId, const TManifest* manifest);
+
 // Whether the account folder holds the session's metadata file: the test that decides both the
 // preview's status and whether the import skips a session.
 bool SessionPresent(const TAccountDir& account, const TManifestSession& session);
@@ -38,7 +46,7 @@ bool SessionPresent(const TAccountDir& account, const TManifestSession& session)
 bool ImportWritesSession(bool present, bool overwrite);
 
 // One row per manifest session, in manifest order. Reads the manifest and the local folders
-// only. account is not looked at unless hasAccount.
+// only. Without an account no session counts as present.
 std::vector<TImportPreview> BuildImportPreview(const TImportPackage& package,
                                                const TPathMapper& mapper,
-                                               const TAccountDir& account, bool hasAccount);
+                                               const std::optional<TAccountDir>& account);

@@ -1,4 +1,5 @@
 #include <map>
+#include <optional>
 #include <set>
 
 #include "storage/files/fs.h"
@@ -32,12 +33,12 @@ bool SessionPresent(const TAccountDir& account, const TManifestSession& session)
 
 std::vector<TImportPreview> BuildImportPreview(const TImportPackage& package,
                                                const TPathMapper& mapper,
-                                               const TAccountDir& account, bool hasAccount) {
+                                               const std::optional<TAccountDir>& account) {
   const auto& sessions = package.Manifest().Sessions;
   // The same answers as SessionPresent: a metadata file of the session's name, the import's
   // reason to skip it.
-  const bool listed = hasAccount && sessions.size() >= kListingFrom;
-  const std::set<std::string> present = listed ? FileKeys(account) : std::set<std::string>();
+  const bool listed = account && sessions.size() >= kListingFrom;
+  const std::set<std::string> present = listed ? FileKeys(*account) : std::set<std::string>();
   // Sessions of one project share their folder: each folder is tested once per preview.
   std::map<std::string, bool> folders;
   std::vector<TImportPreview> rows;
@@ -55,7 +56,7 @@ std::vector<TImportPreview> BuildImportPreview(const TImportPackage& package,
     if (listed) {
       row.AlreadyPresent = present.contains(PathCaseKey(session->SessionId + ".json"));
     } else {
-      row.AlreadyPresent = hasAccount && SessionPresent(account, *session);
+      row.AlreadyPresent = account && SessionPresent(*account, *session);
     }
     rows.push_back(std::move(row));
   }

@@ -23,6 +23,11 @@
 
 namespace {
 
+// The release marker that may lie beside a session's transcript.
+std::string ReleasedMarkerName(std::string_view cliSessionId) {
+  return std::string(cliSessionId) + ".desktop-released.json";
+}
+
 const std::string kNothingImported = " Es wurde nichts importiert.";
 
 std::string TranscriptEntry(const TManifestTranscript& t) {
@@ -197,7 +202,7 @@ void TImportRun::ImportTranscript(const TManifestTranscript& t) {
     const std::string name = t.CliSessionId + ".jsonl";
     const std::string target = JoinPath(projectFolder, name);
     WriteEntry(entry, target, JoinPath(relFolder, name));
-    const std::string marker = t.CliSessionId + ".desktop-released.json";
+    const std::string marker = ReleasedMarkerName(t.CliSessionId);
     const std::string markerPath = JoinPath(projectFolder, marker);
     if (FWriter.IsFile(markerPath)) {
       BackupExisting(markerPath, JoinPath(relFolder, marker));
@@ -239,7 +244,7 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
   if (FWriter.IsFile(deletionMarker)) FWriter.RemoveFile(deletionMarker);
   // The metadata file goes last: until it is in place the session counts as absent, so an
   // interrupted session is imported again, whole, by the next run.
-  BackupExisting(metaPath, JoinPath(JoinPath(JoinPath("claude-code-sessions", account.AccountId),
+  BackupExisting(metaPath, JoinPath(JoinPath(JoinPath(kSessionsFolder, account.AccountId),
                                              account.OrgId),
                                     metaName));
   FWriter.WriteBytes(metaPath, metadata);
@@ -259,7 +264,7 @@ void TImportRun::RemoveMovedCopies(const TManifestSession& s) {
       if (PathCaseKey(key) == newKey) continue;
       const std::string folder = JoinPath(FProjectsDir, key);
       const std::string relFolder = JoinPath("projects", key);
-      for (const std::string& name : {t.CliSessionId, t.CliSessionId + ".desktop-released.json",
+      for (const std::string& name : {t.CliSessionId, ReleasedMarkerName(t.CliSessionId),
                                       t.CliSessionId + ".jsonl"}) {
         const std::string path = JoinPath(folder, name);
         if (FWriter.Attributes(path) == kInvalidAttributes) continue;

@@ -38,10 +38,10 @@ struct TProjectsListing {
 TProjectsListing IndexTranscripts(const std::string& projectsDir) {
   TProjectsListing index;
   if (!IsFolder(projectsDir)) return index;
-  for (const auto& project : ListFolderEntries(projectsDir, true)) {
+  for (const auto& project : ListFolderEntries(projectsDir, {.MustExist = true})) {
     if (!project.IsFolder) continue;
     index.Folders.push_back(project.Name);
-    const auto entries = ListFolderEntries(CombinePath(projectsDir, project.Name), true);
+    const auto entries = ListFolderEntries(CombinePath(projectsDir, project.Name), {.MustExist = true});
     // Windows finds a companion folder whatever the case of its name.
     std::unordered_set<std::string> folders;
     for (const auto& entry : entries)

@@ -14,7 +14,7 @@ std::string TAccountDir::Caption() const {
                        text::Sessions(static_cast<std::uint64_t>(std::max<std::int64_t>(SessionCount, 0)))});
 }
 
-std::string TLocations::SessionsRoot() const { return CombinePath(AppDir, "claude-code-sessions"); }
+std::string TLocations::SessionsRoot() const { return CombinePath(AppDir, kSessionsFolder); }
 std::string TLocations::ProjectsDir() const { return CombinePath(ConfigDir, "projects"); }
 std::string TLocations::FileHistoryDir() const { return CombinePath(ConfigDir, "file-history"); }
 std::string TLocations::BackupsDir() const { return CombinePath(ConfigDir, "backups"); }

@@ -19,6 +19,9 @@ struct TAccountDir {
   std::string Caption() const;
 };
 
+// The sessions root's name below the application's folder; backups use it as well.
+inline constexpr std::string_view kSessionsFolder = "claude-code-sessions";
+
 struct TLocations {
   std::string AppDir;     // the desktop application's data folder
   std::string ConfigDir;  // Claude Code's configuration folder

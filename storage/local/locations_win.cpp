@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::string_view kSessionsFolder = "claude-code-sessions";
-
 // The Microsoft Store edition keeps the same tree inside its package folder; the first
 // package folder (in the file system's order) that holds sessions is the one Claude uses.
 std::string FindStoreAppDir() {

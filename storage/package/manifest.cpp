@@ -90,14 +90,16 @@ json::Value TranscriptToJson(const TManifestTranscript& t) {
   return obj;
 }
 
-json::Value SessionToJson(const TManifestSession& s) {
+}  // namespace
+
+json::Value SessionJson(const TManifestSession& s) {
   json::Value obj = json::Value::Object();
   obj.Add("sessionId", json::Value::String(s.SessionId));
   obj.Add("accountId", json::Value::String(s.AccountId));
   obj.Add("orgId", json::Value::String(s.OrgId));
   obj.Add("title", json::Value::String(s.Title));
   obj.Add("cwd", json::Value::String(s.Cwd));
-  if (s.LastActivityAt > 0) obj.Add("lastActivityAt", json::Value::Integer(s.LastActivityAt));
+  obj.Add("lastActivityAt", json::Value::Integer(s.LastActivityAt));
   obj.Add("isArchived", json::Value::Bool(s.IsArchived));
   json::Value& transcripts = obj.Add("transcripts", json::Value::Array());
   for (const auto& t : s.Transcripts) transcripts.Push(TranscriptToJson(t));
@@ -105,8 +107,6 @@ json::Value SessionToJson(const TManifestSession& s) {
   for (const auto& h : s.FileHistory) history.Push(json::Value::String(h));
   return obj;
 }
-
-}  // namespace
 
 std::unique_ptr<TManifest> TManifest::Parse(std::string_view text) {
   json::Value root;
@@ -156,7 +156,10 @@ std::string TManifest::Serialize() const {
   root.Add("sourceOS", json::Value::String(SourceOS));
   root.Add("sourceHome", json::Value::String(SourceHome));
   json::Value& sessions = root.Add("sessions", json::Value::Array());
-  for (const auto& s : Sessions) sessions.Push(SessionToJson(*s));
+  for (const auto& s : Sessions) {
+    json::Value& obj = sessions.Push(SessionJson(*s));
+    if (s->LastActivityAt <= 0) obj.RemoveFirst("lastActivityAt");
+  }
   json::Value& memories = root.Add("memories", json::Value::Array());
   for (const auto& p : Memories) {
     json::Value obj = json::Value::Object();

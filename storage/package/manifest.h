@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json.h"
+
 struct TManifestTranscript {
   std::string CliSessionId;
   std::string ProjectKey;
@@ -31,6 +33,10 @@ public:
   std::vector<TManifestTranscript> Transcripts;
   std::vector<std::string> FileHistory;
 };
+
+// Every field of the session as one JSON object, in the manifest's key order. The manifest
+// leaves "lastActivityAt" out when it is not above 0; the command line's info shows it always.
+json::Value SessionJson(const TManifestSession& s);
 
 class TManifest {
 public:

@@ -30,11 +30,7 @@
 
 namespace {
 
-std::string Trimmed(std::string_view folder) {
-  while (folder.size() > 3 && (folder.ends_with('\\') || folder.ends_with('/')))
-    folder.remove_suffix(1);
-  return std::string(folder);
-}
+constexpr std::string_view kPackagePrefix = "mappenzug-umhaengen-";
 
 // Equal for two spellings of one folder, as Windows compares paths.
 std::string FolderKey(std::string folder) {
@@ -43,7 +39,7 @@ std::string FolderKey(std::string folder) {
 }
 
 TPathMapper MoveMapper(const std::string& from, const std::string& to) {
-  return TPathMapper({TPathRule::Create(from, to)}, true, true);
+  return TPathMapper({TPathRule::Create(from, to)}, {.SourceWindows = true});
 }
 
 std::wstring LongWide(std::string_view path) { return ToWide(ToLongPath(path)); }
@@ -108,7 +104,7 @@ std::vector<std::string> OldMemoryFolders(const TManifest& manifest, const TPath
 
 TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std::string_view to,
                        std::string_view accountId, const TLocations& loc) {
-  TRelinkPlan plan{Trimmed(from), Trimmed(to), {}, {}};
+  TRelinkPlan plan{WithoutTrailingSeparators(from), WithoutTrailingSeparators(to), {}, {}};
   // A relative target would be written into metadata and transcripts as it stands.
   if (!IsFullWindowsFolder(plan.To))
     throw TError(text::Format(kRelinkNotFullPathText, {plan.To}));

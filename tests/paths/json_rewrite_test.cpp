@@ -14,24 +14,24 @@
 namespace {
 
 const TPathMapper& MacMapper() {
-  static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")}, false, true);
+  static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")}, {.SourceWindows = false});
   return mapper;
 }
 
 const TPathMapper& WindowsCaseMapper() {
-  static const TPathMapper mapper({TPathRule::Create("C:\\x", "c:\\x")}, true, true);
+  static const TPathMapper mapper({TPathRule::Create("C:\\x", "c:\\x")}, {.SourceWindows = true});
   return mapper;
 }
 
 const TPathMapper& Identity() {
-  static const TPathMapper mapper({}, false, true);
+  static const TPathMapper mapper({}, {.SourceWindows = false});
   return mapper;
 }
 
 const TPathMapper& NestedMapper() {
   static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo"),
                                    TPathRule::Create("/Users/demo/work", "D:\\"), TPathRule::Create("/", "E:\\mac")},
-                                  false, true);
+                                  {.SourceWindows = false});
   return mapper;
 }
 

@@ -25,8 +25,7 @@ void ExpectMappings(const TPathMapper& mapper, const std::vector<MapRow>& rows) 
 }
 
 TEST(PathMapper, WindowsToWindowsIgnoresCaseAndTakesBothSeparators) {
-  const TPathMapper mapper({TPathRule::Create("C:\\Users\\Demo\\", "D:\\Daten\\Demo\\")}, true,
-                           true);
+  const TPathMapper mapper({TPathRule::Create("C:\\Users\\Demo\\", "D:\\Daten\\Demo\\")}, {.SourceWindows = true});
   ExpectMappings(mapper, {
       {"other case and slashes", "c:/users/demo/Projekt", "D:\\Daten\\Demo\\Projekt"},
       {"the folder itself", "C:\\Users\\Demo", "D:\\Daten\\Demo"},
@@ -51,8 +50,8 @@ TEST(PathMapper, MacToWindowsLongestRuleWinsInEitherOrder) {
   };
   const auto a = TPathRule::Create("/Users/demo", "C:\\Users\\demo");
   const auto b = TPathRule::Create("/Users/demo/work", "D:\\work");
-  ExpectMappings(TPathMapper({a, b}, false, true), rows);
-  ExpectMappings(TPathMapper({b, a}, false, true), rows);
+  ExpectMappings(TPathMapper({a, b}, {.SourceWindows = false}), rows);
+  ExpectMappings(TPathMapper({b, a}, {.SourceWindows = false}), rows);
 }
 
 TEST(PathMapper, CompilationNormalisesAndDropsRules) {
@@ -86,7 +85,7 @@ TEST(PathMapper, CompilationNormalisesAndDropsRules) {
        false, true, {{"/abc"}, {"/ab"}, {"/😀"}}, {"2", "3", "1"}},
   };
   for (const auto& row : rows) {
-    const TPathMapper mapper(row.rules, row.sourceWindows, row.targetWindows);
+    const TPathMapper mapper(row.rules, {.SourceWindows = row.sourceWindows, .TargetWindows = row.targetWindows});
     ASSERT_EQ(mapper.Rules().size(), row.variants.size()) << row.name;
     EXPECT_EQ(mapper.IsIdentity(), row.variants.empty()) << row.name;
     for (std::size_t i = 0; i < row.variants.size(); ++i) {
@@ -98,16 +97,16 @@ TEST(PathMapper, CompilationNormalisesAndDropsRules) {
 }
 
 TEST(PathMapper, IdentityMapsEveryPathToItself) {
-  const TPathMapper mapper({TPathRule::Create("C:\\Users\\Demo", "c:/users/demo/")}, true, true);
+  const TPathMapper mapper({TPathRule::Create("C:\\Users\\Demo", "c:/users/demo/")}, {.SourceWindows = true});
   ASSERT_FALSE(mapper.IsIdentity());  // differs in case and separators: a real rule
-  const TPathMapper identity({TPathRule::Create("C:\\Users\\Demo", "C:\\Users\\Demo\\")}, true, true);
+  const TPathMapper identity({TPathRule::Create("C:\\Users\\Demo", "C:\\Users\\Demo\\")}, {.SourceWindows = true});
   EXPECT_TRUE(identity.IsIdentity());
   std::string mapped = "stale";
   EXPECT_FALSE(identity.TryMap("C:\\Users\\Demo\\x", mapped));
   EXPECT_EQ(mapped, "");
   EXPECT_EQ(identity.Map("C:\\Users\\Demo\\x"), "C:\\Users\\Demo\\x");
   EXPECT_EQ(identity.Map(""), "");
-  EXPECT_TRUE(TPathMapper({}, false, true).IsIdentity());
+  EXPECT_TRUE(TPathMapper({}, {.SourceWindows = false}).IsIdentity());
 }
 
 // Two rules naming the same source folder: the one given later wins, so a rule that the user
@@ -115,17 +114,17 @@ TEST(PathMapper, IdentityMapsEveryPathToItself) {
 TEST(PathMapper, EqualLengthLaterRuleWins) {
   const TPathMapper mapper({TPathRule::Create("C:\\Work", "D:\\first"),
                             TPathRule::Create("c:/work", "D:\\second")},
-                           true, true);
+                           {.SourceWindows = true});
   EXPECT_EQ(mapper.Map("C:\\work\\x"), "D:\\second\\x");
   const TPathMapper reversed({TPathRule::Create("c:/work", "D:\\second"),
                               TPathRule::Create("C:\\Work", "D:\\first")},
-                             true, true);
+                             {.SourceWindows = true});
   EXPECT_EQ(reversed.Map("C:\\work\\x"), "D:\\first\\x");
   // Only among equally long sources: a longer one still wins, whatever its place.
   const TPathMapper longer({TPathRule::Create("/Users/demo/src", "C:\\src"),
                             TPathRule::Create("/Users/demo", "C:\\Users\\a"),
                             TPathRule::Create("/Users/demo", "C:\\Users\\b")},
-                           false, true);
+                           {.SourceWindows = false});
   EXPECT_EQ(longer.Map("/Users/demo/src/x"), "C:\\src\\x");
   EXPECT_EQ(longer.Map("/Users/demo/doc"), "C:\\Users\\b\\doc");
 }
@@ -156,7 +155,7 @@ TEST(PathMapper, RootRulesMapEverythingBelowWithoutDoubledSeparators) {
        "/Users/demo", "D:\\"},
   };
   for (const auto& row : rows) {
-    const TPathMapper mapper({row.rule}, row.sourceWindows, true);
+    const TPathMapper mapper({row.rule}, {.SourceWindows = row.sourceWindows});
     std::string mapped;
     EXPECT_EQ(mapper.TryMap(row.path, mapped), row.expected.has_value()) << row.name;
     EXPECT_EQ(mapped, row.expected.value_or("")) << row.name;
@@ -164,11 +163,11 @@ TEST(PathMapper, RootRulesMapEverythingBelowWithoutDoubledSeparators) {
 }
 
 TEST(PathMapper, SeparatorsOfTheRestFollowTheTarget) {
-  const TPathMapper toMac({TPathRule::Create("C:\\src", "/Users/demo/src")}, true, false);
+  const TPathMapper toMac({TPathRule::Create("C:\\src", "/Users/demo/src")}, {.SourceWindows = true, .TargetWindows = false});
   EXPECT_EQ(toMac.Map("C:\\src\\a/b\\c"), "/Users/demo/src/a/b/c");
   // Conversion stops at U+0000: what follows stays as it was.
   EXPECT_EQ(toMac.Map(std::string("C:\\src\\a\0\\b", 11)), std::string("/Users/demo/src/a\0\\b", 20));
-  const TPathMapper macToMac({TPathRule::Create("/a", "/b")}, false, false);
+  const TPathMapper macToMac({TPathRule::Create("/a", "/b")}, {.SourceWindows = false, .TargetWindows = false});
   EXPECT_EQ(macToMac.Map("/a/x\\y"), "/b/x\\y");
 }
 

@@ -38,6 +38,23 @@ TEST(RuleTarget, FullWindowsFolders) {
   for (const Row& row : rows) EXPECT_EQ(IsFullWindowsFolder(row.folder), row.full) << row.name;
 }
 
+TEST(RuleTarget, TrailingSeparatorsGoButARootKeepsItsOwn) {
+  struct Row {
+    const char* name;
+    const char* folder;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"one backslash", "C:\\Projekte\\", "C:\\Projekte"},
+      {"mixed run", "D:\\a/\\/", "D:\\a"},
+      {"none", "C:\\a", "C:\\a"},
+      {"drive root", "C:\\", "C:\\"},
+      {"drive root with more", "C:\\\\", "C:\\"},
+      {"a Mac folder", "/Users/demo/", "/Users/demo"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(WithoutTrailingSeparators(row.folder), row.expected) << row.name;
+}
+
 TEST(RuleTarget, OnlyRulesThatCountAreRefused) {
   struct Row {
     const char* name;

@@ -84,7 +84,7 @@ void CompareTrees(const json::Value& in, const json::Value& out, const TPathMapp
 }
 
 TEST(Transcripts, RealLinuxProjectGetsItsWindowsFolder) {
-  const TPathMapper mapper({TPathRule::Create("/src/deep-manifest", "C:\\src\\deep-manifest")}, false, true);
+  const TPathMapper mapper({TPathRule::Create("/src/deep-manifest", "C:\\src\\deep-manifest")}, {.SourceWindows = false});
   const std::string input = testsupport::ReadAll(TranscriptDir() / "real-linux-project.jsonl");
   const std::string output = RewriteJsonPaths(input, mapper);
   EXPECT_EQ(rewrite_check::Violation(input, output, mapper), "");
@@ -114,7 +114,7 @@ TEST(Transcripts, RealLinuxProjectGetsItsWindowsFolder) {
 TEST(Transcripts, EveryTranscriptKeepsAllButItsMappedPaths) {
   const TPathMapper mapper({TPathRule::Create("/src/deep-manifest", "C:\\src\\deep-manifest"),
                             TPathRule::Create("/Users", "C:\\Users"), TPathRule::Create("/project", "D:\\project")},
-                           false, true);
+                           {.SourceWindows = false});
   int files = 0;
   int rewritten = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(TranscriptDir())) {

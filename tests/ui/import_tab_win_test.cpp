@@ -288,7 +288,7 @@ TEST_F(ImportTabTest, EveryKeystrokeInARuleCellUpdatesTheFolders) {
   TypeKeys(editor, "D:\\Neu", [&](const std::string& typed) {
     ++keystrokes;
     const TPathMapper mapper({TPathRule::Create(sourceHome, home), TPathRule::Create(sourceHome, typed)},
-                             true, true);
+                             {.SourceWindows = true});
     EXPECT_EQ(Column(*form, 1)[0], Folder(mapper.Map(sourceHome + "\\Projekt"))) << typed;
   });
   EXPECT_EQ(keystrokes, 6);

@@ -35,7 +35,7 @@ protected:
 
 TEST_F(ImportListTest, NewSessionsTickedFirstAndTicksKeptOverANewPreview) {
   TImportList list;
-  list.Open(Rows({false, true, false}), false);
+  list.Open(Rows({false, true, false}), {.Overwrite = false});
   EXPECT_EQ(list.TickedIds(), (std::vector<std::string>{"local_a", "local_c"}));
   // Another account: statuses change, ticks do not.
   list.Refresh(Rows({true, false, true}));
@@ -49,13 +49,13 @@ TEST_F(ImportListTest, NewSessionsTickedFirstAndTicksKeptOverANewPreview) {
   list.TickAll();
   EXPECT_EQ(list.TickedIds().size(), 3u);
   // Another package starts from its own first ticks.
-  list.Open(Rows({true, true, true}), false);
+  list.Open(Rows({true, true, true}), {.Overwrite = false});
   EXPECT_TRUE(list.TickedIds().empty());
 }
 
 TEST_F(ImportListTest, SortsByAClickedColumnTicksAndImportOrderStay) {
   TImportList list;
-  list.Open(Rows({false, true, false}), false);
+  list.Open(Rows({false, true, false}), {.Overwrite = false});
   EXPECT_EQ(list.Order(), TListOrder{});
   EXPECT_EQ(Listed(list), (std::vector<std::string>{"local_a", "local_b", "local_c"}));
   struct Row {
@@ -90,7 +90,7 @@ TEST_F(ImportListTest, SortsByAClickedColumnTicksAndImportOrderStay) {
 // it showed them present.
 TEST_F(ImportListTest, AnImportUnticksWhatIsPresentNow) {
   TImportList list;
-  list.Open(Rows({false, false, false}), false);
+  list.Open(Rows({false, false, false}), {.Overwrite = false});
   list.SetTicked(1, false);
   // The run was asked for a and c; it wrote a and stopped before c. b was not asked for.
   list.Refresh(Rows({true, true, false}));
@@ -105,7 +105,7 @@ TEST_F(ImportListTest, AnImportUnticksWhatIsPresentNow) {
 // calls "wird überschrieben" were left unticked, and the import replaced none of them.
 TEST_F(ImportListTest, OverwritingTicksThePresentSessionsToo) {
   TImportList list;
-  list.Open(Rows({true, false, true}), true);
+  list.Open(Rows({true, false, true}), {.Overwrite = true});
   EXPECT_EQ(list.TickedIds(), (std::vector<std::string>{"local_a", "local_b", "local_c"}));
 }
 

@@ -139,7 +139,7 @@ TEST(FileOutputStream, CloseReplacingRenamesTheOpenFile) {
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(reader.Valid());
-    EXPECT_THROW_MSG(out.CloseReplacing(target, false), TError,
+    EXPECT_THROW_MSG(out.CloseReplacing(target, {.ToDisk = false}), TError,
                      target + " kann nicht geschrieben werden: " +
                          wintest::SystemText(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(wintest::Exists(temporary));
@@ -148,7 +148,7 @@ TEST(FileOutputStream, CloseReplacingRenamesTheOpenFile) {
   {
     TFileOutputStream out(temporary, target);
     out.Write("neu", 3);
-    out.CloseReplacing(target, true);
+    out.CloseReplacing(target, {.ToDisk = true});
   }
   EXPECT_EQ(wintest::GetFile(target), "neu");
   EXPECT_FALSE(wintest::Exists(temporary));

@@ -188,7 +188,7 @@ TEST(FileSystem, ListFolderAndPathSize) {
   EXPECT_EQ(PathSize(base + "\\leer"), 0);
   EXPECT_EQ(PathSize(base + "\\fehlt"), 0);
   EXPECT_EQ(ListFolderEntries(base + "\\fehlt").size(), 0u);
-  EXPECT_EQ(MessageOf([&] { ListFolderEntries(base + "\\fehlt", true); }),
+  EXPECT_EQ(MessageOf([&] { ListFolderEntries(base + "\\fehlt", {.MustExist = true}); }),
             "Ordner " + base + "\\fehlt kann nicht gelesen werden: " + SystemText(ERROR_PATH_NOT_FOUND));
 }
 

@@ -46,7 +46,7 @@ TEST(FullDisk, EveryWriterReportsTheFullDisk) {
        [&](const std::string& target) {
          TFileOutputStream out(target);
          out.Write(bytes.data(), bytes.size());
-         out.Close(true);
+         out.Close({.ToDisk = true});
        }},
       {"backup copy", full + "\\backups\\t.jsonl",
        [&](const std::string& target) { CopyFileAtomic(source, target); }},

@@ -23,7 +23,7 @@ namespace {
 using packagetest::TFiles;
 
 const TPathMapper& Mapper() {
-  static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")}, false, true);
+  static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")}, {.SourceWindows = false});
   return mapper;
 }
 

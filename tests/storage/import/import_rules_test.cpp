@@ -33,7 +33,7 @@ TEST(ImportPreview, DefaultRuleIsSourceHomeToLocalHome) {
   // Proposed also when empty; the mapper drops it.
   manifest.SourceHome = "";
   EXPECT_EQ(DefaultPathRules(manifest, loc).size(), 1u);
-  EXPECT_TRUE(TPathMapper(DefaultPathRules(manifest, loc), false, true).IsIdentity());
+  EXPECT_TRUE(TPathMapper(DefaultPathRules(manifest, loc), {.SourceWindows = false}).IsIdentity());
 }
 
 TEST(ImportPreview, PreferredAccountIndex) {
@@ -61,9 +61,31 @@ TEST(ImportPreview, PreferredAccountIndex) {
   }
 }
 
+TEST(ImportPreview, AccountToSelect) {
+  const std::vector<TAccountDir> accounts = {
+      {"acc-1", "org-1", "a", 0}, {"acc-2", "org-2", "b", 0}, {"acc-2", "org-2", "c", 0}};
+  TManifest manifest;
+  manifest.Sessions.push_back(Session("acc-1", "org-1"));
+  struct Row {
+    const char* name;
+    const char* remembered;
+    const TManifest* manifest;
+    std::int32_t expected;
+  };
+  const Row rows[] = {
+      {"remembered: the last of that id, over the package", "acc-2/org-2", &manifest, 2},
+      {"remembered, no package", "acc-2/org-2", nullptr, 2},
+      {"unknown remembered: the package proposes", "acc-9/org-9", &manifest, 0},
+      {"nothing remembered, no package", "", nullptr, -1},
+      {"nothing remembered: the package proposes", "", &manifest, 0},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(AccountToSelect(accounts, row.remembered, row.manifest), row.expected) << row.name;
+}
+
 TEST(ImportRules, RewriteSessionJson) {
-  const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")}, false, true);
-  const TPathMapper identity({}, false, true);
+  const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")}, {.SourceWindows = false});
+  const TPathMapper identity({}, {.SourceWindows = false});
   struct Row {
     const char* name;
     std::string input;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <random>
 #include <regex>
 
@@ -173,7 +174,7 @@ protected:
   TImportResult Import(std::vector<std::string> ids, bool overwrite, bool memory = true,
                        bool history = true, std::vector<std::string>* progress = nullptr) {
     const auto package = TImportPackage::Open(packageFile);
-    const TPathMapper mapper(Rules(), package->Manifest().SourceWindows(), true);
+    const TPathMapper mapper(Rules(), {.SourceWindows = package->Manifest().SourceWindows()});
     return ImportSessions(*package, ids, mapper, account,
                           {.Overwrite = overwrite, .Memory = memory, .History = history}, target,
                           [&](const std::string& text) {
@@ -608,8 +609,8 @@ TEST_F(ImportTest, PreviewOfALargePackageAnswersAsTheImportDecides) {
   wintest::MakeFolder(account.Dir + "\\local_x3.json");        // a folder is no session
   PutFile(account.Dir + "\\local_x4.json.mz-tmp", "{}");       // nor a temporary file
   const auto package = TImportPackage::Open(packageFile);
-  const TPathMapper mapper(Rules(), false, true);
-  const auto rows = BuildImportPreview(*package, mapper, account, true);
+  const TPathMapper mapper(Rules(), {.SourceWindows = false});
+  const auto rows = BuildImportPreview(*package, mapper, account);
   ASSERT_EQ(rows.size(), package->Manifest().Sessions.size());
   int present = 0;
   int existing = 0;
@@ -622,7 +623,7 @@ TEST_F(ImportTest, PreviewOfALargePackageAnswersAsTheImportDecides) {
   EXPECT_EQ(present, 2);
   EXPECT_GT(existing, 0);
   EXPECT_LT(existing, static_cast<int>(rows.size()));
-  for (const auto& row : BuildImportPreview(*package, mapper, account, false))
+  for (const auto& row : BuildImportPreview(*package, mapper, std::nullopt))
     EXPECT_FALSE(row.AlreadyPresent);
 }
 
@@ -665,7 +666,7 @@ TEST_F(ImportTest, StopFinishesTheSessionAndLeavesTheRest) {
     TImportResult result;
     {
       const auto package = TImportPackage::Open(packageFile);
-      const TPathMapper mapper(Rules(), package->Manifest().SourceWindows(), true);
+      const TPathMapper mapper(Rules(), {.SourceWindows = package->Manifest().SourceWindows()});
       result = ImportSessions(*package, AllIds(), mapper, account,
                               {.Overwrite = true, .Memory = true, .History = true}, target, progress);
     }
@@ -702,7 +703,7 @@ TEST_F(ImportTest, ReportsThePackageBytesTakenOfTheTotal) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
   TJobProgress progress;
   progress.Bytes = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
-  const TPathMapper mapper(Rules(), package->Manifest().SourceWindows(), true);
+  const TPathMapper mapper(Rules(), {.SourceWindows = package->Manifest().SourceWindows()});
   const TImportResult result =
       ImportSessions(*package, AllIds(), mapper, account,
                      {.Overwrite = false, .Memory = true, .History = true}, target, progress);
