@@ -39,7 +39,8 @@ int RunAccounts(std::span<const std::string> args) {
   }
   std::string out;
   for (const auto& a : accounts)
-    out += a.Id() + "\t" + a.Caption() + "\t" + text::FormatCount(static_cast<std::uint64_t>(a.SessionCount)) + "\r\n";
+    out += a.Id() + "\t" + a.Caption() + "\t" +
+           text::FormatCount(static_cast<std::uint64_t>(a.SessionCount)) + "\r\n";
   WriteOut(out);
   return kExitOk;
 }

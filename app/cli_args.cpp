@@ -34,8 +34,8 @@ TArgs ParseArgs(std::span<const std::string> args, std::span<const TOptionSpec> 
         throw TUsageError("Option " + arg + " ist mehrfach angegeben.");
       const auto count = static_cast<std::size_t>(option->ValueCount);
       if (args.size() - 1 - i < count)
-        throw TUsageError(
-            text::Format("Option %s erwartet %s.", {arg, count == 1 ? "einen Wert" : "zwei Werte"}));
+        throw TUsageError(text::Format("Option %s erwartet %s.",
+                                       {arg, count == 1 ? "einen Wert" : "zwei Werte"}));
       const auto first = args.begin() + static_cast<std::ptrdiff_t>(i + 1);
       std::vector<std::string> values(first, first + static_cast<std::ptrdiff_t>(count));
       i += count;

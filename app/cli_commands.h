@@ -12,9 +12,9 @@ constexpr int kExitRefused = 3;  // the Claude desktop application runs
 
 struct TCommand {
   std::string_view Name;
-  std::string_view Usage;    // "mappenzug-cli list [--archived] ..."
-  std::string_view Summary;  // one line for the program's help
-  std::string_view Help;     // the command's help after its usage line
+  std::string_view Usage;                         // "mappenzug-cli list [--archived] ..."
+  std::string_view Summary;                       // one line for the program's help
+  std::string_view Help;                          // the command's help after its usage line
   int (*Run)(std::span<const std::string> args);  // args after the command's name
 };
 

@@ -18,8 +18,8 @@
 namespace {
 
 constexpr TOptionSpec kOptions[] = {
-    {"-o", 1},        {"--all"},     {"--id", 1, true}, {"--search", 1},
-    {"--archived"},   {"--no-memory"}, {"--no-history"},
+    {"-o", 1},      {"--all"},       {"--id", 1, true}, {"--search", 1},
+    {"--archived"}, {"--no-memory"}, {"--no-history"},
 };
 
 // The sessions with the given ids, as the tab exports ticked ones: in list order, hidden or
@@ -40,7 +40,8 @@ int RunExport(std::span<const std::string> args) {
   const TArgs parsed = ParseArgs(args, kOptions, 0);
   if (!parsed.Has("-o")) throw TUsageError("Option -o fehlt.");
   if (parsed.Value("-o").empty()) throw TUsageError("Option -o erwartet einen Wert.");
-  const int choices = int(parsed.Has("--all")) + int(parsed.Has("--id")) + int(parsed.Has("--search"));
+  const int choices =
+      int(parsed.Has("--all")) + int(parsed.Has("--id")) + int(parsed.Has("--search"));
   if (choices != 1) throw TUsageError("Genau eine der Optionen --all, --id und --search angeben.");
 
   TExportJob job;
@@ -51,9 +52,9 @@ int RunExport(std::span<const std::string> args) {
                    ? SessionsById(sessions, parsed.Occurrences("--id"))
                    : ListedSessions(sessions, parsed.Value("--search"), parsed.Has("--archived"));
   if (job.Chosen.empty()) {
-    throw TError(std::string(kNothingToExportText) +
-                 (parsed.Has("--archived") ? ""
-                                           : " Archivierte Sitzungen zählen nur mit --archived."));
+    throw TError(
+        std::string(kNothingToExportText) +
+        (parsed.Has("--archived") ? "" : " Archivierte Sitzungen zählen nur mit --archived."));
   }
   job.Options = {.Memory = !parsed.Has("--no-memory"), .History = !parsed.Has("--no-history")};
   WriteOut(RunExportJob(job, ConsoleProgress()) + "\r\n");

@@ -24,10 +24,11 @@
 
 namespace {
 
-constexpr TOptionSpec kOptions[] = {
-    {"--rule", 2, true}, {"--no-default-rule"}, {"--account", 1}, {"--id", 1, true},
-    {"--overwrite"},     {"--no-memory"},       {"--no-history"}, {"--dry-run"},
-    {"--ignore-running"}, {"--json"}};
+constexpr TOptionSpec kOptions[] = {{"--rule", 2, true},  {"--no-default-rule"},
+                                    {"--account", 1},     {"--id", 1, true},
+                                    {"--overwrite"},      {"--no-memory"},
+                                    {"--no-history"},     {"--dry-run"},
+                                    {"--ignore-running"}, {"--json"}};
 
 std::vector<TPathRule> Rules(const TArgs& parsed, const TManifest& manifest,
                              const TLocations& loc) {
@@ -46,8 +47,7 @@ std::optional<TAccountDir> TargetAccount(const TArgs& parsed, const TManifest& m
   // A named account must exist; only without a name does the tab's preselection apply.
   const std::int32_t index = id.empty() ? AccountToSelect(accounts, "", &manifest)
                                         : AccountToSelect(accounts, id, nullptr);
-  if (!id.empty() && index < 0)
-    throw TError(UnknownAccountText(id, loc.SessionsRoot()));
+  if (!id.empty() && index < 0) throw TError(UnknownAccountText(id, loc.SessionsRoot()));
   if (index < 0) return std::nullopt;
   return accounts[static_cast<std::size_t>(index)];
 }
@@ -55,16 +55,14 @@ std::optional<TAccountDir> TargetAccount(const TArgs& parsed, const TManifest& m
 // The sessions given by --id (each must be in the package), else those the tab ticks when it
 // opens a package with the same overwrite option: without --id, --overwrite replaces what the
 // preview calls "wird überschrieben".
-std::vector<std::string> ChosenIds(const TArgs& parsed,
-                                   const std::vector<TImportPreview>& rows) {
+std::vector<std::string> ChosenIds(const TArgs& parsed, const std::vector<TImportPreview>& rows) {
   if (!parsed.Has("--id")) return FirstTicks(rows, parsed.Has("--overwrite"));
   std::vector<std::string> ids;
   for (const auto& values : parsed.Occurrences("--id")) {
     const bool known = std::any_of(rows.begin(), rows.end(), [&](const TImportPreview& row) {
       return row.Session->SessionId == values[0];
     });
-    if (!known)
-      throw TError(text::Format("Sitzung „%s“ ist nicht in der Datei.", {values[0]}));
+    if (!known) throw TError(text::Format("Sitzung „%s“ ist nicht in der Datei.", {values[0]}));
     ids.push_back(values[0]);
   }
   return ids;
@@ -158,11 +156,13 @@ int RunImport(std::span<const std::string> args) {
     // The preview alone would look as if the import could go ahead.
     std::vector<std::string> problems = RelativeTargetProblems(rules);
     if (!account) problems.emplace_back(kNoAccountText);
-    for (auto& problem : FindImportProblems(*pkg, ChosenSessions(manifest, ids),
-                                            !parsed.Has("--no-history"), !parsed.Has("--no-memory")))
+    for (auto& problem :
+         FindImportProblems(*pkg, ChosenSessions(manifest, ids), !parsed.Has("--no-history"),
+                            !parsed.Has("--no-memory")))
       problems.push_back(std::move(problem));
     if (problems.empty()) return kExitOk;
-    for (const auto& problem : problems) WriteErr("Der Import würde fehlschlagen: " + problem + "\r\n");
+    for (const auto& problem : problems)
+      WriteErr("Der Import würde fehlschlagen: " + problem + "\r\n");
     return kExitFailed;
   }
 

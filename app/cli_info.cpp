@@ -42,7 +42,8 @@ int RunInfo(std::span<const std::string> args) {
   if (parsed.Positionals.empty()) throw TUsageError("Keine Datei angegeben.");
   const auto package = TImportPackage::Open(FullPath(parsed.Positionals[0]));
   const bool verify = parsed.Has("--verify");
-  const TImportPackage::TVerifyResult checked = verify ? RunVerifyJob({package.get()}, {}) : TImportPackage::TVerifyResult();
+  const TImportPackage::TVerifyResult checked =
+      verify ? RunVerifyJob({package.get()}, {}) : TImportPackage::TVerifyResult();
   const std::vector<std::string>& problems = checked.Problems;
   const int exitCode = problems.empty() ? kExitOk : kExitFailed;
   if (parsed.Has("--json")) {
@@ -55,10 +56,12 @@ int RunInfo(std::span<const std::string> args) {
     WriteJson(v);
     return exitCode;
   }
-  std::string out = PackageDescription(*package, CreatedAtShown(package->Manifest().CreatedAt)) + "\r\n";
+  std::string out =
+      PackageDescription(*package, CreatedAtShown(package->Manifest().CreatedAt)) + "\r\n";
   const auto& sessions = package->Manifest().Sessions;
   if (!sessions.empty()) {
-    std::vector<std::vector<std::string>> rows{{"Titel", "Quellordner", "Zuletzt aktiv", "Transkripte"}};
+    std::vector<std::vector<std::string>> rows{
+        {"Titel", "Quellordner", "Zuletzt aktiv", "Transkripte"}};
     for (const auto& s : sessions) {
       rows.push_back({s->Title, s->Cwd, FormatTimestamp(s->LastActivityAt),
                       text::FormatCount(s->Transcripts.size())});

@@ -12,8 +12,7 @@
 namespace {
 
 const TCommand* const kCommands[] = {&kListCommand, &kAccountsCommand, &kExportCommand,
-                                     &kInfoCommand, &kImportCommand,
-                                     &kRelinkCommand};
+                                     &kInfoCommand, &kImportCommand,   &kRelinkCommand};
 
 constexpr std::string_view kProgramUsage = "mappenzug-cli BEFEHL [OPTIONEN]";
 

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr TOptionSpec kOptions[] = {{"--from", 1},      {"--to", 1},   {"--account", 1},
-                                    {"--dry-run"},      {"--ignore-running"}, {"--json"}};
+constexpr TOptionSpec kOptions[] = {{"--from", 1}, {"--to", 1},          {"--account", 1},
+                                    {"--dry-run"}, {"--ignore-running"}, {"--json"}};
 
 json::Value Strings(const std::vector<std::string>& values) {
   json::Value list = json::Value::Array();
@@ -105,7 +105,8 @@ int RunRelink(std::span<const std::string> args) {
 
 extern const TCommand kRelinkCommand = {
     "relink",
-    "mappenzug-cli relink --from OLD --to NEW [--account ID] [--dry-run] [--ignore-running] [--json]",
+    "mappenzug-cli relink --from OLD --to NEW [--account ID] [--dry-run] [--ignore-running] "
+    "[--json]",
     "Hängt Sitzungen an einen verschobenen Projektordner um.",
     "Nach dem Umbenennen oder Verschieben eines Projektordners auf diesem PC: Jede\r\n"
     "Sitzung, deren Arbeitsordner OLD ist oder darin liegt, wird so neu geschrieben, wie\r\n"

@@ -34,7 +34,8 @@ std::string FormatTable(const std::vector<std::vector<std::string>>& givenRows) 
   std::vector<std::size_t> widths;
   for (const auto& row : rows) {
     if (widths.size() < row.size()) widths.resize(row.size());
-    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], TerminalWidth(row[c]));
+    for (std::size_t c = 0; c < row.size(); ++c)
+      widths[c] = std::max(widths[c], TerminalWidth(row[c]));
   }
   std::string out;
   for (const auto& row : rows) {

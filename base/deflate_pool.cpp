@@ -12,16 +12,16 @@ namespace zip {
 
 TRawDeflater::TRawDeflater() : FStream(std::make_unique<z_stream_s>()) {
   // Window bits -15: raw deflate without zlib header, as ZIP method 8 stores it.
-  if (deflateInit2(FStream.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(FStream.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
+      Z_OK)
     throw std::bad_alloc();
 }
 
 TRawDeflater::~TRawDeflater() { deflateEnd(FStream.get()); }
 
 std::size_t TRawDeflater::DeflateBlock(const unsigned char* in, std::size_t size,
-                                       const unsigned char* dictionary,
-                                       std::size_t dictionarySize, bool final,
-                                       std::vector<unsigned char>& out) {
+                                       const unsigned char* dictionary, std::size_t dictionarySize,
+                                       bool final, std::vector<unsigned char>& out) {
   z_stream& z = *FStream;
   deflateReset(&z);
   if (dictionarySize > 0 &&

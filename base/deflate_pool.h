@@ -36,8 +36,8 @@ public:
   // Deflates size bytes as described above into out (grown as needed, never shrunk) and
   // returns the number of bytes produced.
   std::size_t DeflateBlock(const unsigned char* in, std::size_t size,
-                           const unsigned char* dictionary, std::size_t dictionarySize,
-                           bool final, std::vector<unsigned char>& out);
+                           const unsigned char* dictionary, std::size_t dictionarySize, bool final,
+                           std::vector<unsigned char>& out);
 
 private:
   std::unique_ptr<z_stream_s> FStream;

@@ -21,14 +21,22 @@ void AppendUnitEscape(std::string& out, char32_t unit) {
 // The two-character escape of an ASCII character, or nullptr when it has none.
 const char* ShortEscape(char c) {
   switch (c) {
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    case '\b': return "\\b";
-    case '\f': return "\\f";
-    case '\n': return "\\n";
-    case '\r': return "\\r";
-    case '\t': return "\\t";
-    default: return nullptr;
+    case '"':
+      return "\\\"";
+    case '\\':
+      return "\\\\";
+    case '\b':
+      return "\\b";
+    case '\f':
+      return "\\f";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    default:
+      return nullptr;
   }
 }
 
@@ -105,19 +113,30 @@ void AppendCompactString(std::string& out, std::string_view s) {
   out += '"';
 }
 
-void AppendScalar(std::string& out, const Value& v, void (*appendString)(std::string&,
-                                                                         std::string_view)) {
+void AppendScalar(std::string& out, const Value& v,
+                  void (*appendString)(std::string&, std::string_view)) {
   switch (v.GetKind()) {
-    case Kind::Null: out += "null"; break;
-    case Kind::Boolean: out += v.BoolValue() ? "true" : "false"; break;
-    case Kind::Number: out += v.Text(); break;
-    case Kind::String: appendString(out, v.Text()); break;
+    case Kind::Null:
+      out += "null";
+      break;
+    case Kind::Boolean:
+      out += v.BoolValue() ? "true" : "false";
+      break;
+    case Kind::Number:
+      out += v.Text();
+      break;
+    case Kind::String:
+      appendString(out, v.Text());
+      break;
     case Kind::Array:
-    case Kind::Object: break;
+    case Kind::Object:
+      break;
   }
 }
 
-void AppendIndent(std::string& out, int level) { out.append(2 * static_cast<std::size_t>(level), ' '); }
+void AppendIndent(std::string& out, int level) {
+  out.append(2 * static_cast<std::size_t>(level), ' ');
+}
 
 void AppendIndented(std::string& out, const Value& v, int level) {
   if (!v.IsArray() && !v.IsObject()) {

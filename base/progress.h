@@ -30,8 +30,8 @@ struct TJobProgress {
   TJobProgress() = default;
   // Most callers want the texts alone.
   template <class F>
-    requires std::constructible_from<TProgressProc, F>
-  TJobProgress(F AText) : Text(std::move(AText)) {}
+  requires std::constructible_from<TProgressProc, F> TJobProgress(F AText)
+      : Text(std::move(AText)) {}
 
   void Step(const std::string& text) const {
     if (Text) Text(text);

@@ -56,8 +56,8 @@ std::string WithCrLf(std::string_view s);
 // (machine-read output such as --json keeps plain digits).
 std::string FormatCount(std::uint64_t count);
 
-// A count (FormatCount) with its noun in the number that German takes for it: "1 Sitzung", "0 Sitzungen",
-// "2 Sitzungen". The nouns the program counts are defined once below.
+// A count (FormatCount) with its noun in the number that German takes for it: "1 Sitzung", "0
+// Sitzungen", "2 Sitzungen". The nouns the program counts are defined once below.
 std::string CountText(std::uint64_t count, std::string_view one, std::string_view many);
 std::string Sessions(std::uint64_t count);  // Sitzung, Sitzungen
 std::string Files(std::uint64_t count);     // Datei, Dateien

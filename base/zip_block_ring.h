@@ -14,9 +14,9 @@ namespace zip {
 // One block with its place in the archive.
 struct TBlockSlot {
   TDeflateJob Job;
-  std::size_t Entry = 0;         // in the list being added
-  bool First = false;            // the entry's first block
-  std::uint64_t Announced = 0;   // what the entry's source announced when it was opened
+  std::size_t Entry = 0;        // in the list being added
+  bool First = false;           // the entry's first block
+  std::uint64_t Announced = 0;  // what the entry's source announced when it was opened
 };
 
 class TBlockRing {

@@ -147,8 +147,9 @@ private:
 class TDeflate64Decoder : public TDecoder {
 public:
   explicit TDeflate64Decoder(TCompressedInput AInput)
-      : TDecoder(AInput),
-        FInflater([this](unsigned char* buffer, std::size_t count) { return FInput.Read(buffer, count); }) {}
+      : TDecoder(AInput), FInflater([this](unsigned char* buffer, std::size_t count) {
+          return FInput.Read(buffer, count);
+        }) {}
   TDeflate64Decoder(const TDeflate64Decoder&) = delete;
   TDeflate64Decoder& operator=(const TDeflate64Decoder&) = delete;
 
@@ -196,7 +197,8 @@ public:
     }
     std::vector<unsigned char> scratch(kInputChunk);
     while (FProduced < position && !FFinished) {
-      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(position - FProduced, scratch.size()));
+      const auto step =
+          static_cast<std::size_t>(std::min<std::uint64_t>(position - FProduced, scratch.size()));
       Read(scratch.data(), step);
     }
   }
@@ -258,7 +260,8 @@ std::string TZipReader::ReadEntry(std::size_t index) const {
   // that reaches the size (an empty one for an empty entry) makes its final checks.
   do {
     const std::size_t done = content.size();
-    const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, entry.UncompressedSize - done));
+    const auto step = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kReadChunk, entry.UncompressedSize - done));
     content.resize(done + step);
     stream->Read(content.data() + done, step);
   } while (content.size() < entry.UncompressedSize);

@@ -11,17 +11,17 @@ constexpr std::size_t kInputChunk = 64 * 1024;
 constexpr std::uint32_t kWindowSize = 64 * 1024;
 constexpr std::uint32_t kWindowMask = kWindowSize - 1;
 
-constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,
-                                           15, 17, 19, 23, 27, 31, 35, 43, 51,  59,
+constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                           15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                            67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint32_t kDistanceBase[32] = {
-    1,    2,    3,    4,    5,    7,     9,     13,    17,    25,    33,
-    49,   65,   97,   129,  193,  257,   385,   513,   769,   1025,  1537,
-    2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
-constexpr std::uint8_t kDistanceExtra[32] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,
-                                             4, 5, 5, 6, 6, 7, 7,  8,  8,  9,  9,
+constexpr std::uint32_t kDistanceBase[32] = {1,    2,    3,    4,     5,     7,     9,     13,
+                                             17,   25,   33,   49,    65,    97,    129,   193,
+                                             257,  385,  513,  769,   1025,  1537,  2049,  3073,
+                                             4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
+constexpr std::uint8_t kDistanceExtra[32] = {0,  0,  0,  0,  1,  1,  2,  2,  3,  3, 4,
+                                             4,  5,  5,  6,  6,  7,  7,  8,  8,  9, 9,
                                              10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 // Order in which a dynamic block lists the lengths of the code-length code.
 constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
@@ -237,7 +237,8 @@ void TInflater64::ReadDynamicCodes() {
   const int codeLengthCount = static_cast<int>(Bits(4)) + 4;
   if (literalCount > 286 || (!FDeflate64 && distanceCount > 30)) DataError();
   std::uint8_t lengths[286 + 32] = {};
-  for (int i = 0; i < codeLengthCount; ++i) lengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(Bits(3));
+  for (int i = 0; i < codeLengthCount; ++i)
+    lengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(Bits(3));
   // The distance code is built last, so its storage can hold the code-length code meanwhile.
   Build(FDistances, lengths, 19);
   const int total = literalCount + distanceCount;
@@ -278,7 +279,8 @@ void TInflater64::StartMatch(int symbol) {
   }
   const int distanceSymbol = Decode(FUseFixed ? FFixedDistances : FDistances);
   if (distanceSymbol >= (FDeflate64 ? 32 : 30)) DataError();
-  const std::uint32_t distance = kDistanceBase[distanceSymbol] + Bits(kDistanceExtra[distanceSymbol]);
+  const std::uint32_t distance =
+      kDistanceBase[distanceSymbol] + Bits(kDistanceExtra[distanceSymbol]);
   if (distance > FWindowFill) DataError();
   FMatchLeft = length;
   FMatchDistance = distance;

@@ -80,8 +80,8 @@ const unsigned char* Bytes(const std::string& s) {
 // searched backwards from the end. A candidate whose comment would run past the end is
 // a chance match inside the comment or the data.
 std::uint64_t FindEndRecord(TInputStream& source, std::uint64_t fileSize) {
-  const auto tailSize = static_cast<std::size_t>(
-      std::min<std::uint64_t>(fileSize, kEndSize + kMaxCommentSize));
+  const auto tailSize =
+      static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kEndSize + kMaxCommentSize));
   const std::uint64_t tailStart = fileSize - tailSize;
   const std::string tail = ReadAt(source, tailStart, tailSize);
   const unsigned char* p = Bytes(tail);
@@ -142,14 +142,13 @@ void ApplyZip64Extra(TEntry& entry, const unsigned char* extra, std::size_t size
   }
 }
 
-
 // A local header as far as the checks need it.
 struct TLocalHeader {
   std::uint16_t Flags = 0;
   std::uint16_t Method = 0;
   std::uint32_t CompressedSize = 0;
   std::uint32_t UncompressedSize = 0;
-  std::string Name;   // as stored
+  std::string Name;  // as stored
   std::string Extra;
   std::uint64_t DataOffset = 0;
 };
@@ -170,7 +169,8 @@ public:
     header.UncompressedSize = Get32(h + 22);
     const std::size_t nameSize = Get16(h + 26);
     const std::size_t extraSize = Get16(h + 28);
-    const auto* rest = reinterpret_cast<const char*>(Bytes(offset + kLocalHeaderSize, nameSize + extraSize));
+    const auto* rest =
+        reinterpret_cast<const char*>(Bytes(offset + kLocalHeaderSize, nameSize + extraSize));
     header.Name.assign(rest, nameSize);
     header.Extra.assign(rest + nameSize, extraSize);
     header.DataOffset = offset + kLocalHeaderSize + nameSize + extraSize;
@@ -184,7 +184,8 @@ private:
   const unsigned char* Bytes(std::uint64_t offset, std::size_t count) {
     if (offset > FEnd || count > FEnd - offset) Damaged();
     if (offset < FStart || offset + count > FStart + FWindow.size()) {
-      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(FEnd - offset, std::max(count, kWindow)));
+      const auto size = static_cast<std::size_t>(
+          std::min<std::uint64_t>(FEnd - offset, std::max(count, kWindow)));
       FWindow.resize(size);
       FSource.Seek(offset);
       ReadExact(FSource, FWindow.data(), size);
@@ -200,7 +201,8 @@ private:
 };
 
 // The sizes of a local header that says they are in its Zip64 extra field.
-bool LocalZip64Sizes(const std::string& extra, std::uint64_t& uncompressed, std::uint64_t& compressed) {
+bool LocalZip64Sizes(const std::string& extra, std::uint64_t& uncompressed,
+                     std::uint64_t& compressed) {
   const auto* p = reinterpret_cast<const unsigned char*>(extra.data());
   for (std::size_t pos = 0; pos + 4 <= extra.size();) {
     const std::size_t length = Get16(p + pos + 2);
@@ -238,7 +240,8 @@ bool LocalHeaderAgrees(const TLocalHeader& local, const TEntry& entry, const std
 }  // namespace
 
 TZipReader::TZipReader(TInputStream& ASource, TNameDecoder ADecodeName)
-    : FSource(ASource), FDecodeName(ADecodeName ? std::move(ADecodeName) : TNameDecoder(Cp437ToUtf8)) {
+    : FSource(ASource),
+      FDecodeName(ADecodeName ? std::move(ADecodeName) : TNameDecoder(Cp437ToUtf8)) {
   const TEndRecord end = ReadEndRecords(FSource);
   if (end.DirectoryOffset > end.DirectoryLimit ||
       end.DirectorySize > end.DirectoryLimit - end.DirectoryOffset) {
@@ -247,7 +250,8 @@ TZipReader::TZipReader(TInputStream& ASource, TNameDecoder ADecodeName)
   // Every record takes at least its fixed part: a count beyond that is a lie, and believing
   // it would reserve memory for nothing.
   if (end.Count > end.DirectorySize / kCentralHeaderSize) Damaged();
-  const std::vector<std::string> rawNames = ReadDirectory(end.DirectoryOffset, end.DirectorySize, end.Count);
+  const std::vector<std::string> rawNames =
+      ReadDirectory(end.DirectoryOffset, end.DirectorySize, end.Count);
   CheckLocalHeaders(rawNames, end.DirectoryOffset);
 }
 
@@ -274,8 +278,7 @@ std::vector<std::string> TZipReader::ReadDirectory(std::uint64_t offset, std::ui
     const unsigned char* rest = reader.Take(nameSize + extraSize + commentSize);
     ApplyZip64Extra(entry, rest + nameSize, extraSize);
     // The entry's local header and data lie before the central directory.
-    if (entry.LocalHeaderOffset > offset ||
-        offset - entry.LocalHeaderOffset < kLocalHeaderSize ||
+    if (entry.LocalHeaderOffset > offset || offset - entry.LocalHeaderOffset < kLocalHeaderSize ||
         entry.CompressedSize > offset - entry.LocalHeaderOffset - kLocalHeaderSize) {
       Damaged();
     }
@@ -317,8 +320,9 @@ std::string OverlapErrorText(std::string_view first, std::string_view second) {
 }
 
 std::string LocalHeaderMismatchText(std::string_view name) {
-  return text::Format("Der lokale Zip-Header des Eintrags „%s“ passt nicht zum zentralen Verzeichnis.",
-                      {text::Visible(name)});
+  return text::Format(
+      "Der lokale Zip-Header des Eintrags „%s“ passt nicht zum zentralen Verzeichnis.",
+      {text::Visible(name)});
 }
 
 std::uint64_t StoredShare(std::uint64_t storedSize, std::uint64_t size, std::uint64_t done) {

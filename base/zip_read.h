@@ -84,7 +84,8 @@ public:
 
 private:
   // Returns the names as stored, which the local headers must repeat.
-  std::vector<std::string> ReadDirectory(std::uint64_t offset, std::uint64_t size, std::uint64_t count);
+  std::vector<std::string> ReadDirectory(std::uint64_t offset, std::uint64_t size,
+                                         std::uint64_t count);
   void CheckLocalHeaders(const std::vector<std::string>& rawNames, std::uint64_t directoryOffset);
 
   TInputStream& FSource;

@@ -19,18 +19,17 @@ constexpr std::size_t kDirectoryFlushSize = 1024 * 1024;
 
 std::uint32_t DosDateTime(const TDateTime& time) {
   if (time.Year < 1980) return (0u << 25) | (1u << 21) | (1u << 16);
-  if (time.Year > 2107) return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
-  const auto date = static_cast<std::uint32_t>(((time.Year - 1980) << 9) | (time.Month << 5) | time.Day);
+  if (time.Year > 2107)
+    return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+  const auto date =
+      static_cast<std::uint32_t>(((time.Year - 1980) << 9) | (time.Month << 5) | time.Day);
   const auto clock =
       static_cast<std::uint32_t>((time.Hour << 11) | (time.Minute << 5) | (time.Second / 2));
   return (date << 16) | clock;
 }
 
 TZipWriter::TZipWriter(TOutputStream& AOut, TClock AClock, TWriterOptions AOptions)
-    : FOut(AOut),
-      FClock(std::move(AClock)),
-      FOptions(AOptions),
-      FEnd(AOut.Position()) {}
+    : FOut(AOut), FClock(std::move(AClock)), FOptions(AOptions), FEnd(AOut.Position()) {}
 
 TZipWriter::~TZipWriter() {
   if (FClosed) return;
@@ -189,7 +188,8 @@ void TZipWriter::WriteEnd(std::uint64_t directoryStart, std::uint64_t directoryE
   Put16(records, count16);
   Put16(records, count16);
   Put32(records, NeedsZip64(directorySize) ? kMarker32 : static_cast<std::uint32_t>(directorySize));
-  Put32(records, NeedsZip64(directoryStart) ? kMarker32 : static_cast<std::uint32_t>(directoryStart));
+  Put32(records,
+        NeedsZip64(directoryStart) ? kMarker32 : static_cast<std::uint32_t>(directoryStart));
   Put16(records, 0);  // comment length
   FOut.Write(records.data(), records.size());
 }

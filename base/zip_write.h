@@ -64,8 +64,9 @@ public:
   // beforeEntry(i) is called just before entry i's first byte is written, once per entry;
   // afterBlock(n) after each block of n source bytes is written (a caller's progress and its
   // chance to stop by raising); an entry written again reports only bytes beyond those its
-  // earlier pass reported, so the reports sum to the bytes of the entries. On failure, or an exception from either, the entries
-  // completed before stay, the rest are left out, and the writer stays usable.
+  // earlier pass reported, so the reports sum to the bytes of the entries. On failure, or an
+  // exception from either, the entries completed before stay, the rest are left out, and the writer
+  // stays usable.
   void AddEntries(const std::vector<TEntryToAdd>& entries,
                   const std::function<void(std::size_t)>& beforeEntry = {},
                   const std::function<void(std::uint64_t)>& afterBlock = {});

@@ -43,7 +43,8 @@ std::wstring AsciiLower(std::wstring_view text) {
 }
 
 // The catalogue's patterns "local_*.json" and "*.jsonl", which ignore ASCII case.
-bool HasPrefixAndSuffix(std::wstring_view name, std::wstring_view prefix, std::wstring_view suffix) {
+bool HasPrefixAndSuffix(std::wstring_view name, std::wstring_view prefix,
+                        std::wstring_view suffix) {
   if (name.size() < prefix.size() + suffix.size()) return false;
   const std::wstring lower = AsciiLower(name);
   return lower.starts_with(prefix) && lower.ends_with(suffix);
@@ -109,15 +110,15 @@ private:
     std::vector<TEntry> entries;
     WIN32_FIND_DATAW data;
     TFindHandle find(::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data,
-                                        FindExSearchNameMatch, nullptr,
-                                        FIND_FIRST_EX_LARGE_FETCH));
+                                        FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
     if (!find) return entries;
     ++FCounts.FoldersListed;
     do {
       const std::wstring_view name(data.cFileName);
       if (name == L"." || name == L"..") continue;
-      entries.push_back({std::wstring(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                         (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
+      entries.push_back(
+          {std::wstring(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+           (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
     } while (::FindNextFileW(find.Get(), &data));
     return entries;
   }
@@ -133,8 +134,8 @@ private:
   // disk file gives fewer bytes than asked only at its end, so a small file costs one read.
   void ReadWhole(const std::wstring& path) {
     TFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return;  // the command line skips an unreadable metadata file as well
     ++FCounts.MetadataFiles;
     for (;;) {
@@ -166,12 +167,13 @@ int main() {
   scan.ScanProjects(LongPath(configDir) + L"\\projects");
   scan.ScanAccounts(LongPath(appDir) + L"\\claude-code-sessions");
   const TCounts& c = scan.Counts();
-  std::printf("folders_listed %llu\nmetadata_files %llu\nmetadata_bytes %llu\n"
-              "companion_folders %llu\ncompanion_bytes %llu\n",
-              static_cast<unsigned long long>(c.FoldersListed),
-              static_cast<unsigned long long>(c.MetadataFiles),
-              static_cast<unsigned long long>(c.MetadataBytes),
-              static_cast<unsigned long long>(c.CompanionFolders),
-              static_cast<unsigned long long>(c.CompanionBytes));
+  std::printf(
+      "folders_listed %llu\nmetadata_files %llu\nmetadata_bytes %llu\n"
+      "companion_folders %llu\ncompanion_bytes %llu\n",
+      static_cast<unsigned long long>(c.FoldersListed),
+      static_cast<unsigned long long>(c.MetadataFiles),
+      static_cast<unsigned long long>(c.MetadataBytes),
+      static_cast<unsigned long long>(c.CompanionFolders),
+      static_cast<unsigned long long>(c.CompanionBytes));
   return 0;
 }

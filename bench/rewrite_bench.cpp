@@ -59,19 +59,31 @@ private:
   }
 
   std::string FilePath() {
-    static const char* const kFiles[] = {"/src/main.rs", "/src/lib.rs", "/Cargo.toml", "/README.md",
-                                         "/tests/manifest_test.rs", "/.claude/CLAUDE.md"};
+    static const char* const kFiles[] = {
+        "/src/main.rs",      "/src/lib.rs", "/Cargo.toml", "/README.md", "/tests/manifest_test.rs",
+        "/.claude/CLAUDE.md"};
     return std::string(kProject) + kFiles[FRandom() % 6];
   }
 
   // Prose and code as a JSON string's escaped content.
   std::string Text(std::size_t length) {
     static const char* const kWords[] = {
-        "the", "manifest", "fn", "parse()", "let", "mut", "self", "=>", "Ok(())", "cargo", "test",
-        "\\\"quoted\\\"", "\\n", "\\n    ", "\\t", "{", "}", "/src/deep-manifest/src/lib.rs",
-        "Änderung", "\\u001b[1m", "path", "C:\\\\Users", "–", "error:", "warning:", "=", "42",
-        "struct", "impl", "return", "match", "Some(x)", "None", "String", "Vec<u8>", "if", "else",
-        "for", "in", "while", "use", "crate::manifest;", "pub", "const", "1.0", "version", "and"};
+        "the",         "manifest",   "fn",
+        "parse()",     "let",        "mut",
+        "self",        "=>",         "Ok(())",
+        "cargo",       "test",       "\\\"quoted\\\"",
+        "\\n",         "\\n    ",    "\\t",
+        "{",           "}",          "/src/deep-manifest/src/lib.rs",
+        "Änderung",    "\\u001b[1m", "path",
+        "C:\\\\Users", "–",          "error:",
+        "warning:",    "=",          "42",
+        "struct",      "impl",       "return",
+        "match",       "Some(x)",    "None",
+        "String",      "Vec<u8>",    "if",
+        "else",        "for",        "in",
+        "while",       "use",        "crate::manifest;",
+        "pub",         "const",      "1.0",
+        "version",     "and"};
     std::string text;
     while (text.size() < length) {
       text += kWords[FRandom() % (sizeof kWords / sizeof *kWords)];
@@ -98,19 +110,24 @@ private:
 
   void AssistantText(std::string& out) {
     Envelope(out, "assistant");
-    out += "\"message\":{\"model\":\"claude-opus-4-5-20251101\",\"id\":\"msg_017wSVRV4d8rvXfyEcAsEKD4\","
-           "\"type\":\"message\",\"role\":\"assistant\",\"content\":[{\"type\":\"text\",\"text\":\"" +
-           Text(20 + FRandom() % 600) +
-           "\"}],\"stop_reason\":null,\"usage\":{\"input_tokens\":1839,\"cache_read_input_tokens\":"
-           "23777,\"output_tokens\":3,\"service_tier\":\"standard\"}},\"requestId\":\"req_011CVcQPk3T\"";
+    out +=
+        "\"message\":{\"model\":\"claude-opus-4-5-20251101\",\"id\":\"msg_"
+        "017wSVRV4d8rvXfyEcAsEKD4\","
+        "\"type\":\"message\",\"role\":\"assistant\",\"content\":[{\"type\":\"text\",\"text\":\"" +
+        Text(20 + FRandom() % 600) +
+        "\"}],\"stop_reason\":null,\"usage\":{\"input_tokens\":1839,\"cache_read_input_tokens\":"
+        "23777,\"output_tokens\":3,\"service_tier\":\"standard\"}},\"requestId\":\"req_"
+        "011CVcQPk3T\"";
     Close(out);
   }
 
   void ToolUse(std::string& out) {
     Envelope(out, "assistant");
-    out += "\"message\":{\"role\":\"assistant\",\"content\":[{\"type\":\"tool_use\",\"id\":\"toolu_01" +
-           Uuid().substr(0, 20) + "\",\"name\":\"Read\",\"input\":{\"file_path\":\"" + FilePath() +
-           "\",\"command\":\"cd " + kProject + " && cargo test\"}}]}";
+    out +=
+        "\"message\":{\"role\":\"assistant\",\"content\":[{\"type\":\"tool_use\",\"id\":\"toolu_"
+        "01" +
+        Uuid().substr(0, 20) + "\",\"name\":\"Read\",\"input\":{\"file_path\":\"" + FilePath() +
+        "\",\"command\":\"cd " + kProject + " && cargo test\"}}]}";
     Close(out);
   }
 
@@ -118,10 +135,13 @@ private:
     Envelope(out, "user");
     const std::string path = FilePath();
     const std::string content = Text(200 + FRandom() % 6000);
-    out += "\"message\":{\"role\":\"user\",\"content\":[{\"tool_use_id\":\"toolu_01abc\",\"type\":"
-           "\"tool_result\",\"content\":\"" + content + "\",\"is_error\":false}]},";
+    out +=
+        "\"message\":{\"role\":\"user\",\"content\":[{\"tool_use_id\":\"toolu_01abc\",\"type\":"
+        "\"tool_result\",\"content\":\"" +
+        content + "\",\"is_error\":false}]},";
     out += "\"toolUseResult\":{\"type\":\"text\",\"file\":{\"filePath\":\"" + path +
-           "\",\"content\":\"" + content + "\",\"numLines\":120,\"startLine\":1,\"totalLines\":120}}";
+           "\",\"content\":\"" + content +
+           "\",\"numLines\":120,\"startLine\":1,\"totalLines\":120}}";
     Close(out);
   }
 
@@ -190,11 +210,13 @@ void RewriteInPieces(const std::string& text, const TPathMapper& mapper, F&& sin
 // A plain copy into a new buffer, the rewriting, and the rewriting in pieces, side by side.
 void CompareWithCopy(const char* label, const std::string& transcript, const TPathMapper& mapper) {
   const double mb = static_cast<double>(transcript.size()) / 1e6;
-  const TTimes copy = BestOf([] {}, [&] {
-    auto buffer = std::make_unique_for_overwrite<char[]>(transcript.size());
-    std::memcpy(buffer.get(), transcript.data(), transcript.size());
-    if (buffer[transcript.size() / 2] != transcript[transcript.size() / 2]) std::abort();
-  });
+  const TTimes copy =
+      BestOf([] {},
+             [&] {
+               auto buffer = std::make_unique_for_overwrite<char[]>(transcript.size());
+               std::memcpy(buffer.get(), transcript.data(), transcript.size());
+               if (buffer[transcript.size() / 2] != transcript[transcript.size() / 2]) std::abort();
+             });
   std::string input;
   std::string output;
   const TTimes rewrite = BestOf(
@@ -204,9 +226,12 @@ void CompareWithCopy(const char* label, const std::string& transcript, const TPa
       },
       [&] { output = RewriteJsonPaths(std::move(input), mapper); });
   std::size_t streamed = 0;
-  const TTimes pieces = BestOf([] {}, [&] {
-    RewriteInPieces(transcript, mapper, [&](const std::string& piece) { streamed += piece.size(); });
-  });
+  const TTimes pieces = BestOf([] {},
+                               [&] {
+                                 RewriteInPieces(transcript, mapper, [&](const std::string& piece) {
+                                   streamed += piece.size();
+                                 });
+                               });
   std::printf("%s\n", label);
   PrintLine("plain copy", mb, copy);
   PrintLine("RewriteJsonPaths", mb, rewrite, &copy);
@@ -222,11 +247,14 @@ void CompareWithCopy(const char* label, const std::string& transcript, const TPa
 int main() {
   const std::string transcript = TTranscriptGenerator().Generate(100u << 20);
   const double mb = static_cast<double>(transcript.size()) / 1e6;
-  const TPathMapper mapper({TPathRule::Create(kProject, "C:\\src\\deep-manifest")}, {.SourceWindows = false});
-  const TPathMapper unmatched({TPathRule::Create("/nowhere", "C:\\nowhere")}, {.SourceWindows = false});
+  const TPathMapper mapper({TPathRule::Create(kProject, "C:\\src\\deep-manifest")},
+                           {.SourceWindows = false});
+  const TPathMapper unmatched({TPathRule::Create("/nowhere", "C:\\nowhere")},
+                              {.SourceWindows = false});
   const TPathMapper identity({}, {.SourceWindows = false});
   std::printf("transcript: %.1f MB, %zu lines; rule %s -> C:\\src\\deep-manifest\n", mb,
-              static_cast<std::size_t>(std::count(transcript.begin(), transcript.end(), '\n')), kProject);
+              static_cast<std::size_t>(std::count(transcript.begin(), transcript.end(), '\n')),
+              kProject);
   std::printf("best of 5, MB/s by wall time and by CPU time; x: time relative to the copy\n");
   std::printf("  %-18s %8s %8s   %6s %6s\n", "", "wall", "CPU", "wall", "CPU");
 
@@ -252,9 +280,11 @@ int main() {
   for (const std::size_t size : {std::size_t{1} << 20, std::size_t{10} << 20, transcript.size()}) {
     input = transcript.substr(0, size);
     // A thousand calls per timing: a single one is shorter than reading the clock.
-    const TTimes t = BestOf([] {}, [&] {
-      for (int i = 0; i < 1000; ++i) input = RewriteJsonPaths(std::move(input), identity);
-    });
+    const TTimes t = BestOf([] {},
+                            [&] {
+                              for (int i = 0; i < 1000; ++i)
+                                input = RewriteJsonPaths(std::move(input), identity);
+                            });
     std::printf("  %6.1f MB: %5.1f ns\n", static_cast<double>(size) / 1e6, t.Wall * 1e6);
   }
   return 0;

@@ -85,7 +85,8 @@ int main() {
   std::printf("start_ms %.1f\n", MillisecondsSinceProcessStart());
   std::printf("rows %d\n", static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)));
 
-  std::printf("keystroke_ms %.2f\n", KeystrokeMedian(form.Control(kIdSearch), list, L"bericht", false));
+  std::printf("keystroke_ms %.2f\n",
+              KeystrokeMedian(form.Control(kIdSearch), list, L"bericht", false));
 
   const std::vector<std::string> args = CommandLineArguments();
   if (args.empty()) return 0;
@@ -97,7 +98,8 @@ int main() {
   ::UpdateWindow(importList);
   Pump();
   std::printf("open_ms %.1f\n", MillisecondsSince(start));
-  std::printf("import_rows %d\n", static_cast<int>(::SendMessageW(importList, LVM_GETITEMCOUNT, 0, 0)));
+  std::printf("import_rows %d\n",
+              static_cast<int>(::SendMessageW(importList, LVM_GETITEMCOUNT, 0, 0)));
   const HWND editor = form.Control(kIdRuleEditor);
   ::SendMessageW(editor, EM_SETSEL, 0, -1);
   std::printf("rule_keystroke_ms %.2f\n", KeystrokeMedian(editor, importList, L"C:\\Neu", true));

@@ -28,7 +28,8 @@ bool SameSession(const TManifestSession& a, const TManifestSession& b) {
 }
 
 bool SameManifest(const TManifest& a, const TManifest& b) {
-  if (a.Sessions.size() != b.Sessions.size() || a.Memories.size() != b.Memories.size()) return false;
+  if (a.Sessions.size() != b.Sessions.size() || a.Memories.size() != b.Memories.size())
+    return false;
   for (std::size_t i = 0; i < a.Sessions.size(); ++i)
     if (!SameSession(*a.Sessions[i], *b.Sessions[i])) return false;
   for (std::size_t i = 0; i < a.Memories.size(); ++i) {

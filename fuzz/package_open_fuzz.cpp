@@ -37,9 +37,11 @@ std::uint64_t LargestRecordedSize(const zip::TZipReader& reader, std::string_vie
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   try {
-    const auto package = TImportPackage::OpenStream(std::make_unique<TViewInputStream>(bytes), "fuzz.zip");
+    const auto package =
+        TImportPackage::OpenStream(std::make_unique<TViewInputStream>(bytes), "fuzz.zip");
     const TManifest& manifest = package->Manifest();
-    if (manifest.Format != TManifest::kFormat || manifest.Version > TManifest::kVersion) std::abort();
+    if (manifest.Format != TManifest::kFormat || manifest.Version > TManifest::kVersion)
+      std::abort();
     TViewInputStream source(bytes);
     const zip::TZipReader reader(source);
     const auto names = package->EntriesUnder("");
@@ -47,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!IsSafeName(names[i]) || !package->HasEntry(names[i])) std::abort();
       if (i > 0 && text::CompareUtf16(names[i - 1], names[i]) >= 0) std::abort();
       try {
-        if (package->ReadEntry(names[i]).size() > LargestRecordedSize(reader, names[i])) std::abort();
+        if (package->ReadEntry(names[i]).size() > LargestRecordedSize(reader, names[i]))
+          std::abort();
       } catch (const TError&) {
       }
     }

@@ -42,13 +42,14 @@ void Check(const std::string& input, const TPathMapper& mapper) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const TPathMapper macToWindows({TPathRule::Create("/Users/demo", "C:\\Users\\demo"),
-                                         TPathRule::Create("/Users/demo/work", "D:\\"),
-                                         TPathRule::Create("/tmp", "D:\\tmp"), TPathRule::Create("/", "E:\\mac")},
-                                        {.SourceWindows = false});
-  static const TPathMapper windowsToWindows({TPathRule::Create("C:\\Users\\Demo", "D:\\Daten"),
-                                             TPathRule::Create("C:\\", "E:\\")},
-                                            {.SourceWindows = true});
+  static const TPathMapper macToWindows(
+      {TPathRule::Create("/Users/demo", "C:\\Users\\demo"),
+       TPathRule::Create("/Users/demo/work", "D:\\"), TPathRule::Create("/tmp", "D:\\tmp"),
+       TPathRule::Create("/", "E:\\mac")},
+      {.SourceWindows = false});
+  static const TPathMapper windowsToWindows(
+      {TPathRule::Create("C:\\Users\\Demo", "D:\\Daten"), TPathRule::Create("C:\\", "E:\\")},
+      {.SourceWindows = true});
   static const TPathMapper identity({}, {.SourceWindows = false});
 
   const std::string input(reinterpret_cast<const char*>(data), size);

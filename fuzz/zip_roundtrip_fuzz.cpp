@@ -49,12 +49,13 @@ std::string Content(TInput& in, std::size_t size) {
       break;
     case 2: {  // JSON lines with some variety
       while (s.size() < size)
-        s += "{\"cwd\":\"C:\\\\Users\\\\anna\\\\src\\\\" + std::to_string(random() % 1000) + "\",\"n\":" +
-             std::to_string(random()) + "}\n";
+        s += "{\"cwd\":\"C:\\\\Users\\\\anna\\\\src\\\\" + std::to_string(random() % 1000) +
+             "\",\"n\":" + std::to_string(random()) + "}\n";
       break;
     }
     default:  // long runs of one byte broken by noise
-      while (s.size() < size) s.append(1 + random() % 5000, static_cast<char>(random() % 3 == 0 ? random() : 'a'));
+      while (s.size() < size)
+        s.append(1 + random() % 5000, static_cast<char>(random() % 3 == 0 ? random() : 'a'));
       break;
   }
   s.resize(size);
@@ -70,12 +71,14 @@ std::size_t Size(TInput& in) {
 
 std::string Write(const TFiles& files, bool onThreads, unsigned threads) {
   TBufferOutputStream out;
-  zip::TZipWriter writer(out, [] { return TDateTime{2026, 12, 16, 12, 0, 0}; }, {.Threads = threads});
+  zip::TZipWriter writer(out, [] { return TDateTime{2026, 12, 16, 12, 0, 0}; },
+                         {.Threads = threads});
   if (onThreads) {
     std::vector<zip::TEntryToAdd> entries;
     for (const auto& file : files) {
       const std::string& content = file.second;
-      entries.push_back({file.first, [&content] { return std::make_unique<TViewInputStream>(content); }});
+      entries.push_back(
+          {file.first, [&content] { return std::make_unique<TViewInputStream>(content); }});
     }
     writer.AddEntries(entries);
   } else {
@@ -95,7 +98,8 @@ void CheckReadsBack(const std::string& archive, const TFiles& files, std::size_t
     if (reader.ReadEntry(i) != files[i].second) std::abort();
     const auto stream = reader.OpenEntry(i);
     std::string content;
-    while (const std::size_t got = stream->Read(buffer.data(), buffer.size())) content.append(buffer, 0, got);
+    while (const std::size_t got = stream->Read(buffer.data(), buffer.size()))
+      content.append(buffer, 0, got);
     if (content != files[i].second) std::abort();
   }
 }

@@ -97,7 +97,8 @@ std::array<bool, 256> PossibleFirstBytes(const TPathMapper& mapper) {
     for (const auto& variant : rule.Variants) {
       const auto first = static_cast<unsigned char>(variant.front());
       possible[first] = true;
-      if (mapper.SourceWindows() && first >= 'a' && first <= 'z') possible[first - 'a' + 'A'] = true;
+      if (mapper.SourceWindows() && first >= 'a' && first <= 'z')
+        possible[first - 'a' + 'A'] = true;
     }
   }
   return possible;
@@ -113,7 +114,9 @@ namespace paths_detail {
 class TRewriter {
 public:
   explicit TRewriter(const TPathMapper& AMapper)
-      : FMapper(AMapper), FProbe(ProbeLength(AMapper)), FPossibleFirst(PossibleFirstBytes(AMapper)) {}
+      : FMapper(AMapper),
+        FProbe(ProbeLength(AMapper)),
+        FPossibleFirst(PossibleFirstBytes(AMapper)) {}
 
   // The piece's output; last: the text ends with it.
   std::string Rewrite(std::string piece, bool last) {
@@ -235,9 +238,12 @@ private:
     if (token.size() < 2) return TVerdict::Open;
     if (!FPossibleFirst[static_cast<unsigned char>(token[1])]) return TVerdict::Unchanged;
     switch (paths_detail::DecodeEscapedStart(token.substr(1), FProbe, FDecoded)) {
-      case TStartDecoding::Unknown: return TVerdict::Open;
-      case TStartDecoding::Invalid: return TVerdict::Unchanged;
-      case TStartDecoding::Enough: break;
+      case TStartDecoding::Unknown:
+        return TVerdict::Open;
+      case TStartDecoding::Invalid:
+        return TVerdict::Unchanged;
+      case TStartDecoding::Enough:
+        break;
     }
     return FMapper.TryMap(FDecoded, FMapped) ? TVerdict::Mappable : TVerdict::Unchanged;
   }
@@ -328,7 +334,8 @@ std::string RewriteJsonPaths(std::string data, const TPathMapper& mapper) {
 
 // An identity mapper needs no rewriter: the pieces pass as they are.
 TJsonPathStream::TJsonPathStream(const TPathMapper& AMapper)
-    : FRewriter(AMapper.IsIdentity() ? nullptr : std::make_unique<paths_detail::TRewriter>(AMapper)) {}
+    : FRewriter(AMapper.IsIdentity() ? nullptr
+                                     : std::make_unique<paths_detail::TRewriter>(AMapper)) {}
 
 TJsonPathStream::~TJsonPathStream() = default;
 

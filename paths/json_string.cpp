@@ -29,15 +29,24 @@ bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 char ShortEscape(char c) {
   switch (c) {
-    case '"': return '"';
-    case '/': return '/';
-    case '\\': return '\\';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    default: return 0;
+    case '"':
+      return '"';
+    case '/':
+      return '/';
+    case '\\':
+      return '\\';
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return 0;
   }
 }
 
@@ -140,7 +149,8 @@ void AppendEncoded(std::string& out, std::string_view value) {
     const auto b = static_cast<unsigned char>(value[i]);
     if (b == 0xED) {
       // ED A0..BF xx is a surrogate written as if it were a character: not UTF-8.
-      const bool surrogate = i + 2 < n && (static_cast<unsigned char>(value[i + 1]) & 0xE0) == 0xA0 &&
+      const bool surrogate = i + 2 < n &&
+                             (static_cast<unsigned char>(value[i + 1]) & 0xE0) == 0xA0 &&
                              (static_cast<unsigned char>(value[i + 2]) & 0xC0) == 0x80;
       if (surrogate) {
         AppendUnicodeEscape(out, 0xD000 | ((value[i + 1] & 0x3Fu) << 6) | (value[i + 2] & 0x3Fu));
@@ -151,14 +161,30 @@ void AppendEncoded(std::string& out, std::string_view value) {
       continue;
     }
     switch (b) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default: AppendUnicodeEscape(out, b); break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        AppendUnicodeEscape(out, b);
+        break;
     }
     ++i;
   }

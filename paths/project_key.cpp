@@ -14,7 +14,8 @@ std::string ProjectKeyFor(std::string_view path) {
   return key;
 }
 
-std::string ResolveProjectKey(std::string_view path, const TProjectFolderLister& listProjectFolders) {
+std::string ResolveProjectKey(std::string_view path,
+                              const TProjectFolderLister& listProjectFolders) {
   std::string key = ProjectKeyFor(path);
   // A key is ASCII only, so its bytes are its UTF-16 code units.
   if (key.size() <= kProjectKeyShortLength) return key;

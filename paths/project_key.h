@@ -22,4 +22,5 @@ using TProjectFolderLister = std::function<std::optional<std::vector<std::string
 // key longer than 200 characters the first existing folder whose name is the key's first 200
 // characters, "-" and more (the system never makes up such a name itself). The lister is
 // called only for such long keys.
-std::string ResolveProjectKey(std::string_view path, const TProjectFolderLister& listProjectFolders);
+std::string ResolveProjectKey(std::string_view path,
+                              const TProjectFolderLister& listProjectFolders);

@@ -10,8 +10,8 @@ std::string GetEnv(std::string_view name) {
   const std::wstring wideName = ToWide(name);
   std::wstring value(256, L'\0');
   for (;;) {
-    const DWORD n = ::GetEnvironmentVariableW(wideName.c_str(), value.data(),
-                                              static_cast<DWORD>(value.size()));
+    const DWORD n =
+        ::GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
     if (n == 0) return {};
     if (n < value.size()) {
       value.resize(n);
@@ -26,8 +26,8 @@ std::string FullPath(std::string_view name) {
   const std::wstring wide = ToWide(name);
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(),
-                                       nullptr);
+    const DWORD n =
+        ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (n == 0) return std::string(name);
     if (n < full.size()) {
       full.resize(n);
@@ -50,7 +50,7 @@ std::string TemporaryFolder() {
   wchar_t buffer[MAX_PATH + 1];
   const DWORD n = ::GetTempPathW(MAX_PATH + 1, buffer);
   std::string folder = n == 0 || n > MAX_PATH ? std::string("C:\\Windows\\Temp")
-                                               : FromWide(std::wstring_view(buffer, n));
+                                              : FromWide(std::wstring_view(buffer, n));
   while (folder.size() > 3 && folder.ends_with('\\')) folder.pop_back();
   return folder;
 }

@@ -9,5 +9,4 @@ std::string OsErrorText(std::uint32_t code);
 
 // Throws TError with pattern (one of storage/files/fs.h's, for example) filled with path and the
 // system's text for code.
-[[noreturn]] void ThrowOsError(std::string_view pattern, std::string_view path,
-                               std::uint32_t code);
+[[noreturn]] void ThrowOsError(std::string_view pattern, std::string_view path, std::uint32_t code);

@@ -36,8 +36,7 @@ std::string VersionString(std::vector<char>& block, const std::wstring& prefix,
 }  // namespace
 
 TVersionStrings OwnVersionStrings() {
-  const std::string_view resource =
-      OwnResource(RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO));
+  const std::string_view resource = OwnResource(RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO));
   if (resource.empty()) return {};
   // VerQueryValue expects a block it may write to, as GetFileVersionInfo returns one; the
   // resource itself is read-only, so it works on a copy.

@@ -59,7 +59,8 @@ void TCheckListView::Reload() {
 std::set<std::string> TCheckListView::IdsOfRows(UINT state) const {
   std::set<std::string> ids;
   for (const int row : Rows(state))
-    if (static_cast<std::size_t>(row) < FRowIds.size()) ids.insert(FRowIds[static_cast<std::size_t>(row)]);
+    if (static_cast<std::size_t>(row) < FRowIds.size())
+      ids.insert(FRowIds[static_cast<std::size_t>(row)]);
   return ids;
 }
 
@@ -70,10 +71,12 @@ void TCheckListView::ShowOrder() {
   for (int column = 0; column < columns; ++column) {
     HDITEMW item{};
     item.mask = HDI_FORMAT;
-    ::SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    ::SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column),
+                   reinterpret_cast<LPARAM>(&item));
     item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
     if (column == order.Column) item.fmt |= order.Descending ? HDF_SORTDOWN : HDF_SORTUP;
-    ::SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    ::SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(column),
+                   reinterpret_cast<LPARAM>(&item));
   }
 }
 
@@ -92,8 +95,8 @@ void TCheckListView::RedrawTicks() { ::InvalidateRect(FList, nullptr, FALSE); }
 
 std::vector<int> TCheckListView::Rows(UINT state) const {
   std::vector<int> rows;
-  for (int row = -1; (row = static_cast<int>(::SendMessageW(FList, LVM_GETNEXTITEM,
-                                                            static_cast<WPARAM>(row), state))) >= 0;)
+  for (int row = -1; (row = static_cast<int>(::SendMessageW(
+                          FList, LVM_GETNEXTITEM, static_cast<WPARAM>(row), state))) >= 0;)
     rows.push_back(row);
   return rows;
 }
@@ -102,7 +105,8 @@ void TCheckListView::SetRowState(int row, UINT state, UINT mask) {
   LVITEMW item{};
   item.state = state;
   item.stateMask = state | mask;
-  ::SendMessageW(FList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  ::SendMessageW(FList, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&item));
 }
 
 TCheckListView::~TCheckListView() {

@@ -32,20 +32,18 @@ TControlBuilder::TControlBuilder(HWND AWindow, TCommandTable& ACommands)
 }
 
 HWND TControlBuilder::CreatePage(HWND parent, int id) const {
-  HWND page = ::CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS,
-                                0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+  HWND page = ::CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0,
+                                0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                 ::GetModuleHandleW(nullptr), nullptr);
   if (!page) throw TError(std::string(kWindowNotCreatedText));
   return page;
 }
 
-HWND TControlBuilder::CreateControl(HWND parent, const wchar_t* windowClass,
-                                    std::string_view text, DWORD style, int id,
-                                    DWORD exStyle) const {
-  HWND control = ::CreateWindowExW(exStyle, windowClass, ToWide(text).c_str(),
-                                   WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   ::GetModuleHandleW(nullptr), nullptr);
+HWND TControlBuilder::CreateControl(HWND parent, const wchar_t* windowClass, std::string_view text,
+                                    DWORD style, int id, DWORD exStyle) const {
+  HWND control = ::CreateWindowExW(
+      exStyle, windowClass, ToWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
   if (!control) throw TError(std::string(kWindowNotCreatedText));
   return control;
 }
@@ -83,8 +81,8 @@ HWND TControlBuilder::AddLabel(HWND parent, TLayoutNode& node, const TLabelArgs&
 }
 
 HWND TControlBuilder::AddEdit(HWND parent, TLayoutNode& node, TEditArgs args) {
-  HWND edit = CreateControl(parent, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, args.Id,
-                            WS_EX_CLIENTEDGE);
+  HWND edit =
+      CreateControl(parent, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, args.Id, WS_EX_CLIENTEDGE);
   if (!args.Cue.empty())
     ::SendMessageW(edit, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(ToWide(args.Cue).c_str()));
   node.Add(Docked(args.Side, args.Size, args.Margins), edit);
@@ -123,11 +121,12 @@ TLayoutNode& TControlBuilder::AddGroupBox(HWND parent, TLayoutNode& node,
 HWND TControlBuilder::AddListLabel(HWND parent, TLayoutNode& node, std::string_view caption,
                                    int id) const {
   // The text begins where the search box and the fields above begin.
-  return AddLabel(parent, node, {.Text = caption,
-                                 .Side = TDock::Top,
-                                 .Size = 16,
-                                 .Margins = {9, 2, 9, 0},
-                                 .Id = id,
-                                 .Style = SS_LEFTNOWORDWRAP | SS_CENTERIMAGE,
-                                 .HasAccessKey = true});
+  return AddLabel(parent, node,
+                  {.Text = caption,
+                   .Side = TDock::Top,
+                   .Size = 16,
+                   .Margins = {9, 2, 9, 0},
+                   .Id = id,
+                   .Style = SS_LEFTNOWORDWRAP | SS_CENTERIMAGE,
+                   .HasAccessKey = true});
 }

@@ -66,8 +66,8 @@ struct TDropDownArgs {
   int Size = 0;
   TSpacing Margins{3, 0, 3, 0};
   int Id = 0;
-  bool Editable = false;  // a text of one's own besides the list's entries
-  int ListHeight = 200;   // design value: the opened list, below the box
+  bool Editable = false;             // a text of one's own besides the list's entries
+  int ListHeight = 200;              // design value: the opened list, below the box
   std::string_view Cue{};            // the grey hint while it is empty
   std::function<void()> OnChange{};  // a choice made, or (editable) the text changed
 };
@@ -98,8 +98,8 @@ public:
   // A page or panel: a borderless window whose controls report to the main window.
   HWND CreatePage(HWND parent, int id = 0) const;
   // A shown control of a standard class, placed by the next layout. Raises TError.
-  HWND CreateControl(HWND parent, const wchar_t* windowClass, std::string_view text,
-                     DWORD style, int id, DWORD exStyle = 0) const;
+  HWND CreateControl(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style,
+                     int id, DWORD exStyle = 0) const;
   // A bar that only groups controls, 34 high, docked at side.
   TLayoutNode& AddBar(TLayoutNode& parent, TDock side) const;
   HWND AddButton(HWND parent, TLayoutNode& bar, TButtonArgs args);

@@ -7,7 +7,8 @@
 
 std::string WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return FromWide(text);
 }
 
@@ -15,9 +16,7 @@ void SetWindowTextUtf8(HWND window, std::string_view text) {
   ::SetWindowTextW(window, ToWide(text).c_str());
 }
 
-bool IsTicked(HWND checkBox) {
-  return ::SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
+bool IsTicked(HWND checkBox) { return ::SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void ShowDropDownChoice(HWND box) {
   if ((::GetWindowLongPtrW(box, GWL_STYLE) & 3) != CBS_DROPDOWN) return;
@@ -26,7 +25,8 @@ void ShowDropDownChoice(HWND box) {
   const auto length = ::SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length < 0) return;
   std::wstring entry(static_cast<std::size_t>(length) + 1, L'\0');
-  ::SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(entry.data()));
+  ::SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(entry.data()));
   entry.resize(static_cast<std::size_t>(length));
   ::SetWindowTextW(box, entry.c_str());
 }
@@ -76,9 +76,10 @@ void AddListColumn(HWND list, std::string_view caption, int width) {
   column.mask = LVCF_TEXT | LVCF_WIDTH;
   column.pszText = const_cast<wchar_t*>(text.c_str());
   column.cx = width;
-  const auto count = ::SendMessageW(reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0)),
-                                    HDM_GETITEMCOUNT, 0, 0);
-  ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&column));
+  const auto count = ::SendMessageW(
+      reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0);
+  ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(count),
+                 reinterpret_cast<LPARAM>(&column));
 }
 
 void ReloadVirtualList(HWND list, std::size_t rows) {

@@ -56,7 +56,8 @@ struct TMessageDialog::TPage {
         const std::vector<TDialogButton>& AButtons)
       : Title(ToWide(ACaption)), Content(ToWide(AText)) {
     for (const auto& b : AButtons) Captions.push_back(ToWide(b.Caption));
-    for (std::size_t i = 0; i < AButtons.size(); ++i) Buttons.push_back({AButtons[i].Id, Captions[i].c_str()});
+    for (std::size_t i = 0; i < AButtons.size(); ++i)
+      Buttons.push_back({AButtons[i].Id, Captions[i].c_str()});
     Config.cbSize = sizeof Config;
     // Closing the dialog (Esc, the close box) counts as cancelling.
     Config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW | TDF_ALLOW_DIALOG_CANCELLATION;
@@ -112,7 +113,8 @@ int ShowMessageDialog(HWND owner, TDialogKind kind, std::string_view text,
   return ShowTaskDialog(owner, CaptionOf(kind), IconOf(kind), std::string(text), buttons);
 }
 
-TMessageDialog::TMessageDialog(TDialogKind AKind, std::string AText, std::vector<TDialogButton> AButtons) {
+TMessageDialog::TMessageDialog(TDialogKind AKind, std::string AText,
+                               std::vector<TDialogButton> AButtons) {
   FPages.push_back(std::make_unique<TPage>(CaptionOf(AKind), IconOf(AKind), AText, AButtons));
 }
 
@@ -135,7 +137,8 @@ int TMessageDialog::Show(HWND owner) {
   return FAILED(shown) ? IDCANCEL : pressed;
 }
 
-void TMessageDialog::ChangeTo(TDialogKind kind, std::string text, std::vector<TDialogButton> buttons) {
+void TMessageDialog::ChangeTo(TDialogKind kind, std::string text,
+                              std::vector<TDialogButton> buttons) {
   if (!FDialog) return;
   auto page = std::make_unique<TPage>(CaptionOf(kind), IconOf(kind), text, buttons);
   page->Config.hwndParent = FOwner;
@@ -187,7 +190,8 @@ void FitToScreen(HWND dialog) {
     ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&listRect), 2);
     ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&okRect), 2);
     ::SetWindowPos(list, nullptr, 0, 0, listRect.right - listRect.left,
-                   std::max(0L, listRect.bottom - listRect.top - excess), SWP_NOMOVE | SWP_NOZORDER);
+                   std::max(0L, listRect.bottom - listRect.top - excess),
+                   SWP_NOMOVE | SWP_NOZORDER);
     ::SetWindowPos(ok, nullptr, okRect.left, okRect.top - excess, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     bounds.bottom -= excess;
   }
@@ -197,9 +201,11 @@ void FitToScreen(HWND dialog) {
   RECT owner = work;
   if (const HWND parent = ::GetWindow(dialog, GW_OWNER)) ::GetWindowRect(parent, &owner);
   const int left = std::clamp(static_cast<int>((owner.left + owner.right - width) / 2),
-                              static_cast<int>(work.left), static_cast<int>(std::max(work.left, work.right - width)));
+                              static_cast<int>(work.left),
+                              static_cast<int>(std::max(work.left, work.right - width)));
   const int top = std::clamp(static_cast<int>((owner.top + owner.bottom - height) / 2),
-                             static_cast<int>(work.top), static_cast<int>(std::max(work.top, work.bottom - height)));
+                             static_cast<int>(work.top),
+                             static_cast<int>(std::max(work.top, work.bottom - height)));
   ::SetWindowPos(dialog, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -208,8 +214,9 @@ INT_PTR CALLBACK ReportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_INITDIALOG: {
       const auto& texts = *reinterpret_cast<const TReportTexts*>(lParam);
       ::SetWindowTextW(dialog, ToWide(texts.Caption).c_str());
-      ::SendDlgItemMessageW(dialog, IDC_REPORT_ICON, STM_SETICON,
-                            reinterpret_cast<WPARAM>(::LoadIconW(nullptr, SystemIconOf(texts.Kind))), 0);
+      ::SendDlgItemMessageW(
+          dialog, IDC_REPORT_ICON, STM_SETICON,
+          reinterpret_cast<WPARAM>(::LoadIconW(nullptr, SystemIconOf(texts.Kind))), 0);
       ::SetDlgItemTextW(dialog, IDC_REPORT_VERDICT, ToWide(texts.Verdict).c_str());
       ::SetDlgItemTextW(dialog, IDC_REPORT_LINES, ToWide(texts.Lines).c_str());
       ::SetDlgItemTextW(dialog, IDOK, ToWide(kOkCaption).c_str());

@@ -31,26 +31,38 @@ void TExportTab::BuildTopBar() {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& top = build.AddBar(FRoot, TDock::Top);
   // Its "&" is the access key of the search box just after it, which it names.
-  FSearchLabel = build.AddLabel(FPage, top, {.Text = kSearchLabel,
-                                             .Margins = {3, 0, 0, 0},
-                                             .Id = kIdSearchLabel,
-                                             .Style = SS_CENTERIMAGE,
-                                             .HasAccessKey = true});
+  FSearchLabel = build.AddLabel(FPage, top,
+                                {.Text = kSearchLabel,
+                                 .Margins = {3, 0, 0, 0},
+                                 .Id = kIdSearchLabel,
+                                 .Style = SS_CENTERIMAGE,
+                                 .HasAccessKey = true});
   FSearchLabelNode = top.Children.back().get();
-  FSearch = build.AddEdit(FPage, top, {.Size = 240,
-                                       .Id = kIdSearch,
-                                       .OnChange = [this] { FilterChanged(); }});
-  FShowArchived = build.AddCheckBox(FPage, top, {.Caption = kShowArchivedCaption,
-                                                 .Size = 150,
-                                                 .Id = kIdShowArchived,
-                                                 .OnClick = [this] { FilterChanged(); }});
-  build.AddButton(FPage, top, {.Caption = kTickNoneCaption, .Side = TDock::Right,
-                               .Size = 70, .Id = kIdTickNone, .OnClick = [this] { TickNoneExport(); }});
-  build.AddButton(FPage, top, {.Caption = kTickAllCaption, .Side = TDock::Right,
-                               .Size = 70, .Id = kIdTickAll, .OnClick = [this] { TickAllExport(); }});
-  FReloadButton = build.AddButton(FPage, top, {.Caption = kReloadCaption, .Side = TDock::Right,
-                               .Size = 100, .Id = kIdReload,
-                               .OnClick = [this] { ReloadSessions(); }});
+  FSearch = build.AddEdit(FPage, top,
+                          {.Size = 240, .Id = kIdSearch, .OnChange = [this] { FilterChanged(); }});
+  FShowArchived = build.AddCheckBox(
+      FPage, top,
+      {.Caption = kShowArchivedCaption, .Size = 150, .Id = kIdShowArchived, .OnClick = [this] {
+         FilterChanged();
+       }});
+  build.AddButton(FPage, top,
+                  {.Caption = kTickNoneCaption,
+                   .Side = TDock::Right,
+                   .Size = 70,
+                   .Id = kIdTickNone,
+                   .OnClick = [this] { TickNoneExport(); }});
+  build.AddButton(FPage, top,
+                  {.Caption = kTickAllCaption,
+                   .Side = TDock::Right,
+                   .Size = 70,
+                   .Id = kIdTickAll,
+                   .OnClick = [this] { TickAllExport(); }});
+  FReloadButton = build.AddButton(FPage, top,
+                                  {.Caption = kReloadCaption,
+                                   .Side = TDock::Right,
+                                   .Size = 100,
+                                   .Id = kIdReload,
+                                   .OnClick = [this] { ReloadSessions(); }});
 }
 
 void TExportTab::BuildList() {
@@ -61,9 +73,9 @@ void TExportTab::BuildList() {
       FExportList,
       TCheckListModel{
           .RowCount = [this] { return FExport.RowCount(); },
-          .Cell = [this](std::size_t row, std::size_t column) {
-            return ExportColumnTexts(FExport.Row(row))[column];
-          },
+          .Cell = [this](
+                      std::size_t row,
+                      std::size_t column) { return ExportColumnTexts(FExport.Row(row))[column]; },
           .RowId = [this](std::size_t row) { return FExport.Row(row).SessionId; },
           .SortByColumn = [this](int column) { FExport.SortByColumn(column); },
           .Order = [this] { return FExport.Order(); },
@@ -87,25 +99,25 @@ void TExportTab::BuildActions() {
                                                         .MeterId = kIdExportMeter,
                                                         .OnStop = [this] { FHost.StopJob(); }});
   TLayoutNode& actions = build.AddBar(FRoot, TDock::Bottom);
-  FExpMemory = build.AddCheckBox(FPage, actions, {.Caption = kExpMemoryCaption,
-                                                  .Size = 200,
-                                                  .Ticked = true,
-                                                  .Id = kIdExpMemory});
-  FExpHistory = build.AddCheckBox(FPage, actions, {.Caption = kExpHistoryCaption,
-                                                   .Size = 220,
-                                                   .Ticked = true,
-                                                   .Id = kIdExpHistory});
-  FExportSummary = build.AddLabel(FPage, actions, {.Side = TDock::Right,
-                                                   .Margins = {6, 0, 6, 0},
-                                                   .Id = kIdExportSummary,
-                                                   .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP});
+  FExpMemory = build.AddCheckBox(
+      FPage, actions,
+      {.Caption = kExpMemoryCaption, .Size = 200, .Ticked = true, .Id = kIdExpMemory});
+  FExpHistory = build.AddCheckBox(
+      FPage, actions,
+      {.Caption = kExpHistoryCaption, .Size = 220, .Ticked = true, .Id = kIdExpHistory});
+  FExportSummary = build.AddLabel(FPage, actions,
+                                  {.Side = TDock::Right,
+                                   .Margins = {6, 0, 6, 0},
+                                   .Id = kIdExportSummary,
+                                   .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP});
   FSummaryNode = actions.Children.back().get();
-  FExportButton = build.AddButton(FPage, actions, {.Caption = kExportCaption,
-                                                   .Side = TDock::Right,
-                                                   .Size = 120,
-                                                   .Id = kIdExportButton,
-                                                   .OnClick = [this] { DoExport(); },
-                                                   .IsDefault = true});
+  FExportButton = build.AddButton(FPage, actions,
+                                  {.Caption = kExportCaption,
+                                   .Side = TDock::Right,
+                                   .Size = 120,
+                                   .Id = kIdExportButton,
+                                   .OnClick = [this] { DoExport(); },
+                                   .IsDefault = true});
 }
 
 bool TExportTab::OnNotify(NMHDR& header, LRESULT& result) {
@@ -200,7 +212,8 @@ void TExportTab::DoExport() {
   auto result = std::make_shared<std::string>();
   FHost.StartJob(
       [job, result](const TJobProgress& progress) { *result = RunExportJob(job, progress); },
-      *FStatus, [this, zipName = job.ZipName, result](const TJobEnd& end) {
+      *FStatus,
+      [this, zipName = job.ZipName, result](const TJobEnd& end) {
         FStatus->SetText("");
         if (ShowJobFailure(FHost.Window(), *FStatus, end, kExportFailedPrefix)) return;
         FStatus->SetText(*result);

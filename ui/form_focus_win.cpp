@@ -11,7 +11,8 @@
 namespace {
 
 bool IsPushButton(HWND window) {
-  return (::SendMessageW(window, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+  return (::SendMessageW(window, WM_GETDLGCODE, 0, 0) &
+          (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
 }
 
 // A control that can take the focus now: it exists, is shown and enabled, with every window
@@ -66,8 +67,8 @@ void TMainForm::TImpl::FocusControl(HWND control, bool selectText) {
 void TMainForm::TImpl::NextDialogControl(WPARAM wParam, LPARAM lParam) {
   const HWND focus = ::GetFocus();
   const HWND from = focus && ::IsChild(FWindow, focus) ? focus : nullptr;
-  const HWND target = lParam ? reinterpret_cast<HWND>(wParam)
-                             : ::GetNextDlgTabItem(FWindow, from, wParam != 0);
+  const HWND target =
+      lParam ? reinterpret_cast<HWND>(wParam) : ::GetNextDlgTabItem(FWindow, from, wParam != 0);
   if (target) FocusControl(target, true);
 }
 
@@ -79,7 +80,8 @@ void TMainForm::TImpl::MarkDefaultButton() {
     const bool isDefault = (::SendMessageW(button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
     // Setting the style repaints the button: only when it changes.
     if (isDefault != (button == marked))
-      ::SendMessageW(button, BM_SETSTYLE, button == marked ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+      ::SendMessageW(button, BM_SETSTYLE, button == marked ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
+                     TRUE);
   }
 }
 
@@ -161,9 +163,9 @@ bool TMainForm::TImpl::TranslateKeys(MSG& message) {
     // Tab goes through WM_NEXTDLGCTL like every other focus move, so that the button Enter
     // presses follows the focus; a control that wants Tab keeps it.
     const HWND focus = ::GetFocus();
-    const bool wantsTab =
-        focus && (::SendMessageW(focus, WM_GETDLGCODE, message.wParam,
-                                 reinterpret_cast<LPARAM>(&message)) & DLGC_WANTTAB);
+    const bool wantsTab = focus && (::SendMessageW(focus, WM_GETDLGCODE, message.wParam,
+                                                   reinterpret_cast<LPARAM>(&message)) &
+                                    DLGC_WANTTAB);
     if (!wantsTab) {
       ::SendMessageW(FWindow, WM_NEXTDLGCTL, IsKeyDown(VK_SHIFT) ? 1 : 0, FALSE);
       return true;

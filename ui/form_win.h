@@ -80,7 +80,9 @@ struct TMainForm::TImpl final : TFormHost {
   void ApplyFonts();
   // The caption's and Alt+Tab's icons in the sizes for the window's DPI.
   void ApplyIcons();
-  std::array<TTab*, 3> Tabs() const { return {FExportTab.get(), FImportTab.get(), FRelinkTab.get()}; }
+  std::array<TTab*, 3> Tabs() const {
+    return {FExportTab.get(), FImportTab.get(), FRelinkTab.get()};
+  }
   int ShownPage() const;
   TTab& ShownTab() const { return *Tabs()[static_cast<std::size_t>(ShownPage())]; }
   void SetBusy(bool value);

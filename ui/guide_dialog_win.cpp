@@ -37,7 +37,8 @@ INT_PTR CALLBACK GuideProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 std::string GuideFileBesideProgram() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return "";
     if (length < path.size()) {
       path.resize(length);

@@ -47,68 +47,73 @@ TImportTab::TImportTab(TFormHost& AHost, HWND APage) : FHost(AHost), FPage(APage
 void TImportTab::BuildTopBar() {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& top = build.AddBar(FRoot, TDock::Top);
-  FOpenButton = build.AddButton(FPage, top, {.Caption = kOpenPackageCaption,
-                               .Side = TDock::Left,
-                               .Size = 160,
-                               .Id = kIdOpenPackage,
-                               .OnClick = [this] { OpenPackageDialog(); }});
-  FVerifyButton = build.AddButton(FPage, top, {.Caption = kVerifyCaption,
-                                               .Side = TDock::Left,
-                                               .Size = 80,
-                                               .Id = kIdVerifyButton,
-                                               .OnClick = [this] { DoVerify(); }});
+  FOpenButton = build.AddButton(FPage, top,
+                                {.Caption = kOpenPackageCaption,
+                                 .Side = TDock::Left,
+                                 .Size = 160,
+                                 .Id = kIdOpenPackage,
+                                 .OnClick = [this] { OpenPackageDialog(); }});
+  FVerifyButton = build.AddButton(FPage, top,
+                                  {.Caption = kVerifyCaption,
+                                   .Side = TDock::Left,
+                                   .Size = 80,
+                                   .Id = kIdVerifyButton,
+                                   .OnClick = [this] { DoVerify(); }});
   ::EnableWindow(FVerifyButton, FALSE);
-  FImpInfo = build.AddLabel(FPage, top, {.Text = kOpenPackageHint,
-                                         .Side = TDock::Client,
-                                         .Margins = {8, 0, 0, 0},
-                                         .Id = kIdImpInfo,
-                                         .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP});
-  FDropHint = build.AddLabel(FPage, FRoot, {.Text = kDropHint,
-                                            .Side = TDock::Client,
-                                            .Id = kIdDropHint,
-                                            .Style = SS_CENTER | SS_CENTERIMAGE});
+  FImpInfo = build.AddLabel(FPage, top,
+                            {.Text = kOpenPackageHint,
+                             .Side = TDock::Client,
+                             .Margins = {8, 0, 0, 0},
+                             .Id = kIdImpInfo,
+                             .Style = SS_CENTERIMAGE | SS_LEFTNOWORDWRAP});
+  FDropHint = build.AddLabel(FPage, FRoot,
+                             {.Text = kDropHint,
+                              .Side = TDock::Client,
+                              .Id = kIdDropHint,
+                              .Style = SS_CENTER | SS_CENTERIMAGE});
 }
 
 void TImportTab::BuildRulesGroup(TLayoutNode& panel) {
   TControlBuilder& build = FHost.Builder();
-  TLayoutNode& box = build.AddGroupBox(FImportPanel, panel, {.Caption = kRulesGroupCaption,
-                                                              .Size = 150,
-                                                              .Margins = {6, 6, 6, 0},
-                                                              .Id = kIdRulesGroup});
-  FRules = std::make_unique<TRuleGridView>(FImportPanel, kIdRules, kIdRuleEditor, FRuleRows,
-                                           FHost.Dpi(),
-                                           [this] { FHost.Guarded([this] { FillPreview(); }); },
-                                           // The edit ends where its effect shows: the list of
-                                           // the sessions with their folders on this computer.
-                                           [this] { FocusThroughDialogManager(FImportList); });
+  TLayoutNode& box = build.AddGroupBox(
+      FImportPanel, panel,
+      {.Caption = kRulesGroupCaption, .Size = 150, .Margins = {6, 6, 6, 0}, .Id = kIdRulesGroup});
+  FRules = std::make_unique<TRuleGridView>(
+      FImportPanel, kIdRules, kIdRuleEditor, FRuleRows, FHost.Dpi(),
+      [this] { FHost.Guarded([this] { FillPreview(); }); },
+      // The edit ends where its effect shows: the list of
+      // the sessions with their folders on this computer.
+      [this] { FocusThroughDialogManager(FImportList); });
   box.Add(Docked(TDock::Client), FRules->List());
   TLayoutNode& buttons = box.Add(Docked(TDock::Right, 130));
   buttons.Padding = {2, 0, 2, 0};
-  build.AddButton(FImportPanel, buttons, {.Caption = kAddRuleCaption,
-                                          .Side = TDock::Top,
-                                          .Size = 26,
-                                          .Id = kIdAddRule,
-                                          .OnClick = [this] { AddRule(); }});
+  build.AddButton(FImportPanel, buttons,
+                  {.Caption = kAddRuleCaption,
+                   .Side = TDock::Top,
+                   .Size = 26,
+                   .Id = kIdAddRule,
+                   .OnClick = [this] { AddRule(); }});
   buttons.Children.back()->Dock.Margins.Bottom = 6;
-  build.AddButton(FImportPanel, buttons, {.Caption = kRemoveRuleCaption,
-                                          .Side = TDock::Top,
-                                          .Size = 26,
-                                          .Id = kIdRemoveRule,
-                                          .OnClick = [this] { RemoveRule(); }});
+  build.AddButton(FImportPanel, buttons,
+                  {.Caption = kRemoveRuleCaption,
+                   .Side = TDock::Top,
+                   .Size = 26,
+                   .Id = kIdRemoveRule,
+                   .OnClick = [this] { RemoveRule(); }});
 }
 
 void TImportTab::BuildAccountBar(TLayoutNode& panel) {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& accounts = build.AddBar(panel, TDock::Top);
   // Its "&" is the access key of the account box just after it.
-  FAccountLabel = build.AddLabel(FImportPanel, accounts, {.Text = kAccountLabel,
-                                                          .Id = kIdAccountLabel,
-                                                          .Style = SS_CENTERIMAGE,
-                                                          .HasAccessKey = true});
-  FAccountBox = build.AddDropDown(FImportPanel, accounts, {.Size = 460,
-                                                           .Margins = {},
-                                                           .Id = kIdAccountBox,
-                                                           .OnChange = [this] { FillPreview(); }});
+  FAccountLabel = build.AddLabel(FImportPanel, accounts,
+                                 {.Text = kAccountLabel,
+                                  .Id = kIdAccountLabel,
+                                  .Style = SS_CENTERIMAGE,
+                                  .HasAccessKey = true});
+  FAccountBox = build.AddDropDown(
+      FImportPanel, accounts,
+      {.Size = 460, .Margins = {}, .Id = kIdAccountBox, .OnChange = [this] { FillPreview(); }});
   ShowNode(accounts, false);
   FAccountBar = &accounts;
 }
@@ -121,10 +126,11 @@ void TImportTab::BuildList(TLayoutNode& panel) {
       FImportList,
       TCheckListModel{
           .RowCount = [this] { return FImport.RowCount(); },
-          .Cell = [this](std::size_t row, std::size_t column) {
-            return ImportColumnTexts(FImport.Row(row), FImport.IsTicked(row),
-                                     IsTicked(FOverwrite))[column];
-          },
+          .Cell =
+              [this](std::size_t row, std::size_t column) {
+                return ImportColumnTexts(FImport.Row(row), FImport.IsTicked(row),
+                                         IsTicked(FOverwrite))[column];
+              },
           .RowId = [this](std::size_t row) { return FImport.Row(row).Session->SessionId; },
           .SortByColumn = [this](int column) { FImport.SortByColumn(column); },
           .Order = [this] { return FImport.Order(); },
@@ -140,38 +146,37 @@ void TImportTab::BuildList(TLayoutNode& panel) {
 void TImportTab::BuildImportActions(TLayoutNode& panel) {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& actions = build.AddBar(panel, TDock::Bottom);
-  FOverwrite = build.AddCheckBox(FImportPanel, actions, {.Caption = kOverwriteCaption,
-                                                         .Size = 190,
-                                                         .Id = kIdOverwrite,
-                                                         .OnClick = [this] {
-                                                           FillPreview();
-                                                           ShowIdleStatus();
-                                                         }});
-  FImpMemory = build.AddCheckBox(FImportPanel, actions, {.Caption = kImpMemoryCaption,
-                                                         .Size = 130,
-                                                         .Ticked = true,
-                                                         .Id = kIdImpMemory});
-  FImpHistory = build.AddCheckBox(FImportPanel, actions,
-                                  {.Caption = kImpHistoryCaption,
-                                   .Size = 130,
-                                   .Ticked = true,
-                                   .Id = kIdImpHistory});
-  build.AddButton(FImportPanel, actions, {.Caption = kTickNoneCaption,
-                                          .Side = TDock::Right,
-                                          .Size = 70,
-                                          .Id = kIdImpTickNone,
-                                          .OnClick = [this] { TickNoneImport(); }});
-  build.AddButton(FImportPanel, actions, {.Caption = kTickAllCaption,
-                                          .Side = TDock::Right,
-                                          .Size = 70,
-                                          .Id = kIdImpTickAll,
-                                          .OnClick = [this] { TickAllImport(); }});
-  FImportButton = build.AddButton(FImportPanel, actions, {.Caption = kImportCaption,
-                                                          .Side = TDock::Right,
-                                                          .Size = 110,
-                                                          .Id = kIdImportButton,
-                                                          .OnClick = [this] { DoImport(); },
-                                                          .IsDefault = true});
+  FOverwrite = build.AddCheckBox(
+      FImportPanel, actions,
+      {.Caption = kOverwriteCaption, .Size = 190, .Id = kIdOverwrite, .OnClick = [this] {
+         FillPreview();
+         ShowIdleStatus();
+       }});
+  FImpMemory = build.AddCheckBox(
+      FImportPanel, actions,
+      {.Caption = kImpMemoryCaption, .Size = 130, .Ticked = true, .Id = kIdImpMemory});
+  FImpHistory = build.AddCheckBox(
+      FImportPanel, actions,
+      {.Caption = kImpHistoryCaption, .Size = 130, .Ticked = true, .Id = kIdImpHistory});
+  build.AddButton(FImportPanel, actions,
+                  {.Caption = kTickNoneCaption,
+                   .Side = TDock::Right,
+                   .Size = 70,
+                   .Id = kIdImpTickNone,
+                   .OnClick = [this] { TickNoneImport(); }});
+  build.AddButton(FImportPanel, actions,
+                  {.Caption = kTickAllCaption,
+                   .Side = TDock::Right,
+                   .Size = 70,
+                   .Id = kIdImpTickAll,
+                   .OnClick = [this] { TickAllImport(); }});
+  FImportButton = build.AddButton(FImportPanel, actions,
+                                  {.Caption = kImportCaption,
+                                   .Side = TDock::Right,
+                                   .Size = 110,
+                                   .Id = kIdImportButton,
+                                   .OnClick = [this] { DoImport(); },
+                                   .IsDefault = true});
 }
 
 void TImportTab::BuildOverwriteTip() {
@@ -214,7 +219,9 @@ bool TImportTab::OnStaticColor(HDC dc, HWND control, LRESULT& result) {
   return true;
 }
 
-std::string TImportTab::PackageFile() const { return FPackage ? FPackage->ZipFile() : std::string(); }
+std::string TImportTab::PackageFile() const {
+  return FPackage ? FPackage->ZipFile() : std::string();
+}
 
 // --- Opening --------------------------------------------------------------------------------
 
@@ -240,7 +247,8 @@ void TImportTab::OpenPackage(const std::string& fileName) {
   FImportView->Reload();
   FPackage = std::move(package);
   ::EnableWindow(FVerifyButton, TRUE);
-  SetWindowTextUtf8(FImpInfo, PackageDescription(*FPackage, CreatedAtShown(FPackage->Manifest().CreatedAt)));
+  SetWindowTextUtf8(FImpInfo,
+                    PackageDescription(*FPackage, CreatedAtShown(FPackage->Manifest().CreatedAt)));
   // The rules typed for an earlier package do not fit this one.
   FRuleRows.SetRules(DefaultPathRules(FPackage->Manifest(), FHost.Locations()));
   FRules->Reload();
@@ -284,7 +292,8 @@ void TImportTab::RefreshAccounts() {
   FillAccounts();
   const std::optional<TAccountDir> after = SelectedAccount();
   // The statuses depend on the target account; the ticks are kept across a new preview.
-  if (before.has_value() != after.has_value() || (before && before->Id() != after->Id())) FillPreview();
+  if (before.has_value() != after.has_value() || (before && before->Id() != after->Id()))
+    FillPreview();
   ShowIdleStatus();
 }
 
@@ -307,7 +316,8 @@ std::optional<TAccountDir> TImportTab::SelectedAccount() const {
 std::vector<TPathRule> TImportTab::RulesFromGrid() const { return FRuleRows.Rules(); }
 
 TPathMapper TImportTab::BuildMapper() const {
-  return TPathMapper(RulesFromGrid(), {.SourceWindows = FPackage && FPackage->Manifest().SourceWindows()});
+  return TPathMapper(RulesFromGrid(),
+                     {.SourceWindows = FPackage && FPackage->Manifest().SourceWindows()});
 }
 
 std::vector<TImportPreview> TImportTab::Preview() const {
@@ -387,7 +397,8 @@ void TImportTab::DoImport() {
   auto result = std::make_shared<TImportResult>();
   FHost.StartJob(
       [job, result](const TJobProgress& progress) { *result = RunImportJob(job, progress); },
-      *FStatus, [this, result, ids = job.Ids](const TJobEnd& end) {
+      *FStatus,
+      [this, result, ids = job.Ids](const TJobEnd& end) {
         ShowIdleStatus();
         if (!ShowJobFailure(FHost.Window(), *FStatus, end, kImportFailedPrefix))
           ShowMessageDialog(FHost.Window(), TDialogKind::Information, ImportResultText(*result));
@@ -407,12 +418,14 @@ void TImportTab::DoVerify() {
   // The package stays the window's: no other one can be opened while the job runs.
   const TVerifyJob job{FPackage.get()};
   auto checked = std::make_shared<TImportPackage::TVerifyResult>();
-  FHost.StartJob([job, checked](const TJobProgress& progress) { *checked = RunVerifyJob(job, progress); },
-                 *FStatus, [this, checked](const TJobEnd& end) {
-                   ShowIdleStatus();
-                   if (ShowJobFailure(FHost.Window(), *FStatus, end, kVerifyFailedPrefix)) return;
-                   ShowVerifyResult(*checked);
-                 });
+  FHost.StartJob(
+      [job, checked](const TJobProgress& progress) { *checked = RunVerifyJob(job, progress); },
+      *FStatus,
+      [this, checked](const TJobEnd& end) {
+        ShowIdleStatus();
+        if (ShowJobFailure(FHost.Window(), *FStatus, end, kVerifyFailedPrefix)) return;
+        ShowVerifyResult(*checked);
+      });
 }
 
 void TImportTab::ShowVerifyResult(const TImportPackage::TVerifyResult& checked) const {

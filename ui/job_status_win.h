@@ -1,7 +1,7 @@
 #pragma once
 // A tab's status row: a text, and while the tab's job runs the progress as a line ("42 % ·
-// 120,0 MB von 290,0 MB · noch etwa 1 Minute"), a bar and "Abbrechen" beside it. The window drives it from the job's reports; the tab only makes it and reads
-// nothing back.
+// 120,0 MB von 290,0 MB · noch etwa 1 Minute"), a bar and "Abbrechen" beside it. The window drives
+// it from the job's reports; the tab only makes it and reads nothing back.
 #include <windows.h>
 
 #include <cstdint>

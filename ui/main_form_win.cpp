@@ -32,7 +32,8 @@ constexpr int kDropPathBuffer = 1041;  // so a path of at most 1,040 characters 
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* impl = static_cast<TMainForm::TImpl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* impl =
+        static_cast<TMainForm::TImpl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     impl->FWindow = window;
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl));
   }
@@ -129,7 +130,8 @@ void TMainForm::TImpl::Create() {
   FDpi = static_cast<int>(::GetDpiForWindow(FWindow));
   if (FDpi <= 0) FDpi = 96;
   FBuilder = std::make_unique<TControlBuilder>(FWindow, FCommands);
-  FTabs = FBuilder->CreateControl(FWindow, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS, kIdTabs);
+  FTabs =
+      FBuilder->CreateControl(FWindow, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS, kIdTabs);
   for (const std::string_view caption : kTabCaptions) {
     const std::wstring text = ToWide(std::string(caption));
     TCITEMW item{};
@@ -157,8 +159,7 @@ void TMainForm::TImpl::Create() {
   // The about box hangs in the system menu (Alt+Space), below a line, as in Windows' own tools.
   const HMENU systemMenu = ::GetSystemMenu(FWindow, FALSE);
   ::AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenuW(systemMenu, MF_STRING, kSysCommandAbout,
-                ToWide(kAboutMenuCaption).c_str());
+  ::AppendMenuW(systemMenu, MF_STRING, kSysCommandAbout, ToWide(kAboutMenuCaption).c_str());
 
   // Centred on the screen, at the design size for this DPI.
   const int width = Scale(1000, FDpi);
@@ -213,7 +214,8 @@ void TMainForm::TImpl::Layout() {
   MoveTo(FTabs, {tabs.left, tabs.top, tabs.right, tabs.bottom});
   RECT body = tabs;
   ::SendMessageW(FTabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&body));
-  const TRect page{body.left, body.top, std::max(body.right, body.left), std::max(body.bottom, body.top)};
+  const TRect page{body.left, body.top, std::max(body.right, body.left),
+                   std::max(body.bottom, body.top)};
   for (TTab* tab : Tabs()) {
     MoveTo(tab->Page(), page);
     LayoutChildren(tab->Root(), {0, 0, page.Width(), page.Height()}, FDpi);
@@ -281,7 +283,8 @@ void TMainForm::TImpl::StartJob(TJobWork work, TJobStatus& status, TJobDone done
   FTaskbar->Begin();
   // The worker reads nothing of the window but its handle, taken now.
   const HWND window = FWindow;
-  FWorker = std::thread([this, window, work = std::move(work), status = &status, done = std::move(done)] {
+  FWorker = std::thread([this, window, work = std::move(work), status = &status,
+                         done = std::move(done)] {
     TJobProgress progress;
     progress.Text = [window, status](const std::string& text) {
       Post(window, std::make_unique<TStep>([status, text] { status->SetText(text); }));
@@ -291,9 +294,9 @@ void TMainForm::TImpl::StartJob(TJobWork work, TJobStatus& status, TJobDone done
                          std::uint64_t doneBytes, std::uint64_t total) mutable {
       if (!throttle.Changed(doneBytes, total)) return;
       Post(window, std::make_unique<TStep>([this, status, doneBytes, total] {
-        status->Advance(doneBytes, total);
-        FTaskbar->Progress(Permille(doneBytes, total));
-      }));
+             status->Advance(doneBytes, total);
+             FTaskbar->Progress(Permille(doneBytes, total));
+           }));
     };
     progress.Stop = &FStopJob;
     TJobEnd end;
@@ -307,26 +310,25 @@ void TMainForm::TImpl::StartJob(TJobWork work, TJobStatus& status, TJobDone done
     }
     // The completion step runs after every progress step: posted steps keep their order.
     Post(window, std::make_unique<TStep>([this, status, done, end] {
-      if (FWorker.joinable()) FWorker.join();
-      const bool failed = !end.Error.empty() && !end.Stopped;
-      if (failed) FTaskbar->Failed();
-      SetBusy(false);
-      // Before "Abbrechen" is hidden, which would leave the focus on the page window, and
-      // before the result's dialog, which gives the focus back to where it was.
-      FocusAfterJob();
-      status->End();
-      Layout();
-      FJobStatus = nullptr;
-      // Asked while the job ran: there is no job to wait for any more.
-      if (FCloseQuestion && FCloseQuestion->IsOpen())
-        FCloseQuestion->ChangeTo(TDialogKind::Information, std::string(kCloseAfterJobQuestion),
-                                 {{IDYES, kCloseNowButton},
-                                  {IDCANCEL, kKeepOpenButton}});
-      Guarded([&] { done(end); });
-      FTaskbar->Clear();
-      KeepFocusAfterResult();
-      if (FCloseWhenDone) ::DestroyWindow(FWindow);
-    }));
+           if (FWorker.joinable()) FWorker.join();
+           const bool failed = !end.Error.empty() && !end.Stopped;
+           if (failed) FTaskbar->Failed();
+           SetBusy(false);
+           // Before "Abbrechen" is hidden, which would leave the focus on the page window, and
+           // before the result's dialog, which gives the focus back to where it was.
+           FocusAfterJob();
+           status->End();
+           Layout();
+           FJobStatus = nullptr;
+           // Asked while the job ran: there is no job to wait for any more.
+           if (FCloseQuestion && FCloseQuestion->IsOpen())
+             FCloseQuestion->ChangeTo(TDialogKind::Information, std::string(kCloseAfterJobQuestion),
+                                      {{IDYES, kCloseNowButton}, {IDCANCEL, kKeepOpenButton}});
+           Guarded([&] { done(end); });
+           FTaskbar->Clear();
+           KeepFocusAfterResult();
+           if (FCloseWhenDone) ::DestroyWindow(FWindow);
+         }));
   });
 }
 
@@ -353,10 +355,9 @@ bool TMainForm::TImpl::OnNotify(NMHDR& header, LRESULT& result) {
 bool TMainForm::TImpl::OnClose() {
   if (!FBusy) return true;
   // Ending now would leave a package or an import half done: the job finishes first.
-  TMessageDialog question(TDialogKind::Warning, std::string(kCloseWhileBusyQuestion),
-                          {{IDYES, kCloseWhenDoneButton},
-                           {IDABORT, kStopAndCloseButton},
-                           {IDCANCEL, kKeepOpenButton}});
+  TMessageDialog question(
+      TDialogKind::Warning, std::string(kCloseWhileBusyQuestion),
+      {{IDYES, kCloseWhenDoneButton}, {IDABORT, kStopAndCloseButton}, {IDCANCEL, kKeepOpenButton}});
   FCloseQuestion = &question;
   const int choice = question.Show(FWindow);
   FCloseQuestion = nullptr;
@@ -463,7 +464,8 @@ LRESULT TMainForm::TImpl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CTLCOLORSTATIC: {
       LRESULT brush = 0;
       for (TTab* tab : Tabs())
-        if (tab && tab->OnStaticColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), brush))
+        if (tab && tab->OnStaticColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
+                                      brush))
           return brush;
       break;
     }

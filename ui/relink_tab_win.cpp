@@ -55,52 +55,60 @@ void TRelinkTab::BuildFromBar() {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& bar = build.AddBar(FRoot, TDock::Top);
   // Its "&" is the access key of the box just after it.
-  FFromLabel = build.AddLabel(FPage, bar, {.Text = kRelinkFromLabel,
-                                           .Id = kIdRelinkFromLabel,
-                                           .Style = SS_CENTERIMAGE,
-                                           .HasAccessKey = true});
+  FFromLabel = build.AddLabel(FPage, bar,
+                              {.Text = kRelinkFromLabel,
+                               .Id = kIdRelinkFromLabel,
+                               .Style = SS_CENTERIMAGE,
+                               .HasAccessKey = true});
   FFromLabelNode = bar.Children.back().get();
   // The box fills what the label and the button leave.
-  FFrom = build.AddDropDown(FPage, bar, {.Side = TDock::Client,
-                                         .Id = kIdRelinkFrom,
-                                         .Editable = true,
-                                         .Cue = kRelinkFromCue,
-                                         .OnChange = [this] { Replan(); }});
-  build.AddButton(FPage, bar, {.Caption = kRelinkFromBrowseCaption,
-                               .Side = TDock::Right,
-                               .Size = 160,
-                               .Id = kIdRelinkFromBrowse,
-                               .OnClick = [this] { ChooseFolder(FFrom, kRelinkFromDialogTitle); }});
+  FFrom = build.AddDropDown(FPage, bar,
+                            {.Side = TDock::Client,
+                             .Id = kIdRelinkFrom,
+                             .Editable = true,
+                             .Cue = kRelinkFromCue,
+                             .OnChange = [this] { Replan(); }});
+  build.AddButton(FPage, bar,
+                  {.Caption = kRelinkFromBrowseCaption,
+                   .Side = TDock::Right,
+                   .Size = 160,
+                   .Id = kIdRelinkFromBrowse,
+                   .OnClick = [this] { ChooseFolder(FFrom, kRelinkFromDialogTitle); }});
 }
 
 void TRelinkTab::BuildToBar() {
   TControlBuilder& build = FHost.Builder();
   TLayoutNode& bar = build.AddBar(FRoot, TDock::Top);
-  FToLabel = build.AddLabel(FPage, bar, {.Text = kRelinkToLabel,
-                                         .Id = kIdRelinkToLabel,
-                                         .Style = SS_CENTERIMAGE,
-                                         .HasAccessKey = true});
+  FToLabel = build.AddLabel(FPage, bar,
+                            {.Text = kRelinkToLabel,
+                             .Id = kIdRelinkToLabel,
+                             .Style = SS_CENTERIMAGE,
+                             .HasAccessKey = true});
   FToLabelNode = bar.Children.back().get();
-  FTo = build.AddEdit(FPage, bar, {.Side = TDock::Client,
-                                   .Id = kIdRelinkTo,
-                                   .Cue = kRelinkToCue,
-                                   .OnChange = [this] { Replan(); }});
-  build.AddButton(FPage, bar, {.Caption = kRelinkToBrowseCaption,
-                               .Side = TDock::Right,
-                               .Size = 160,
-                               .Id = kIdRelinkToBrowse,
-                               .OnClick = [this] { ChooseFolder(FTo, kRelinkToDialogTitle); }});
+  FTo = build.AddEdit(
+      FPage, bar,
+      {.Side = TDock::Client, .Id = kIdRelinkTo, .Cue = kRelinkToCue, .OnChange = [this] {
+         Replan();
+       }});
+  build.AddButton(FPage, bar,
+                  {.Caption = kRelinkToBrowseCaption,
+                   .Side = TDock::Right,
+                   .Size = 160,
+                   .Id = kIdRelinkToBrowse,
+                   .OnClick = [this] { ChooseFolder(FTo, kRelinkToDialogTitle); }});
 }
 
 void TRelinkTab::BuildList() {
   FList = FHost.Builder().AddListView(
-      FPage, FRoot, {.Label = kRelinkListLabel, .LabelId = kIdRelinkListLabel, .Id = kIdRelinkList});
+      FPage, FRoot,
+      {.Label = kRelinkListLabel, .LabelId = kIdRelinkListLabel, .Id = kIdRelinkList});
   FListView = std::make_unique<TReportListView>(
       FList, TReportListModel{
                  .RowCount = [this] { return FPlan ? FPlan->Sessions.size() : 0; },
-                 .Cell = [this](std::size_t row, std::size_t column) {
-                   return RelinkColumnTexts(FPlan->Sessions[row])[column];
-                 },
+                 .Cell =
+                     [this](std::size_t row, std::size_t column) {
+                       return RelinkColumnTexts(FPlan->Sessions[row])[column];
+                     },
              });
   static constexpr int kWidths[] = {300, 320, 340};
   static_assert(std::size(kWidths) == kRelinkListColumns);
@@ -119,12 +127,13 @@ void TRelinkTab::BuildActions() {
                                                         .CountsBytes = false,
                                                         .OnStop = [this] { FHost.StopJob(); }});
   TLayoutNode& actions = build.AddBar(FRoot, TDock::Bottom);
-  FRelinkButton = build.AddButton(FPage, actions, {.Caption = kRelinkCaption,
-                                                   .Side = TDock::Right,
-                                                   .Size = 110,
-                                                   .Id = kIdRelinkButton,
-                                                   .OnClick = [this] { DoRelink(); },
-                                                   .IsDefault = true});
+  FRelinkButton = build.AddButton(FPage, actions,
+                                  {.Caption = kRelinkCaption,
+                                   .Side = TDock::Right,
+                                   .Size = 110,
+                                   .Id = kIdRelinkButton,
+                                   .OnClick = [this] { DoRelink(); },
+                                   .IsDefault = true});
 }
 
 bool TRelinkTab::OnNotify(NMHDR& header, LRESULT& result) {
@@ -139,7 +148,8 @@ void TRelinkTab::SetBusy(bool busy) {
 void TRelinkTab::ApplyDpi(int) {
   // Both labels as wide as the wider, so that the fields begin one below the other.
   const int width = std::max(FHost.DesignTextWidth(FFromLabel, WithoutAccessMark(kRelinkFromLabel)),
-                             FHost.DesignTextWidth(FToLabel, WithoutAccessMark(kRelinkToLabel))) + 6;
+                             FHost.DesignTextWidth(FToLabel, WithoutAccessMark(kRelinkToLabel))) +
+                    6;
   FFromLabelNode->Dock.Size = width;
   FToLabelNode->Dock.Size = width;
 }
@@ -189,8 +199,8 @@ void TRelinkTab::Replan() {
 
 void TRelinkTab::ChooseFolder(HWND field, std::string_view title) {
   const std::string typed = FieldText(field);
-  const std::string start = !typed.empty() && IsFolder(FullPath(typed)) ? FullPath(typed)
-                                                                         : GetEnv("USERPROFILE");
+  const std::string start =
+      !typed.empty() && IsFolder(FullPath(typed)) ? FullPath(typed) : GetEnv("USERPROFILE");
   const std::optional<std::string> chosen = AskFolder(FHost.Window(), std::string(title), start);
   if (!chosen) return;
   SetWindowTextUtf8(field, FullPath(*chosen));
@@ -210,7 +220,8 @@ void TRelinkTab::DoRelink() {
   const auto result = std::make_shared<TRelinkResult>();
   FHost.StartJob(
       [job, result](const TJobProgress& progress) { *result = RunRelinkJob(*job, progress); },
-      *FStatus, [this, job, result](const TJobEnd& end) {
+      *FStatus,
+      [this, job, result](const TJobEnd& end) {
         FStatus->SetText("");
         if (!ShowJobFailure(FHost.Window(), *FStatus, end, kRelinkFailedPrefix))
           ShowMessageDialog(FHost.Window(), TDialogKind::Information,
@@ -221,7 +232,8 @@ void TRelinkTab::DoRelink() {
         // Stopped while the temporary package was written: nothing changed, and the line says so.
         if (end.Stopped) FStatus->SetText(end.Error);
         // The new plan finds nothing left below the old folder; the line says what was done.
-        if (end.Error.empty() && !result->Stopped) FStatus->SetText(RelinkDoneText(job->Plan, *result));
+        if (end.Error.empty() && !result->Stopped)
+          FStatus->SetText(RelinkDoneText(job->Plan, *result));
         const HWND focus = ::GetFocus();
         if (!::IsWindowEnabled(FRelinkButton) &&
             (!focus || focus == FRelinkButton || !::IsWindowVisible(focus)))

@@ -18,11 +18,12 @@ TRuleGridView::TRuleGridView(HWND AParent, int AListId, int AEditorId, TRuleGrid
     : FRows(ARows), FEdited(std::move(AEdited)), FConfirmed(std::move(AConfirmed)) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   // Not a tab stop itself: the dialog keys reach the editor inside it.
-  FList = ::CreateWindowExW(
-      WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, WC_LISTVIEWW, L"",
-      WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
-          LVS_NOSORTHEADER,
-      0, 0, 0, 0, AParent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(AListId)), instance, nullptr);
+  FList =
+      ::CreateWindowExW(WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, WC_LISTVIEWW, L"",
+                        WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                            LVS_SHAREIMAGELISTS | LVS_NOSORTHEADER,
+                        0, 0, 0, 0, AParent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(AListId)),
+                        instance, nullptr);
   ::SendMessageW(FList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   for (std::size_t i = 0; i < kRuleColumns.size(); ++i) {
@@ -35,12 +36,11 @@ TRuleGridView::TRuleGridView(HWND AParent, int AListId, int AEditorId, TRuleGrid
   }
   // Created in this order, the label comes just before the editor, where Windows looks for the
   // label of an edit control; it is never shown.
-  FLabel = ::CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0, FList,
-                             nullptr, instance, nullptr);
-  FEditor = ::CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
-                              0, 0, 0, 0, FList,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(AEditorId)), instance,
-                              nullptr);
+  FLabel = ::CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0, FList, nullptr,
+                             instance, nullptr);
+  FEditor = ::CreateWindowExW(
+      0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0, FList,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(AEditorId)), instance, nullptr);
   ::SetWindowSubclass(FList, ListProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   ::SetWindowSubclass(FEditor, EditorProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   ApplyDpi(ADpi);
@@ -160,7 +160,8 @@ bool TRuleGridView::OnEditorKey(WPARAM key) {
   const std::size_t rowCount = FRows.Rows().size();
   DWORD start = 0;
   DWORD end = 0;
-  ::SendMessageW(FEditor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  ::SendMessageW(FEditor, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
   const auto length = static_cast<DWORD>(::GetWindowTextLengthW(FEditor));
   switch (key) {
     case VK_TAB: {
@@ -225,7 +226,8 @@ LRESULT TRuleGridView::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_CTLCOLOREDIT: {
       const LRESULT brush = ::DefSubclassProc(FList, message, wParam, lParam);
-      if (reinterpret_cast<HWND>(lParam) == FEditor && FColumn == 1 && FRows.Refused(FRows.Current()))
+      if (reinterpret_cast<HWND>(lParam) == FEditor && FColumn == 1 &&
+          FRows.Refused(FRows.Current()))
         ::SetTextColor(reinterpret_cast<HDC>(wParam), RGB(192, 0, 0));
       return brush;
     }
@@ -261,8 +263,8 @@ LRESULT CALLBACK TRuleGridView::ListProc(HWND window, UINT message, WPARAM wPara
   return reinterpret_cast<TRuleGridView*>(self)->OnListMessage(message, wParam, lParam);
 }
 
-LRESULT CALLBACK TRuleGridView::EditorProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+LRESULT CALLBACK TRuleGridView::EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR self) {
   auto* view = reinterpret_cast<TRuleGridView*>(self);
   switch (message) {
     case WM_GETDLGCODE: {
@@ -270,7 +272,8 @@ LRESULT CALLBACK TRuleGridView::EditorProc(HWND window, UINT message, WPARAM wPa
       // ends the cell's edit instead of pressing the default button.
       LRESULT code = ::DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTTAB;
       const auto* msg = reinterpret_cast<const MSG*>(lParam);
-      if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && msg->wParam == VK_RETURN)
+      if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
+          msg->wParam == VK_RETURN)
         code |= DLGC_WANTALLKEYS;
       return code;
     }

@@ -72,7 +72,7 @@ private:
   HWND FLabel = nullptr;
   HWND FEditor = nullptr;
   TImageListHandle FRowHeight;  // rows take the height of the list's small images
-  int FLineHeight = 0;  // of the list's font
+  int FLineHeight = 0;          // of the list's font
   int FColumn = 0;
   bool FSettingText = false;  // the program, not the user, changes the editor's text
 };

@@ -57,16 +57,18 @@ void TExportList::List() {
   const bool descending = FOrder.Descending;
   if (FOrder.Column == kExportLastActiveColumn || FOrder.Column == kExportSizeColumn) {
     const int column = FOrder.Column;
-    std::stable_sort(FListed.begin(), FListed.end(), [&](const TLocalSession* a, const TLocalSession* b) {
-      return descending ? ColumnNumber(*a, column) > ColumnNumber(*b, column)
-                        : ColumnNumber(*a, column) < ColumnNumber(*b, column);
-    });
+    std::stable_sort(FListed.begin(), FListed.end(),
+                     [&](const TLocalSession* a, const TLocalSession* b) {
+                       return descending ? ColumnNumber(*a, column) > ColumnNumber(*b, column)
+                                         : ColumnNumber(*a, column) < ColumnNumber(*b, column);
+                     });
     return;
   }
   // The keys are made once per row: a keystroke in the search box sorts every listed session.
   std::vector<std::pair<TSortText, const TLocalSession*>> keyed;
   keyed.reserve(FListed.size());
-  for (const TLocalSession* session : FListed) keyed.emplace_back(SortText(ColumnText(*session, FOrder.Column)), session);
+  for (const TLocalSession* session : FListed)
+    keyed.emplace_back(SortText(ColumnText(*session, FOrder.Column)), session);
   std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
     const int order = CompareForSort(a.first, b.first);
     return descending ? order > 0 : order < 0;

@@ -52,7 +52,8 @@ std::vector<const TLocalSession*> TickedSessions(const TSessionList& sessions,
   return ticked;
 }
 
-TSelectionTotals TickedTotals(const TSessionList& sessions, const std::set<std::string>& tickedIds) {
+TSelectionTotals TickedTotals(const TSessionList& sessions,
+                              const std::set<std::string>& tickedIds) {
   TSelectionTotals totals;
   for (const TLocalSession* session : TickedSessions(sessions, tickedIds)) {
     ++totals.Count;

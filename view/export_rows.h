@@ -12,8 +12,8 @@
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
 
-inline constexpr std::array<std::string_view, 5> kExportColumns = {
-    "Titel", "Projekt", "Zuletzt aktiv", "Größe", ""};
+inline constexpr std::array<std::string_view, 5> kExportColumns = {"Titel", "Projekt",
+                                                                   "Zuletzt aktiv", "Größe", ""};
 inline constexpr int kExportTitleColumn = 0;
 inline constexpr int kExportProjectColumn = 1;
 inline constexpr int kExportLastActiveColumn = 2;

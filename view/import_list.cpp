@@ -80,7 +80,8 @@ void TImportList::TickNone() { FTicked.clear(); }
 void TImportList::UntickPresent(const std::vector<std::string>& ids) {
   const std::set<std::string> done(ids.begin(), ids.end());
   for (const auto& row : FRows)
-    if (row.AlreadyPresent && done.contains(row.Session->SessionId)) FTicked.erase(row.Session->SessionId);
+    if (row.AlreadyPresent && done.contains(row.Session->SessionId))
+      FTicked.erase(row.Session->SessionId);
 }
 
 std::vector<std::string> TImportList::TickedIds() const {

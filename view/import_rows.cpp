@@ -17,7 +17,6 @@ std::string_view FileNameOnly(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-
 }  // namespace
 
 std::string NoAccountFolderText(const TLocations& loc) {
@@ -72,7 +71,8 @@ std::string VerifyResultText(const TImportPackage::TVerifyResult& checked) {
   std::string out;
   for (const auto& problem : checked.Problems) out += problem + "\r\n";
   if (checked.Problems.empty())
-    return text::Format("Die Export-Datei ist vollständig: %s geprüft.", {text::Entries(checked.EntriesRead)});
+    return text::Format("Die Export-Datei ist vollständig: %s geprüft.",
+                        {text::Entries(checked.EntriesRead)});
   return out + text::Format("Die Export-Datei ist nicht in Ordnung: %s gefunden.",
                             {text::Problems(checked.Problems.size())});
 }
@@ -91,17 +91,22 @@ std::string ImportResultText(const TImportResult& result, std::string_view overw
   } else if (result.Imported > 0) {
     out = text::Sessions(static_cast<std::uint64_t>(result.Imported)) + " importiert.";
   } else if (result.Skipped == 1) {
-    out = text::Format("Keine Sitzung importiert: Die gewählte Sitzung ist schon vorhanden. "
-                       "Mit %s wird sie ersetzt.", {overwriteWay});
+    out = text::Format(
+        "Keine Sitzung importiert: Die gewählte Sitzung ist schon vorhanden. "
+        "Mit %s wird sie ersetzt.",
+        {overwriteWay});
   } else if (result.Skipped > 1) {
-    out = text::Format("Keine Sitzung importiert: Die gewählten Sitzungen sind schon vorhanden. "
-                       "Mit %s werden sie ersetzt.", {overwriteWay});
+    out = text::Format(
+        "Keine Sitzung importiert: Die gewählten Sitzungen sind schon vorhanden. "
+        "Mit %s werden sie ersetzt.",
+        {overwriteWay});
   } else {
     out = "Keine Sitzung importiert.";
   }
   if (counted && result.Skipped > 0) {
     out += kLineBreak;
-    out += text::Format("%d übersprungen (bereits vorhanden).", {text::FormatCount(static_cast<std::uint64_t>(result.Skipped))});
+    out += text::Format("%d übersprungen (bereits vorhanden).",
+                        {text::FormatCount(static_cast<std::uint64_t>(result.Skipped))});
   }
   if (result.MemoryFiles + result.MemoryKept > 0) {
     out += kLineBreak;

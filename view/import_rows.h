@@ -15,8 +15,8 @@
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
 
-inline constexpr std::array<std::string_view, 3> kImportColumns = {
-    "Titel", "Ordner auf diesem PC", "Status"};
+inline constexpr std::array<std::string_view, 3> kImportColumns = {"Titel", "Ordner auf diesem PC",
+                                                                   "Status"};
 
 inline constexpr std::string_view kNoAccountText =
     "Kein Konto-Ordner gefunden. Claude öffnen, im Code-Tab eine Sitzung starten, dann erneut "
@@ -37,8 +37,7 @@ std::string PackageDescription(const TImportPackage& package, std::string_view c
 std::vector<std::string> FirstTicks(const std::vector<TImportPreview>& rows, bool overwrite);
 
 // Whether the import writes the row's session: ticked, and new or overwriting.
-bool WouldImport(const TImportPreview& row, const std::set<std::string>& tickedIds,
-                 bool overwrite);
+bool WouldImport(const TImportPreview& row, const std::set<std::string>& tickedIds, bool overwrite);
 
 // NewCwd, or for a folder that does not exist here "⚠ " + NewCwd + "  (Ordner fehlt)".
 std::string FolderText(const TImportPreview& row);

@@ -42,19 +42,22 @@ TRect Place(TRect& free, const TDockItem& item, int dpi) {
     }
     case TDock::Bottom: {
       const int room = std::min(size + m.Top + m.Bottom, free.Height());
-      r = {free.Left + m.Left, free.Bottom - room + m.Top, free.Right - m.Right, free.Bottom - m.Bottom};
+      r = {free.Left + m.Left, free.Bottom - room + m.Top, free.Right - m.Right,
+           free.Bottom - m.Bottom};
       free.Bottom -= room;
       break;
     }
     case TDock::Left: {
       const int room = std::min(size + m.Left + m.Right, free.Width());
-      r = {free.Left + m.Left, free.Top + m.Top, free.Left + room - m.Right, free.Bottom - m.Bottom};
+      r = {free.Left + m.Left, free.Top + m.Top, free.Left + room - m.Right,
+           free.Bottom - m.Bottom};
       free.Left += room;
       break;
     }
     case TDock::Right: {
       const int room = std::min(size + m.Left + m.Right, free.Width());
-      r = {free.Right - room + m.Left, free.Top + m.Top, free.Right - m.Right, free.Bottom - m.Bottom};
+      r = {free.Right - room + m.Left, free.Top + m.Top, free.Right - m.Right,
+           free.Bottom - m.Bottom};
       free.Right -= room;
       break;
     }

@@ -20,9 +20,9 @@ std::u16string_view BaseLetters(const char16_t& unit) {
     char16_t From, To;
     char16_t Base;
   } kBases[] = {
-      {u'à', u'å', u'a'}, {u'ç', u'ç', u'c'}, {u'è', u'ë', u'e'},
-      {u'ì', u'ï', u'i'}, {u'ñ', u'ñ', u'n'}, {u'ò', u'ö', u'o'}, {u'ø', u'ø', u'o'},
-      {u'ù', u'ü', u'u'}, {u'ý', u'ý', u'y'}, {u'ÿ', u'ÿ', u'y'},
+      {u'à', u'å', u'a'}, {u'ç', u'ç', u'c'}, {u'è', u'ë', u'e'}, {u'ì', u'ï', u'i'},
+      {u'ñ', u'ñ', u'n'}, {u'ò', u'ö', u'o'}, {u'ø', u'ø', u'o'}, {u'ù', u'ü', u'u'},
+      {u'ý', u'ý', u'y'}, {u'ÿ', u'ÿ', u'y'},
   };
   if (unit == u'ß') return u"ss";
   for (const auto& base : kBases)

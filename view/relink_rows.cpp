@@ -30,18 +30,18 @@ std::string RelinkCountText(std::size_t count) {
 }
 
 std::string RelinkDoneText(const TRelinkPlan& plan, const TRelinkResult& result) {
-  return text::Format("%s umgehängt: %s → %s",
-                      {text::Sessions(static_cast<std::uint64_t>(result.Relinked)), plan.From, plan.To});
+  return text::Format(
+      "%s umgehängt: %s → %s",
+      {text::Sessions(static_cast<std::uint64_t>(result.Relinked)), plan.From, plan.To});
 }
 
 std::string RelinkResultText(const TRelinkPlan& plan, const TRelinkResult& result) {
   std::string out =
-      result.Stopped
-          ? text::Format("Umhängen abgebrochen: %d von %s umgehängt (%s → %s).\r\n",
-                         {text::FormatCount(static_cast<std::uint64_t>(result.Relinked)),
-                          text::Sessions(static_cast<std::uint64_t>(result.Chosen)), plan.From,
-                          plan.To})
-          : RelinkDoneText(plan, result) + "\r\n";
+      result.Stopped ? text::Format("Umhängen abgebrochen: %d von %s umgehängt (%s → %s).\r\n",
+                                    {text::FormatCount(static_cast<std::uint64_t>(result.Relinked)),
+                                     text::Sessions(static_cast<std::uint64_t>(result.Chosen)),
+                                     plan.From, plan.To})
+                     : RelinkDoneText(plan, result) + "\r\n";
   if (result.MemoryFiles + result.MemoryKept > 0)
     out += MemoryResultText(result.MemoryFiles, result.MemoryKept) + "\r\n";
   for (const std::string& folder : result.MemoryLeft)
@@ -52,8 +52,7 @@ std::string RelinkResultText(const TRelinkPlan& plan, const TRelinkResult& resul
 }
 
 std::vector<std::string> MissingWorkingFolders(const TSessionList& sessions,
-                                               const TFolderExists& exists,
-                                               const TFolderKey& key) {
+                                               const TFolderExists& exists, const TFolderKey& key) {
   std::vector<const TLocalSession*> newestFirst;
   for (const auto& s : sessions) newestFirst.push_back(s.get());
   std::stable_sort(newestFirst.begin(), newestFirst.end(),

@@ -14,8 +14,8 @@
 
 // The dry run's table columns; the window's list shows the first kRelinkListColumns of them
 // (the project folders' names are the program's business, the folders are the user's).
-inline constexpr std::array<std::string_view, 4> kRelinkColumns = {
-    "Titel", "Alter Ordner", "Neuer Ordner", "Projektordner"};
+inline constexpr std::array<std::string_view, 4> kRelinkColumns = {"Titel", "Alter Ordner",
+                                                                   "Neuer Ordner", "Projektordner"};
 inline constexpr std::size_t kRelinkListColumns = 3;
 
 // What moves where: "alt → neu" per transcript whose project folder changes, "–" for none.
@@ -48,5 +48,4 @@ using TFolderKey = std::function<std::string(std::string_view folder)>;
 // first, trailing separators left out. Only full folders of this system (C:\..., \\server\...)
 // count: a Mac session's folder is no folder to move here. exists is asked once per folder.
 std::vector<std::string> MissingWorkingFolders(const TSessionList& sessions,
-                                               const TFolderExists& exists,
-                                               const TFolderKey& key);
+                                               const TFolderExists& exists, const TFolderKey& key);

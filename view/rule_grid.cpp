@@ -6,7 +6,8 @@
 #include "paths/rule_target.h"
 
 std::string RuleCellName(int column, std::size_t row, bool refused) {
-  std::string name = std::string(kRuleColumns[column == 0 ? 0 : 1]) + ", Regel " + std::to_string(row + 1);
+  std::string name =
+      std::string(kRuleColumns[column == 0 ? 0 : 1]) + ", Regel " + std::to_string(row + 1);
   if (refused && column != 0) name += ", " + std::string(kRelativeTargetMark);
   return name;
 }

@@ -11,7 +11,7 @@
 #include "view/layout.h"
 
 inline constexpr std::array<std::string_view, 2> kRuleColumns = {"Pfad auf dem Quellrechner",
-                                                                  "Pfad auf diesem PC"};
+                                                                 "Pfad auf diesem PC"};
 
 // How the grid marks a rule that the import refuses (HasRelativeTarget): after its target in
 // the list, and after the name of its target cell, so that a screen reader says it too.

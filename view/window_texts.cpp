@@ -25,9 +25,10 @@ std::string OverwriteTipText(std::string_view backupsDir) {
 }
 
 std::string OpenPackageTargetText(std::string_view zipName) {
-  return text::Format("%s ist in Mappenzug zum Importieren geöffnet und kann nicht überschrieben "
-                      "werden. Bitte einen anderen Namen wählen.",
-                      {zipName});
+  return text::Format(
+      "%s ist in Mappenzug zum Importieren geöffnet und kann nicht überschrieben "
+      "werden. Bitte einen anderen Namen wählen.",
+      {zipName});
 }
 
 namespace {
@@ -49,10 +50,12 @@ std::string AccessKey(std::string_view caption) {
       ++i;
       continue;
     }
-    std::string key(caption.substr(i + 1, SequenceLength(static_cast<unsigned char>(caption[i + 1]))));
+    std::string key(
+        caption.substr(i + 1, SequenceLength(static_cast<unsigned char>(caption[i + 1]))));
     if (key.size() == 1) key[0] = text::AsciiLower(key[0]);
     // Ä, Ö, Ü: C3 84, C3 96, C3 9C; their small letters lie 0x20 above.
-    if (key.size() == 2 && key[0] == '\xC3' && (key[1] == '\x84' || key[1] == '\x96' || key[1] == '\x9C'))
+    if (key.size() == 2 && key[0] == '\xC3' &&
+        (key[1] == '\x84' || key[1] == '\x96' || key[1] == '\x9C'))
       key[1] = static_cast<char>(key[1] + 0x20);
     return key;
   }

@@ -74,7 +74,8 @@ inline constexpr std::string_view kRelinkToLabel = "&Neuer Ordner:";
 inline constexpr std::string_view kRelinkToBrowseCaption = "Neuen Ordner wäh&len …";
 inline constexpr std::string_view kRelinkCaption = "&Umhängen";
 // Grey in the empty fields, and the folder dialogs' captions.
-inline constexpr std::string_view kRelinkFromCue = "Der Ordner, in dem die Sitzungen bisher arbeiteten";
+inline constexpr std::string_view kRelinkFromCue =
+    "Der Ordner, in dem die Sitzungen bisher arbeiteten";
 inline constexpr std::string_view kRelinkToCue = "Der Ordner, in den er umgezogen ist";
 inline constexpr std::string_view kRelinkFromDialogTitle = "Alten Ordner wählen";
 inline constexpr std::string_view kRelinkToDialogTitle = "Neuen Ordner wählen";
@@ -82,17 +83,16 @@ inline constexpr std::string_view kRelinkToDialogTitle = "Neuen Ordner wählen";
 inline constexpr std::string_view kStopCaption = "Abbre&chen";
 
 inline constexpr std::array kExportTabCaptions{
-    kSearchLabel,      kShowArchivedCaption, kReloadCaption, kTickAllCaption,
-    kTickNoneCaption,  kExportListLabel,     kExpMemoryCaption, kExpHistoryCaption,
-    kExportCaption,    kStopCaption};
+    kSearchLabel,     kShowArchivedCaption, kReloadCaption,     kTickAllCaption, kTickNoneCaption,
+    kExportListLabel, kExpMemoryCaption,    kExpHistoryCaption, kExportCaption,  kStopCaption};
 inline constexpr std::array kImportTabCaptions{
     kOpenPackageCaption, kRulesGroupCaption, kAddRuleCaption,   kRemoveRuleCaption,
     kAccountLabel,       kOverwriteCaption,  kImpMemoryCaption, kImpHistoryCaption,
     kTickAllCaption,     kTickNoneCaption,   kImportCaption,    kVerifyCaption,
     kImportListLabel,    kStopCaption};
 inline constexpr std::array kRelinkTabCaptions{
-    kRelinkFromLabel, kRelinkFromBrowseCaption, kRelinkToLabel,
-    kRelinkToBrowseCaption, kRelinkListLabel, kRelinkCaption, kStopCaption};
+    kRelinkFromLabel, kRelinkFromBrowseCaption, kRelinkToLabel, kRelinkToBrowseCaption,
+    kRelinkListLabel, kRelinkCaption,           kStopCaption};
 
 // The access key of a caption: the character after its first "&" that is not doubled, in
 // lower case (ASCII letters and the German umlauts); empty when it has none.
@@ -128,7 +128,8 @@ inline constexpr std::string_view kGuideCaption = "Mappenzug – Anleitung";
 // Asked when the window is closed during a job; each answer says what it does.
 inline constexpr std::string_view kCloseWhileBusyQuestion =
     "Mappenzug arbeitet noch.\r\n\r\n"
-    "„Schließen, sobald fertig“: Die Arbeit läuft zu Ende, dann schließt sich Mappenzug von selbst.\r\n"
+    "„Schließen, sobald fertig“: Die Arbeit läuft zu Ende, dann schließt sich Mappenzug von "
+    "selbst.\r\n"
     "„Abbrechen und schließen“: Die Arbeit hört an der nächsten sicheren Stelle auf, dann "
     "schließt sich Mappenzug.\r\n"
     "„Offen lassen“: Das Fenster bleibt offen, die Arbeit läuft weiter.";

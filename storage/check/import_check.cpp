@@ -23,7 +23,8 @@ std::vector<TRefusedName> FindRefusedNames(const TImportPackage& pkg,
   };
   const auto checkEntriesUnder = [&](const std::string& prefix) {
     for (const auto& name : pkg.EntriesUnder(prefix)) {
-      if (!IsPlainRelativeName(std::string_view(name).substr(prefix.size()))) refused.push_back({name, true});
+      if (!IsPlainRelativeName(std::string_view(name).substr(prefix.size())))
+        refused.push_back({name, true});
     }
   };
   std::set<std::string> projectKeys;
@@ -63,7 +64,8 @@ std::vector<std::string> FindImportProblems(TImportPackage& pkg,
   const TPathMapper unchanged({}, {.SourceWindows = pkg.Manifest().SourceWindows()});
   for (const TManifestSession* s : sessions) {
     const std::string entry = SessionEntryName(s->SessionId);
-    if (!IsPlainName(s->SessionId) || !pkg.HasEntry(entry) || knownDamaged.contains(entry)) continue;
+    if (!IsPlainName(s->SessionId) || !pkg.HasEntry(entry) || knownDamaged.contains(entry))
+      continue;
     std::string metadata;
     try {
       metadata = pkg.ReadEntry(entry);

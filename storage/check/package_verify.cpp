@@ -1,6 +1,7 @@
 // Checking a whole package without importing it: every entry read to its end (size and CRC-32
 // checked by the entry stream), every entry the manifest names present, no entry that no
-// session names, and nothing that an import of every session would refuse. Entries are streamed, so memory stays flat however large the package is.
+// session names, and nothing that an import of every session would refuse. Entries are streamed, so
+// memory stays flat however large the package is.
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -33,8 +34,8 @@ void ReadThrough(const zip::TZipReader& zip, std::size_t index, std::vector<char
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
     ReadExact(*stream, buffer.data(), want);
     left -= want;
-    const std::uint64_t now =
-        zip::StoredShare(entry.CompressedSize, entry.UncompressedSize, entry.UncompressedSize - left);
+    const std::uint64_t now = zip::StoredShare(entry.CompressedSize, entry.UncompressedSize,
+                                               entry.UncompressedSize - left);
     after(now - stored);
     stored = now;
   }
@@ -95,17 +96,20 @@ TImportPackage::TVerifyResult TImportPackage::Verify(const TJobProgress& progres
   for (const auto& m : s.Manifest->Memories) folders.push_back(MemoryPrefix(m.ProjectKey));
   std::vector<std::string> names;
   for (const auto& [name, index] : s.Index) names.push_back(name);
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return text::CompareUtf16(a, b) < 0; });
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return text::CompareUtf16(a, b) < 0;
+  });
   for (const auto& name : names) {
     if (named.contains(name)) continue;
     const bool inFolder = std::any_of(folders.begin(), folders.end(),
                                       [&](const std::string& f) { return name.starts_with(f); });
-    if (!inFolder) problems.push_back(text::Format("Eintrag „%s“ gehört zu keiner Sitzung.", {name}));
+    if (!inFolder)
+      problems.push_back(text::Format("Eintrag „%s“ gehört zu keiner Sitzung.", {name}));
   }
   // What an import of every session would refuse.
   std::vector<const TManifestSession*> sessions;
   for (const auto& session : s.Manifest->Sessions) sessions.push_back(session.get());
-  for (auto& problem : FindImportProblems(*this, sessions, true, true, damaged)) problems.push_back(std::move(problem));
+  for (auto& problem : FindImportProblems(*this, sessions, true, true, damaged))
+    problems.push_back(std::move(problem));
   return result;
 }

@@ -16,8 +16,8 @@ std::string RewriteSessionJson(std::string_view data, const TPathMapper& mapper)
   }
   if (!metadata.IsObject()) throw TError(std::string(kSessionNotJsonText));
   // These tie the session to windows and tabs of the source computer's running application.
-  for (const std::string_view key : {"bridgeSessionIds", "chromeTabGroupId",
-                                     "terminalClaudeTabOrdinal"})
+  for (const std::string_view key :
+       {"bridgeSessionIds", "chromeTabGroupId", "terminalClaudeTabOrdinal"})
     metadata.RemoveFirst(key);
   return RewriteJsonPaths(json::WriteCompact(metadata), mapper);
 }

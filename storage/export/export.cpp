@@ -48,18 +48,20 @@ std::optional<std::int64_t> CreatedAtMilliseconds(std::string_view text) {
   }
   const auto number = [&](std::size_t at, std::size_t length) {
     unsigned value = 0;
-    for (std::size_t i = at; i < at + length; ++i) value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    for (std::size_t i = at; i < at + length; ++i)
+      value = value * 10 + static_cast<unsigned>(text[i] - '0');
     return value;
   };
   const unsigned year = number(0, 4), month = number(5, 2), day = number(8, 2);
   const unsigned hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
   constexpr unsigned kDaysIn[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-  if (month < 1 || month > 12 || day < 1 || day > kDaysIn[month - 1] || (month == 2 && day == 29 && !leap) ||
-      hour > 23 || minute > 59 || second > 59) {
+  if (month < 1 || month > 12 || day < 1 || day > kDaysIn[month - 1] ||
+      (month == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59) {
     return std::nullopt;
   }
-  const std::int64_t seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+  const std::int64_t seconds =
+      DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
   return seconds * 1000 + number(20, 3);
 }
 
@@ -95,7 +97,7 @@ bool IsUnfinishedPackageStart(std::string_view bytes) {
   const std::uint32_t signature = u16(0) | u16(2) << 16;
   const std::uint32_t flags = u16(6);
   const std::uint32_t nameSize = u16(26);
-  return signature == zip::format::kLocalHeaderSignature &&
-         (flags & zip::format::kFlagUtf8) != 0 && nameSize > kFirstFolder.size() &&
+  return signature == zip::format::kLocalHeaderSignature && (flags & zip::format::kFlagUtf8) != 0 &&
+         nameSize > kFirstFolder.size() &&
          bytes.substr(zip::format::kLocalHeaderSize, kFirstFolder.size()) == kFirstFolder;
 }

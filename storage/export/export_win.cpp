@@ -35,9 +35,8 @@ bool CheckReplaceable(const std::string& zipName) {
   if (attributes == kInvalidAttributes) return false;
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
     ThrowOsError(kCannotReplaceText, zipName, ERROR_ACCESS_DENIED);
-  const HANDLE handle =
-      ::CreateFileW(LongWide(zipName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = ::CreateFileW(LongWide(zipName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
   const DWORD code = ::GetLastError();
   const TFileHandle file(handle);
   if (!file) ThrowOsError(kCannotReplaceText, zipName, code);
@@ -83,7 +82,8 @@ struct TSessionFiles {
 // would refuse stops the export while nothing exists yet.
 class TPackagePlan {
 public:
-  TPackagePlan(const TExportOptions& AOptions, const TLocations& ALoc) : FOptions(AOptions), FLoc(ALoc) {}
+  TPackagePlan(const TExportOptions& AOptions, const TLocations& ALoc)
+      : FOptions(AOptions), FLoc(ALoc) {}
 
   void AddSession(const TLocalSession& s) {
     CheckId(s.MetaFile, s.SessionId);
@@ -91,7 +91,8 @@ public:
     files.Title = s.Title;
     std::int64_t metaSize = s.Size;
     for (const TLocalTranscript& t : s.Transcripts) metaSize -= t.Size + t.FolderSize;
-    files.Files.push_back({s.MetaFile, "sessions/" + s.SessionId + ".json", std::max<std::int64_t>(metaSize, 0)});
+    files.Files.push_back(
+        {s.MetaFile, "sessions/" + s.SessionId + ".json", std::max<std::int64_t>(metaSize, 0)});
     auto entry = std::make_unique<TManifestSession>();
     entry->SessionId = s.SessionId;
     entry->AccountId = s.Account.AccountId;

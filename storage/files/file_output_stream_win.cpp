@@ -148,9 +148,8 @@ void TFileOutputStream::CloseReplacing(std::string_view target, TCloseOptions op
   info->FileNameLength = static_cast<DWORD>(nameBytes);
   std::copy(name.begin(), name.end(), info->FileName);
   IO_STATUS_BLOCK io{};
-  const NTSTATUS status =
-      ::NtSetInformationFile(s.file.Get(), &io, info, static_cast<ULONG>(buffer.size() * 8),
-                             kFileRenameInformation);
+  const NTSTATUS status = ::NtSetInformationFile(
+      s.file.Get(), &io, info, static_cast<ULONG>(buffer.size() * 8), kFileRenameInformation);
   if (status < 0) s.Fail(::RtlNtStatusToDosError(status));
   if (!::CloseHandle(s.file.Release())) s.Fail(::GetLastError());
 }

@@ -32,7 +32,7 @@ bool IsRooted(std::string_view name) {
 // 10^pointPos) to `decimals` places, a half going away from zero, and writes it in fixed form.
 std::string RoundDecimal(std::string digits, int pointPos, int decimals, std::string_view sep) {
   const int keep = pointPos + decimals;  // digits that survive the rounding
-  if (keep < 0) {  // below half a unit of the last place
+  if (keep < 0) {                        // below half a unit of the last place
     std::string zero(1, '0');
     if (decimals > 0) zero.append(sep).append(static_cast<std::size_t>(decimals), '0');
     return zero;

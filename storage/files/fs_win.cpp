@@ -62,8 +62,7 @@ void EnsureFolder(std::string_view folder) {
   if (!::CreateDirectoryW(LongWide(q).c_str(), nullptr)) {
     const DWORD code = ::GetLastError();
     // Another program may have created it meanwhile; that is what we wanted.
-    if (code != ERROR_ALREADY_EXISTS)
-      ThrowOsError(kCannotCreateFolder, q, code);
+    if (code != ERROR_ALREADY_EXISTS) ThrowOsError(kCannotCreateFolder, q, code);
   }
 }
 
@@ -195,7 +194,8 @@ std::int64_t PathSize(std::string_view path) {
                                    data.nFileSizeLow);
 }
 
-// --- Reading --------------------------------------------------------------------------------------
+// --- Reading
+// --------------------------------------------------------------------------------------
 
 struct TFileInputStream::TImpl {
   std::string path;
@@ -212,8 +212,7 @@ TFileInputStream::TFileInputStream(std::string_view APath, TSharing ASharing)
       everything ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ,
       nullptr, OPEN_EXISTING, everything ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_FLAG_RANDOM_ACCESS,
       nullptr));
-  if (!FImpl->file)
-    ThrowOsError(kCannotOpenFile, APath, ::GetLastError());
+  if (!FImpl->file) ThrowOsError(kCannotOpenFile, APath, ::GetLastError());
 }
 
 TFileInputStream::~TFileInputStream() = default;
@@ -285,6 +284,7 @@ void WriteAtomically(std::string_view target,
   }
 }
 
-// --- Regional settings -----------------------------------------------------------------------------
+// --- Regional settings
+// -----------------------------------------------------------------------------
 
 std::string FormatSize(std::int64_t bytes) { return FormatSizeWith(bytes, DecimalSeparator()); }

@@ -35,8 +35,8 @@ constexpr ACCESS_MASK kFolderAccess =
 // NtCreateFile of a plain name in the open folder root; outcome is FILE_CREATED, FILE_OPENED,
 // ... as the system reports it. Folders are shared with everyone, a file being written with
 // nobody.
-NTSTATUS CreateRelative(HANDLE root, std::string_view name, ACCESS_MASK access,
-                        ULONG disposition, ULONG options, HANDLE& handle, ULONG_PTR& outcome) {
+NTSTATUS CreateRelative(HANDLE root, std::string_view name, ACCESS_MASK access, ULONG disposition,
+                        ULONG options, HANDLE& handle, ULONG_PTR& outcome) {
   const ULONG share = (options & FILE_DIRECTORY_FILE) != 0
                           ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
                           : 0;
@@ -69,8 +69,8 @@ struct TTreeWriter::TFolder {
 };
 
 struct TTreeWriter::TNewFile::TImpl {
-  std::string Target;          // as the caller named it, for messages
-  std::wstring FinalName;      // the plain name in the folder
+  std::string Target;                     // as the caller named it, for messages
+  std::wstring FinalName;                 // the plain name in the folder
   std::shared_ptr<const TFolder> Folder;  // open until the file is in place
   TTreeWriter* Writer = nullptr;          // which outlives the file
   TFileHandle File;
@@ -101,9 +101,8 @@ void TTreeWriter::EnsureFolder(std::string_view folder) {
     made->Path = q;
     HANDLE handle = nullptr;
     ULONG_PTR outcome = 0;
-    const NTSTATUS status =
-        CreateRelative(open->Handle.Get(), NameOf(q), kFolderAccess, FILE_OPEN_IF,
-                       FILE_DIRECTORY_FILE, handle, outcome);
+    const NTSTATUS status = CreateRelative(open->Handle.Get(), NameOf(q), kFolderAccess,
+                                           FILE_OPEN_IF, FILE_DIRECTORY_FILE, handle, outcome);
     if (status < 0) {
       ThrowOsError(kCannotCreateFolder, q, ::RtlNtStatusToDosError(status));
     }
@@ -171,12 +170,14 @@ void TTreeWriter::DeleteTree(std::string_view path) {
   // Nothing below it is known any more.
   const std::string prefix = std::string(path) + "\\";
   std::erase_if(FKnown, [&](const std::string& f) { return f == path || f.starts_with(prefix); });
-  std::erase_if(FListed, [&](const auto& f) { return f.first == path || f.first.starts_with(prefix); });
-  std::erase_if(FOpen, [&](const auto& f) { return f->Path == path || f->Path.starts_with(prefix); });
+  std::erase_if(FListed,
+                [&](const auto& f) { return f.first == path || f.first.starts_with(prefix); });
+  std::erase_if(FOpen,
+                [&](const auto& f) { return f->Path == path || f->Path.starts_with(prefix); });
 }
 
 std::shared_ptr<const TTreeWriter::TFolder> TTreeWriter::OpenExisting(const std::string& folder,
-                                                                     unsigned long& error) {
+                                                                      unsigned long& error) {
   auto opened = std::make_shared<TFolder>();
   opened->Path = folder;
   opened->Handle.Reset(::CreateFileW(ToWide(ToLongPath(folder)).c_str(), kFolderAccess,
@@ -207,18 +208,17 @@ TTreeWriter::TNewFile TTreeWriter::Create(std::string_view target) {
   impl->FinalName = ToWide(NameOf(target));
   impl->Folder = FolderOf(target);
   impl->Writer = this;
-  impl->Replaces = Attributes(target) != kInvalidAttributes &&
-                   !FWritten.contains(PathCaseKey(target));
+  impl->Replaces =
+      Attributes(target) != kInvalidAttributes && !FWritten.contains(PathCaseKey(target));
   HANDLE file = nullptr;
   ULONG_PTR outcome = 0;
   // DELETE lets the same handle rename the file or remove it again.
   const NTSTATUS status = CreateRelative(
-      impl->Folder->Handle.Get(), NameOf(TemporaryName(target)), GENERIC_WRITE | DELETE | SYNCHRONIZE,
-      FILE_OVERWRITE_IF,
+      impl->Folder->Handle.Get(), NameOf(TemporaryName(target)),
+      GENERIC_WRITE | DELETE | SYNCHRONIZE, FILE_OVERWRITE_IF,
       FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_SEQUENTIAL_ONLY, file, outcome);
   if (status < 0) {
-    ThrowOsError(kCannotCreateFile, target,
-                 ::RtlNtStatusToDosError(status));
+    ThrowOsError(kCannotCreateFile, target, ::RtlNtStatusToDosError(status));
   }
   impl->File.Reset(file);
   return TNewFile(std::move(impl));
@@ -263,11 +263,9 @@ void TTreeWriter::TNewFile::Commit() {
   NTSTATUS status = rename();
   // Windows renames nothing over a read-only file. The caller has backed the original up by
   // now, so the attribute has nothing left to guard.
-  if (status == kAccessDenied && FImpl->Replaces && ClearReadOnly(FImpl->Target))
-    status = rename();
+  if (status == kAccessDenied && FImpl->Replaces && ClearReadOnly(FImpl->Target)) status = rename();
   if (status < 0) {
-    ThrowOsError(kCannotWrite, FImpl->Target,
-                 ::RtlNtStatusToDosError(status));
+    ThrowOsError(kCannotWrite, FImpl->Target, ::RtlNtStatusToDosError(status));
   }
   FImpl->Committed = true;
   FImpl->Writer->Note(FImpl->Target, 0);

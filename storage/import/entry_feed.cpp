@@ -17,7 +17,8 @@ std::uint64_t StoredTotal(const TImportPackage& package, const std::vector<TPlan
 
 std::size_t ThreadCount(std::size_t asked, std::size_t entries) {
   if (asked == 0) {
-    asked = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, TEntryFeed::kMaxThreads);
+    asked =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, TEntryFeed::kMaxThreads);
   }
   return std::clamp<std::size_t>(entries, 1, asked);
 }
@@ -88,7 +89,8 @@ void TEntryFeed::Produce(std::size_t index) {
   TImportPackage::TEntryStream source = FPackage.OpenEntry(entry.Name);
   // A JSON entry is rewritten as it is read, piece by piece, with the lexer's state carried
   // from one piece to the next: a line of any length is read once and never kept whole.
-  auto rewriter = entry.Use == TEntryUse::Json ? std::make_unique<TJsonPathStream>(FMapper) : nullptr;
+  auto rewriter =
+      entry.Use == TEntryUse::Json ? std::make_unique<TJsonPathStream>(FMapper) : nullptr;
   const bool json = rewriter != nullptr;
   const std::uint64_t stored = FPackage.StoredSize(entry.Name);
   std::uint64_t storedPushed = 0;
@@ -112,7 +114,8 @@ void TEntryFeed::Produce(std::size_t index) {
         last ? stored : zip::StoredShare(stored, size, size - static_cast<std::uint64_t>(left));
     const std::uint64_t share = storedNow - std::min(storedNow, storedPushed);
     storedPushed += share;
-    if (!Push(index, {std::move(piece), last, nullptr, share, raw, raw ? std::move(rewriter) : nullptr}))
+    if (!Push(index,
+              {std::move(piece), last, nullptr, share, raw, raw ? std::move(rewriter) : nullptr}))
       return;
   } while (left > 0);
 }
@@ -124,7 +127,8 @@ bool TEntryFeed::BeingTaken(std::size_t index) {
 
 void TEntryFeed::NoteHeldBack(std::size_t bytes) {
   std::size_t peak = FPeakHeldBack.load(std::memory_order_relaxed);
-  while (bytes > peak && !FPeakHeldBack.compare_exchange_weak(peak, bytes, std::memory_order_relaxed)) {
+  while (bytes > peak &&
+         !FPeakHeldBack.compare_exchange_weak(peak, bytes, std::memory_order_relaxed)) {
   }
 }
 

@@ -101,7 +101,7 @@ private:
   const std::string FBackupName;  // from the run's start time
   TTreeWriter FWriter;
   std::unique_ptr<TEntryFeed> FFeed;  // after the writer: reading stops before writing ends
-  std::string FBackupFolder;      // made on the first backup
+  std::string FBackupFolder;          // made on the first backup
   // Items whose state before the run is settled: backed up, or found absent. An item that the
   // run replaces twice (a transcript named by two sessions) is thus backed up once, as it was
   // before the run, and an item that the run itself created is never taken for an original.
@@ -188,7 +188,8 @@ void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessio
 void TImportRun::WriteEntry(const std::string& entry, const std::string& target,
                             const std::string& relName) {
   TTreeWriter::TNewFile file = FWriter.Create(target);
-  FFeed->TakeInPieces(entry, [&](std::string_view piece) { file.Write(piece.data(), piece.size()); });
+  FFeed->TakeInPieces(entry,
+                      [&](std::string_view piece) { file.Write(piece.data(), piece.size()); });
   if (!relName.empty()) BackupExisting(target, relName);
   file.Commit();
 }
@@ -244,9 +245,9 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
   if (FWriter.IsFile(deletionMarker)) FWriter.RemoveFile(deletionMarker);
   // The metadata file goes last: until it is in place the session counts as absent, so an
   // interrupted session is imported again, whole, by the next run.
-  BackupExisting(metaPath, JoinPath(JoinPath(JoinPath(kSessionsFolder, account.AccountId),
-                                             account.OrgId),
-                                    metaName));
+  BackupExisting(
+      metaPath,
+      JoinPath(JoinPath(JoinPath(kSessionsFolder, account.AccountId), account.OrgId), metaName));
   FWriter.WriteBytes(metaPath, metadata);
   ++Result.Imported;
 }
@@ -264,8 +265,8 @@ void TImportRun::RemoveMovedCopies(const TManifestSession& s) {
       if (PathCaseKey(key) == newKey) continue;
       const std::string folder = JoinPath(FProjectsDir, key);
       const std::string relFolder = JoinPath("projects", key);
-      for (const std::string& name : {t.CliSessionId, ReleasedMarkerName(t.CliSessionId),
-                                      t.CliSessionId + ".jsonl"}) {
+      for (const std::string& name :
+           {t.CliSessionId, ReleasedMarkerName(t.CliSessionId), t.CliSessionId + ".jsonl"}) {
         const std::string path = JoinPath(folder, name);
         if (FWriter.Attributes(path) == kInvalidAttributes) continue;
         BackupExisting(path, JoinPath(relFolder, name));
@@ -279,7 +280,8 @@ void TImportRun::MergeMemory(const std::set<std::string>& projectKeys) {
   for (const auto& m : FPkg.Manifest().Memories) {
     if (!projectKeys.contains(m.ProjectKey)) continue;
     const std::string prefix = MemoryPrefix(m.ProjectKey);
-    const std::string folder = JoinPath(JoinPath(FProjectsDir, LocalProjectKey(m.ProjectPath)), "memory");
+    const std::string folder =
+        JoinPath(JoinPath(FProjectsDir, LocalProjectKey(m.ProjectPath)), "memory");
     for (const auto& name : FPkg.EntriesUnder(prefix)) {
       const std::string target = JoinPath(folder, name.substr(prefix.size()));
       if (FWriter.Attributes(target) != kInvalidAttributes) {
@@ -312,8 +314,7 @@ void WriteSessions(TImportRun& run, const TImportPackage& pkg,
     const TManifestSession& s = *selected[i];
     for (const auto& t : s.Transcripts) projectKeys.insert(t.ProjectKey);
     const std::string metaPath = CombinePath(run.AccountOf(s).Dir, s.SessionId + ".json");
-    const bool present =
-        writtenIds.contains(s.SessionId) || run.Writer().IsFile(metaPath);
+    const bool present = writtenIds.contains(s.SessionId) || run.Writer().IsFile(metaPath);
     skip[i] = !ImportWritesSession(present, options.Overwrite);
     if (skip[i]) continue;
     written.push_back(&s);

@@ -9,9 +9,8 @@ std::string WithoutExtension(std::string_view fileName) {
 }
 
 void SortNewestFirst(TSessionList& sessions) {
-  std::stable_sort(sessions.begin(), sessions.end(), [](const auto& a, const auto& b) {
-    return a->LastActivity > b->LastActivity;
-  });
+  std::stable_sort(sessions.begin(), sessions.end(),
+                   [](const auto& a, const auto& b) { return a->LastActivity > b->LastActivity; });
 }
 
 std::string TLocalSession::ProjectName() const {

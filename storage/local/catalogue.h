@@ -16,10 +16,10 @@
 
 // One transcript of a session, as found in a project folder.
 struct TLocalTranscript {
-  std::string CliSessionId;  // the transcript id
-  std::string ProjectKey;    // name of the project folder that holds it
-  std::string FileName;      // full path of <ProjectsDir>\<key>\<id>.jsonl
-  std::string Folder;        // full path of the companion folder <id>, or empty if none
+  std::string CliSessionId;     // the transcript id
+  std::string ProjectKey;       // name of the project folder that holds it
+  std::string FileName;         // full path of <ProjectsDir>\<key>\<id>.jsonl
+  std::string Folder;           // full path of the companion folder <id>, or empty if none
   std::int64_t Size = 0;        // of the transcript file, as listed
   std::int64_t FolderSize = 0;  // of every file below the companion folder
 };
@@ -30,11 +30,11 @@ inline constexpr std::string_view kUntitled = "Ohne Titel";
 
 class TLocalSession {
 public:
-  std::string SessionId;  // the key by which the export remembers ticks
-  std::string Title;      // never empty
-  std::string Cwd;        // working folder as Claude recorded it; may be empty
-  std::string MetaFile;   // full path of the metadata file
-  TAccountDir Account;    // the folder that holds the metadata file
+  std::string SessionId;          // the key by which the export remembers ticks
+  std::string Title;              // never empty
+  std::string Cwd;                // working folder as Claude recorded it; may be empty
+  std::string MetaFile;           // full path of the metadata file
+  TAccountDir Account;            // the folder that holds the metadata file
   std::int64_t LastActivity = 0;  // ms since 1970 UTC: lastActivityAt, else createdAt, else 0
   bool IsArchived = false;
   std::vector<TLocalTranscript> Transcripts;  // in the order the metadata names them

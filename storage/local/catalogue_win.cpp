@@ -41,7 +41,8 @@ TProjectsListing IndexTranscripts(const std::string& projectsDir) {
   for (const auto& project : ListFolderEntries(projectsDir, {.MustExist = true})) {
     if (!project.IsFolder) continue;
     index.Folders.push_back(project.Name);
-    const auto entries = ListFolderEntries(CombinePath(projectsDir, project.Name), {.MustExist = true});
+    const auto entries =
+        ListFolderEntries(CombinePath(projectsDir, project.Name), {.MustExist = true});
     // Windows finds a companion folder whatever the case of its name.
     std::unordered_set<std::string> folders;
     for (const auto& entry : entries)

@@ -9,9 +9,10 @@ std::string TAccountDir::Id() const { return AccountId + "/" + OrgId; }
 
 std::string TAccountDir::Caption() const {
   // The ellipsis follows both identifiers whether or not anything was cut.
-  return text::Format("Konto %s… / Org %s… (%s)",
-                      {text::Utf16Prefix(AccountId, 8), text::Utf16Prefix(OrgId, 8),
-                       text::Sessions(static_cast<std::uint64_t>(std::max<std::int64_t>(SessionCount, 0)))});
+  return text::Format(
+      "Konto %s… / Org %s… (%s)",
+      {text::Utf16Prefix(AccountId, 8), text::Utf16Prefix(OrgId, 8),
+       text::Sessions(static_cast<std::uint64_t>(std::max<std::int64_t>(SessionCount, 0)))});
 }
 
 std::string TLocations::SessionsRoot() const { return CombinePath(AppDir, kSessionsFolder); }

@@ -20,9 +20,9 @@ TRunLock::TRunLock(const TLocations& ALoc) {
   const std::string path = CombinePath(ALoc.ConfigDir, kRunLockName);
   // Unshared: every other open fails with a sharing violation while this handle lives.
   // OPEN_ALWAYS takes over a file that a crashed system left behind.
-  THandle<TFileHandleTraits> file(::CreateFileW(ToWide(ToLongPath(path)).c_str(), GENERIC_WRITE,
-                                                 0, nullptr, OPEN_ALWAYS,
-                                                 FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  THandle<TFileHandleTraits> file(::CreateFileW(ToWide(ToLongPath(path)).c_str(), GENERIC_WRITE, 0,
+                                                nullptr, OPEN_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE,
+                                                nullptr));
   const DWORD code = ::GetLastError();
   if (!file) {
     if (code == ERROR_SHARING_VIOLATION)

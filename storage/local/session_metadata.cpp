@@ -22,8 +22,8 @@ void AddId(std::vector<std::string>& ids, std::string id) {
 
 void ReadSessionFields(const json::Value& metadata, std::string_view metaFileName,
                        TLocalSession& session) {
-  session.SessionId = json::ReadText(Member(metadata, "sessionId"))
-                          .value_or(WithoutExtension(metaFileName));
+  session.SessionId =
+      json::ReadText(Member(metadata, "sessionId")).value_or(WithoutExtension(metaFileName));
   session.Title = json::ReadText(Member(metadata, "title")).value_or("");
   if (session.Title.empty()) session.Title = std::string(kUntitled);
   session.Cwd = json::ReadText(Member(metadata, "cwd")).value_or("");
@@ -38,7 +38,8 @@ std::vector<std::string> TranscriptIdsOf(const json::Value& metadata) {
   for (const char* key : {"cliSessionId", "lastAssistantCliSessionId"}) {
     if (auto id = json::ReadText(Member(metadata, key))) AddId(ids, std::move(*id));
   }
-  if (const json::Value* prior = Member(metadata, "priorCliSessionIds"); prior && prior->IsArray()) {
+  if (const json::Value* prior = Member(metadata, "priorCliSessionIds");
+      prior && prior->IsArray()) {
     for (const auto& item : prior->Items())
       if (item.IsString()) AddId(ids, item.Text());
   }

@@ -25,16 +25,18 @@ std::int32_t ReadVersion(const json::Value& obj) {
   const auto v = json::ReadWholeNumber(obj.Find("version"));
   if (!v) {
     const json::Value* raw = obj.Find("version");
-    const bool hugeInteger = raw && raw->IsNumber() &&
-                             raw->Text().find_first_of(".eE") == std::string::npos;
+    const bool hugeInteger =
+        raw && raw->IsNumber() && raw->Text().find_first_of(".eE") == std::string::npos;
     if (hugeInteger) {
       return raw->Text().front() == '-' ? std::numeric_limits<std::int32_t>::min()
                                         : std::numeric_limits<std::int32_t>::max();
     }
     return 0;
   }
-  if (*v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (*v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  if (*v > std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  if (*v < std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(*v);
 }
 
@@ -134,7 +136,8 @@ std::unique_ptr<TManifest> TManifest::Parse(std::string_view text) {
       auto session = ParseSession(item);
       // Sessions without an id are refused by name when they are imported.
       if (!session->SessionId.empty() && !ids.insert(session->SessionId).second)
-        throw TError(text::Format("Die Sitzung „%s“ steht mehrmals in manifest.json.", {text::Visible(session->SessionId)}));
+        throw TError(text::Format("Die Sitzung „%s“ steht mehrmals in manifest.json.",
+                                  {text::Visible(session->SessionId)}));
       m->Sessions.push_back(std::move(session));
     }
   }

@@ -24,7 +24,8 @@ bool SameStoredData(TInputStream& source, const zip::TEntry& a, const zip::TEntr
   constexpr std::size_t kPiece = 64 * 1024;
   std::string x(kPiece, '\0'), y(kPiece, '\0');
   for (std::uint64_t done = 0; done < a.CompressedSize;) {
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, a.CompressedSize - done));
+    const auto n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, a.CompressedSize - done));
     source.Seek(a.DataOffset + done);
     ReadExact(source, x.data(), n);
     source.Seek(b.DataOffset + done);
@@ -37,7 +38,8 @@ bool SameStoredData(TInputStream& source, const zip::TEntry& a, const zip::TEntr
 
 constexpr std::string_view kManifestName = "manifest.json";
 
-std::string EntryDamagedText(std::string_view name, std::string_view zipFile, std::string_view reason) {
+std::string EntryDamagedText(std::string_view name, std::string_view zipFile,
+                             std::string_view reason) {
   return text::Format("Eintrag „%s“ in %s ist beschädigt: %s", {name, zipFile, reason});
 }
 
@@ -80,10 +82,11 @@ std::unique_ptr<zip::TZipReader> OpenArchive(TInputStream& source, const std::st
     return std::make_unique<zip::TZipReader>(source, std::move(decodeName));
   } catch (const TError& e) {
     const std::string_view reason = e.what();
-    for (const std::string_view bare : {std::string_view(zip::kReadError), std::string_view(kStreamReadError),
-                                        std::string_view(zip::kLocalHeaderError),
-                                        std::string_view(zip::kCentralHeaderError)}) {
-      if (reason == bare) throw TError(text::Format("%s ist keine ZIP-Datei oder unvollständig.", {zipFile}));
+    for (const std::string_view bare :
+         {std::string_view(zip::kReadError), std::string_view(kStreamReadError),
+          std::string_view(zip::kLocalHeaderError), std::string_view(zip::kCentralHeaderError)}) {
+      if (reason == bare)
+        throw TError(text::Format("%s ist keine ZIP-Datei oder unvollständig.", {zipFile}));
     }
     throw TError(text::Format("%s ist beschädigt: %s", {zipFile, reason}));
   }
@@ -102,8 +105,9 @@ TImportPackage::TEntryStream TImportPackage::TState::OpenForCopy(std::string_vie
   const std::uint64_t size = Zip->Entries()[i].UncompressedSize;
   if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
     throw TError(EntryDamagedText(name, ZipFile, zip::kReadError));
-  TEntryStream copy{std::make_unique<TNamedEntryStream>(Zip->OpenEntry(i), std::string(name), ZipFile),
-                    static_cast<std::int64_t>(size)};
+  TEntryStream copy{
+      std::make_unique<TNamedEntryStream>(Zip->OpenEntry(i), std::string(name), ZipFile),
+      static_cast<std::int64_t>(size)};
   // The entry stream makes its final checks (data end here, CRC-32) on the read that reaches
   // the recorded size. A copy of 0 bytes never reads, so an empty entry is checked now.
   if (size == 0) {
@@ -131,8 +135,7 @@ std::unique_ptr<TImportPackage> TImportPackage::OpenStream(std::unique_ptr<TInpu
     std::string name = NormalisedEntryName(entries[i].Name);
     // The message shows a name that is no valid UTF-8 as it would be read, and a NUL that
     // would cut it short as "\x00".
-    if (!IsSafeEntryName(name))
-      throw TError(InvalidEntryText(name));
+    if (!IsSafeEntryName(name)) throw TError(InvalidEntryText(name));
     if (name.ends_with('/')) continue;
     // Other readers take the first of two equal names, others the last: which content a
     // package means must not depend on the reader. A repeat of the very same stored bytes
@@ -140,7 +143,8 @@ std::unique_ptr<TImportPackage> TImportPackage::OpenStream(std::unique_ptr<TInpu
     // once wrote it so, for each session that names it.
     const auto [at, isNew] = state->Index.try_emplace(name, i);
     if (!isNew && !SameStoredData(*state->Source, entries[at->second], entries[i]))
-      throw TError(text::Format("Der Eintrag „%s“ kommt in %s mehrmals vor.", {name, state->ZipFile}));
+      throw TError(
+          text::Format("Der Eintrag „%s“ kommt in %s mehrmals vor.", {name, state->ZipFile}));
   }
   if (!state->Index.contains(std::string(kManifestName)))
     throw TError("Keine Export-Datei von Mappenzug (manifest.json fehlt).");
@@ -189,7 +193,8 @@ std::vector<std::string> TImportPackage::EntriesUnder(std::string_view prefix) c
   std::vector<std::string> names;
   for (const auto& [name, position] : FState->Index)
     if (name.starts_with(prefix)) names.push_back(name);
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return text::CompareUtf16(a, b) < 0; });
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return text::CompareUtf16(a, b) < 0;
+  });
   return names;
 }

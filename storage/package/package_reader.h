@@ -21,7 +21,8 @@ inline constexpr std::string_view kVerifyStoppedText =
 // The start of the messages for an entry that the package lacks, and for one too large to read
 // into memory; the entry's name follows.
 inline constexpr std::string_view kMissingEntryPrefix = "Eintrag fehlt in der ZIP-Datei: ";
-inline constexpr std::string_view kTooLargeToReadPrefix = "Eintrag zu groß zum Lesen (2,15 GB oder mehr): ";
+inline constexpr std::string_view kTooLargeToReadPrefix =
+    "Eintrag zu groß zum Lesen (2,15 GB oder mehr): ";
 
 // The open transfer package: the reader that the import, info and verify all use.
 class TImportPackage {

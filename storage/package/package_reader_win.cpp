@@ -32,4 +32,3 @@ std::unique_ptr<TImportPackage> TImportPackage::Open(const std::string& zipFile)
   auto file = std::make_unique<TFileInputStream>(zipFile, TFileInputStream::TSharing::ReadOnly);
   return OpenStream(std::move(file), zipFile, OemToUtf8);
 }
-

@@ -39,11 +39,14 @@ struct TRelinkPlan {
 };
 
 // What PlanRelink refuses, with the folders (new, then old) or the session id put in.
-inline constexpr std::string_view kRelinkNotFullPathText = "Der neue Ordner %s ist kein vollständiger Pfad.";
+inline constexpr std::string_view kRelinkNotFullPathText =
+    "Der neue Ordner %s ist kein vollständiger Pfad.";
 inline constexpr std::string_view kRelinkSameFolderText =
     "Alter und neuer Ordner sind derselbe Ordner: %s und %s.";
-inline constexpr std::string_view kRelinkInsideOldText = "Der neue Ordner %s liegt im alten Ordner %s.";
-inline constexpr std::string_view kRelinkNothingBelowText = "Keine Sitzung arbeitet in %s oder darunter.";
+inline constexpr std::string_view kRelinkInsideOldText =
+    "Der neue Ordner %s liegt im alten Ordner %s.";
+inline constexpr std::string_view kRelinkNothingBelowText =
+    "Keine Sitzung arbeitet in %s oder darunter.";
 inline constexpr std::string_view kRelinkInTwoAccountsText =
     "Die Sitzung %s liegt in mehreren Konto-Ordnern; sie lässt sich nur je Konto-Ordner umhängen "
     "(--account).";

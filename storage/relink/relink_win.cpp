@@ -106,8 +106,7 @@ TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std:
                        std::string_view accountId, const TLocations& loc) {
   TRelinkPlan plan{WithoutTrailingSeparators(from), WithoutTrailingSeparators(to), {}, {}};
   // A relative target would be written into metadata and transcripts as it stands.
-  if (!IsFullWindowsFolder(plan.To))
-    throw TError(text::Format(kRelinkNotFullPathText, {plan.To}));
+  if (!IsFullWindowsFolder(plan.To)) throw TError(text::Format(kRelinkNotFullPathText, {plan.To}));
   if (FolderKey(plan.From) == FolderKey(plan.To)) {
     throw TError(text::Format(kRelinkSameFolderText, {plan.From, plan.To}));
   }
@@ -136,14 +135,14 @@ TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std:
         const bool listed = std::any_of(copies.begin(), copies.end(), [&](const std::string& k) {
           return PathCaseKey(k) == PathCaseKey(key);
         });
-        const std::string file = JoinPath(JoinPath(loc.ProjectsDir(), key), t.CliSessionId + ".jsonl");
+        const std::string file =
+            JoinPath(JoinPath(loc.ProjectsDir(), key), t.CliSessionId + ".jsonl");
         if (!listed && IsFile(file)) copies.push_back(key);
       }
     }
     plan.Sessions.push_back(std::move(item));
   }
-  if (plan.Sessions.empty())
-    throw TError(text::Format(kRelinkNothingBelowText, {plan.From}));
+  if (plan.Sessions.empty()) throw TError(text::Format(kRelinkNothingBelowText, {plan.From}));
   // The package holds a session id once: the same session in two account folders (imported
   // into both) would be written twice into one of them.
   std::set<std::string> ids;
@@ -192,10 +191,10 @@ TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TJobP
   importing.Bytes = half(500);
   TImportResult imported;
   try {
-    imported = ImportMovedSessions(*package, ids, mapper, sessions.front()->Account,
-                                   {.Overwrite = true, .Memory = true, .History = false},
-                                   {.MovedCopies = plan.OldCopies, .Accounts = accounts}, loc,
-                                   importing);
+    imported =
+        ImportMovedSessions(*package, ids, mapper, sessions.front()->Account,
+                            {.Overwrite = true, .Memory = true, .History = false},
+                            {.MovedCopies = plan.OldCopies, .Accounts = accounts}, loc, importing);
   } catch (const TError& e) {
     throw TError(std::string(e.what()) + "\r\n" + std::string(kRelinkIncompleteText));
   }

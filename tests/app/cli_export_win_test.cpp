@@ -37,9 +37,10 @@ protected:
 
     // Newest first: b (archived), c (no transcripts), a.
     const std::string org = app + "\\claude-code-sessions\\acc-1\\org-1\\";
-    PutFile(org + "local_a.json",
-            R"({"sessionId":"local_a","title":"Bericht \u00fcber Ums\u00e4tze M\u00e4rz",)"
-            R"("cwd":"C:\\Users\\demo\\Berichte","lastActivityAt":1700000000000,"cliSessionId":"t-a"})");
+    PutFile(
+        org + "local_a.json",
+        R"({"sessionId":"local_a","title":"Bericht \u00fcber Ums\u00e4tze M\u00e4rz",)"
+        R"("cwd":"C:\\Users\\demo\\Berichte","lastActivityAt":1700000000000,"cliSessionId":"t-a"})");
     PutFile(org + "local_b.json",
             R"({"sessionId":"local_b","title":"Webshop","cwd":"/Users/demo/Code/webshop",)"
             R"("lastActivityAt":1720000000000,"isArchived":true,"cliSessionId":"t-b"})");
@@ -86,8 +87,11 @@ TEST_F(CliExport, UsageErrors) {
       {"no target", {"export", "--all"}, "Option -o fehlt."},
       {"target without value", {"export", "--all", "-o"}, "Option -o erwartet einen Wert."},
       {"empty target", {"export", "--all", "-o", ""}, "Option -o erwartet einen Wert."},
-      {"no choice", {"export", "-o", zipName}, "Genau eine der Optionen --all, --id und --search angeben."},
-      {"two choices", {"export", "-o", zipName, "--all", "--id", "local_a"},
+      {"no choice",
+       {"export", "-o", zipName},
+       "Genau eine der Optionen --all, --id und --search angeben."},
+      {"two choices",
+       {"export", "-o", zipName, "--all", "--id", "local_a"},
        "Genau eine der Optionen --all, --id und --search angeben."},
       {"unknown option", {"export", "-o", zipName, "--all", "--json"}, "Unbekannte Option: --json"},
       {"stray argument", {"export", "-o", zipName, "--all", "mehr"}, "Unerwartetes Argument: mehr"},
@@ -109,15 +113,19 @@ TEST_F(CliExport, ChoosesSessionsInListOrder) {
     std::vector<std::string> metaEntries;
   };
   const Row rows[] = {
-      {"all listed: archived ones left out", {"--all"}, {"Ohne Titel", kMaerz},
+      {"all listed: archived ones left out",
+       {"--all"},
+       {"Ohne Titel", kMaerz},
        {"sessions/local_c.json", "sessions/local_a.json"}},
-      {"all with archived ones", {"--all", "--archived"}, {"Webshop", "Ohne Titel", kMaerz},
+      {"all with archived ones",
+       {"--all", "--archived"},
+       {"Webshop", "Ohne Titel", kMaerz},
        {"sessions/local_b.json", "sessions/local_c.json", "sessions/local_a.json"}},
       {"ids in list order, an archived one too, a repeated one once",
-       {"--id", "local_a", "--id", "local_b", "--id", "local_a"}, {"Webshop", kMaerz},
+       {"--id", "local_a", "--id", "local_b", "--id", "local_a"},
+       {"Webshop", kMaerz},
        {"sessions/local_b.json", "sessions/local_a.json"}},
-      {"search like the tab's box", {"--search", " umsätze "}, {kMaerz},
-       {"sessions/local_a.json"}},
+      {"search like the tab's box", {"--search", " umsätze "}, {kMaerz}, {"sessions/local_a.json"}},
   };
   for (const auto& row : rows) {
     std::vector<std::string> args = {"export", "-o", zipName};
@@ -130,7 +138,8 @@ TEST_F(CliExport, ChoosesSessionsInListOrder) {
                   row.titles[i] + "\r\n";
     EXPECT_EQ(run.err, progress + kWriting) << row.name;
     const char* noun = row.titles.size() == 1 ? " Sitzung" : " Sitzungen";
-    EXPECT_EQ(run.out, std::to_string(row.titles.size()) + noun + " exportiert: " + zipName + "\r\n")
+    EXPECT_EQ(run.out,
+              std::to_string(row.titles.size()) + noun + " exportiert: " + zipName + "\r\n")
         << row.name;
     std::vector<std::string> metaEntries;
     for (const auto& name : EntryNames())
@@ -206,8 +215,7 @@ TEST_F(CliExport, Failures) {
   const TRun locked = RunCli({"export", "-o", zipName, "--all"});
   EXPECT_EQ(locked.exitCode, 1u);
   // The transcript is read while the package is planned, before the first progress text.
-  EXPECT_EQ(locked.err, "Datei " + transcript +
-                            " kann nicht geöffnet werden: " +
+  EXPECT_EQ(locked.err, "Datei " + transcript + " kann nicht geöffnet werden: " +
                             wintest::SystemText(ERROR_SHARING_VIOLATION) + "\r\n");
   EXPECT_EQ(locked.out, "");
   EXPECT_EQ(wintest::GetFile(zipName), "das Paket von gestern");

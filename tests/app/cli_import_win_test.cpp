@@ -66,7 +66,8 @@ protected:
     const std::string key = ProjectKeyFor(cwd);
     s->Transcripts = {{"t-" + id, key, cwd, false}};
     pkg.Manifest.Sessions.push_back(std::move(s));
-    pkg.Add("sessions/" + id + ".json", "{\"cwd\":\"" + cwd + "\",\"cliSessionId\":\"t-" + id + "\"}");
+    pkg.Add("sessions/" + id + ".json",
+            "{\"cwd\":\"" + cwd + "\",\"cliSessionId\":\"t-" + id + "\"}");
     pkg.Add("projects/" + key + "/t-" + id + ".jsonl", "{\"cwd\":\"" + cwd + "\"}\n");
   }
   std::string OrgDir(const std::string& accountOrg) const {
@@ -96,7 +97,9 @@ TEST_F(CliImport, HelpAndUsageErrors) {
   };
   const Row rows[] = {
       {"no file", {"import"}, "Keine Export-Datei angegeben."},
-      {"rule with one path", {"import", file, "--rule", "/a"}, "Option --rule erwartet zwei Werte."},
+      {"rule with one path",
+       {"import", file, "--rule", "/a"},
+       "Option --rule erwartet zwei Werte."},
       {"unknown option", {"import", file, "--force"}, "Unbekannte Option: --force"},
       {"two files", {"import", file, file}, "Unerwartetes Argument: " + file},
   };
@@ -122,8 +125,7 @@ TEST_F(CliImport, DryRunShowsTheRowsAndWritesNothing) {
   const std::string folderColumn = kWarn + ber + kMissing;
   EXPECT_NE(text.out.find("Webshop  "), std::string::npos) << text.out;
   EXPECT_NE(text.out.find(web + "  "), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find(folderColumn + "  vorhanden, wird übersprungen\r\n"),
-            std::string::npos)
+  EXPECT_NE(text.out.find(folderColumn + "  vorhanden, wird übersprungen\r\n"), std::string::npos)
       << text.out;
   EXPECT_TRUE(text.out.starts_with("Titel  ")) << text.out;
 
@@ -157,8 +159,9 @@ TEST_F(CliImport, DryRunShowsTheRowsAndWritesNothing) {
   wintest::RemoveTree(app);
   const TRun none = RunCli({"import", file, "--dry-run", "--json", "--no-default-rule"});
   EXPECT_EQ(none.exitCode, 1u);
-  EXPECT_EQ(none.err, "Der Import würde fehlschlagen: Kein Konto-Ordner gefunden. Claude öffnen, "
-                      "im Code-Tab eine Sitzung starten, dann erneut versuchen.\r\n");
+  EXPECT_EQ(none.err,
+            "Der Import würde fehlschlagen: Kein Konto-Ordner gefunden. Claude öffnen, "
+            "im Code-Tab eine Sitzung starten, dann erneut versuchen.\r\n");
   const json::Value noneDoc = json::Parse(none.out);
   EXPECT_TRUE(noneDoc.Find("account")->IsNull());
   EXPECT_TRUE(noneDoc.Find("rules")->Items().empty());
@@ -175,7 +178,8 @@ TEST_F(CliImport, DryRunSaysWhatTheImportWouldRefuse) {
   pkg.Manifest.Sessions[1]->FileHistory = {"."};
   pkg.Add("file-history/./f@v1", "alt");
   pkg.Write(file);
-  const std::string refused = "Der Import würde fehlschlagen: Ungültiger Name in manifest.json: „.“.\r\n";
+  const std::string refused =
+      "Der Import würde fehlschlagen: Ungültiger Name in manifest.json: „.“.\r\n";
   struct Row {
     const char* name;
     std::vector<std::string> options;
@@ -270,8 +274,8 @@ TEST_F(CliImport, ImportsNewSessionsThenSkipsThem) {
   const TRun first = RunCli({"import", file, "--ignore-running"});
   EXPECT_EQ(first.exitCode, 0u) << first.err;
   EXPECT_EQ(first.err, "1/2: Webshop\r\n2/2: Bericht März\r\n");
-  EXPECT_EQ(first.out, "2 Sitzungen importiert.\r\nMemory: 1 Datei neu, 0 vorhandene belassen." +
-                           kClosing);
+  EXPECT_EQ(first.out,
+            "2 Sitzungen importiert.\r\nMemory: 1 Datei neu, 0 vorhandene belassen." + kClosing);
   // Into the account of the package's first session.
   EXPECT_TRUE(Exists(OrgDir("acc-2\\org-2") + "\\local_a.json"));
   EXPECT_TRUE(Exists(home + "\\.claude\\projects\\" + ProjectKeyFor(home + "\\Code\\webshop") +
@@ -288,15 +292,19 @@ TEST_F(CliImport, ImportsNewSessionsThenSkipsThem) {
   EXPECT_EQ(againText.exitCode, 0u) << againText.err;
   // --overwrite alone replaces them (regression: it took the new ones only, so the advice
   // named --id as well).
-  EXPECT_EQ(againText.out, "Keine Sitzung importiert: Die gewählten Sitzungen sind schon vorhanden. "
-                           "Mit --overwrite werden sie ersetzt.\r\n");
+  EXPECT_EQ(againText.out,
+            "Keine Sitzung importiert: Die gewählten Sitzungen sind schon vorhanden. "
+            "Mit --overwrite werden sie ersetzt.\r\n");
 
   // Named sessions are skipped, or with --overwrite replaced after a backup.
   const TRun skipped = RunCli({"import", file, "--id", "local_a", "--account", "acc-2/org-2"});
-  EXPECT_EQ(skipped.out, "Keine Sitzung importiert: Die gewählte Sitzung ist schon vorhanden. "
-                         "Mit --overwrite wird sie ersetzt.\r\nMemory: 0 Dateien neu, 1 vorhandene belassen.\r\n");
+  EXPECT_EQ(
+      skipped.out,
+      "Keine Sitzung importiert: Die gewählte Sitzung ist schon vorhanden. "
+      "Mit --overwrite wird sie ersetzt.\r\nMemory: 0 Dateien neu, 1 vorhandene belassen.\r\n");
   const TRun replaced = RunCli({"import", file, "--id", "local_a", "--overwrite", "--no-memory"});
-  const std::string backupLine = "\r\nSicherung der ersetzten Dateien: " + home + "\\.claude\\backups\\mappenzug-";
+  const std::string backupLine =
+      "\r\nSicherung der ersetzten Dateien: " + home + "\\.claude\\backups\\mappenzug-";
   EXPECT_TRUE(replaced.out.starts_with("1 Sitzung importiert." + backupLine)) << replaced.out;
   EXPECT_TRUE(replaced.out.ends_with(kClosing)) << replaced.out;
 }
@@ -356,15 +364,17 @@ TEST_F(CliImport, DryRunSelectsExactlyWhatTheImportWrites) {
     std::set<std::string> written;
     for (const auto& [name, bytes] : importtest::ReadTree(org)) {
       const auto old = before.find(name);
-      if (old == before.end() || old->second != bytes) written.insert(name.substr(0, name.size() - 5));
+      if (old == before.end() || old->second != bytes)
+        written.insert(name.substr(0, name.size() - 5));
     }
     EXPECT_EQ(written, selected) << row.name;
     // Every replaced metadata file is in the run's backup, as it was.
     const std::string backupDir = result.Find("backupDir")->Text();
     for (const std::string& id : written) {
       if (!before.contains(id + ".json")) continue;
-      EXPECT_EQ(wintest::GetFile(backupDir + "\\claude-code-sessions\\acc-2\\org-2\\" + id + ".json"),
-                before.at(id + ".json"))
+      EXPECT_EQ(
+          wintest::GetFile(backupDir + "\\claude-code-sessions\\acc-2\\org-2\\" + id + ".json"),
+          before.at(id + ".json"))
           << row.name;
     }
   }
@@ -374,7 +384,8 @@ TEST_F(CliImport, DryRunSelectsExactlyWhatTheImportWrites) {
 // sessions and replaced files into a backup folder.
 TEST_F(CliImport, FailureSaysHowManySessionsWereImportedAndWhereTheBackupLies) {
   Session("local_c", "Notizen", "/Users/demo/Code/webshop", "acc-2", "org-2");
-  std::erase_if(pkg.Entries, [](const auto& entry) { return entry.first == "sessions/local_c.json"; });
+  std::erase_if(pkg.Entries,
+                [](const auto& entry) { return entry.first == "sessions/local_c.json"; });
   pkg.Write(file);
   Accounts();
   PutFile(OrgDir("acc-2\\org-2") + "\\local_a.json", "{\"title\":\"lokal\"}");
@@ -385,7 +396,8 @@ TEST_F(CliImport, FailureSaysHowManySessionsWereImportedAndWhereTheBackupLies) {
   const std::string start =
       "1/3: Webshop\r\n2/3: Bericht März\r\n3/3: Notizen\r\n"
       "Eintrag fehlt in der ZIP-Datei: sessions/local_c.json\r\n"
-      "Vor dem Fehler wurden 2 Sitzungen importiert.\r\nSicherung der ersetzten Dateien: " + backups;
+      "Vor dem Fehler wurden 2 Sitzungen importiert.\r\nSicherung der ersetzten Dateien: " +
+      backups;
   EXPECT_TRUE(run.err.starts_with(start)) << run.err;
   const std::string line = "Sicherung der ersetzten Dateien: ";
   const std::size_t at = run.err.find(line) + line.size();
@@ -419,13 +431,18 @@ TEST_F(CliImport, Failures) {
     std::string message;
   };
   const Row rows[] = {
-      {"no account folder", false, {"import", file},
+      {"no account folder",
+       false,
+       {"import", file},
        "Kein Konto-Ordner gefunden. Claude öffnen, im Code-Tab eine Sitzung starten, "
        "dann erneut versuchen."},
-      {"unknown account", true, {"import", file, "--account", "acc-9/org-9"},
-       "Kein Konto-Ordner „acc-9/org-9“ in " + app +
-           "\\claude-code-sessions."},
-      {"id not in the package", true, {"import", file, "--id", "local_a", "--id", "local_z"},
+      {"unknown account",
+       true,
+       {"import", file, "--account", "acc-9/org-9"},
+       "Kein Konto-Ordner „acc-9/org-9“ in " + app + "\\claude-code-sessions."},
+      {"id not in the package",
+       true,
+       {"import", file, "--id", "local_a", "--id", "local_z"},
        "Sitzung „local_z“ ist nicht in der Datei."},
       {"no package", true, {"import", root + "\\fehlt.zip"}, ""},
   };

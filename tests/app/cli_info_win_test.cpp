@@ -79,16 +79,19 @@ TEST_F(CliInfo, RelativeAndLongNames) {
 
 TEST_F(CliInfo, PackageFromTheMacEditionWithoutSessions) {
   // Forward slashes in the argument also separate the folder from the file name.
-  const std::string file = Put("mac.zip", R"({"format": "claude-mappenzug", "sourceHome": "/Users/demo"})");
+  const std::string file =
+      Put("mac.zip", R"({"format": "claude-mappenzug", "sourceHome": "/Users/demo"})");
   std::string slashed = file;
   std::replace(slashed.begin(), slashed.end(), '\\', '/');
   const TRun run = RunCli({"info", slashed});
   EXPECT_EQ(run.exitCode, 0u) << run.err;
   EXPECT_EQ(run.out, "mac.zip: 0 Sitzungen von macOS (/Users/demo), erstellt \r\n");
   // A time in another program's form is shown as stored; one session is one "Sitzung".
-  const std::string other = Put("anders.zip", R"({"format": "claude-mappenzug", "createdAt": "gestern",)"
-                                              R"( "sessions": [{"sessionId": "local_a"}]})");
-  EXPECT_TRUE(RunCli({"info", other}).out.starts_with("anders.zip: 1 Sitzung von macOS (), erstellt gestern\r\n"));
+  const std::string other =
+      Put("anders.zip", R"({"format": "claude-mappenzug", "createdAt": "gestern",)"
+                        R"( "sessions": [{"sessionId": "local_a"}]})");
+  EXPECT_TRUE(RunCli({"info", other})
+                  .out.starts_with("anders.zip: 1 Sitzung von macOS (), erstellt gestern\r\n"));
 }
 
 TEST_F(CliInfo, Json) {
@@ -123,14 +126,23 @@ TEST_F(CliInfo, RefusedLikeTheWindow) {
     DWORD exitCode;
     std::string err;
   } rows[] = {
-      {"newer version", {"info", Put("v2.zip", R"({"format": "claude-mappenzug", "version": 2})")}, 1,
+      {"newer version",
+       {"info", Put("v2.zip", R"({"format": "claude-mappenzug", "version": 2})")},
+       1,
        "Die Datei stammt von einer neueren Version (Format 2).\r\n"},
-      {"other format", {"info", "--json", Put("f.zip", R"({"format": "x"})")}, 1,
+      {"other format",
+       {"info", "--json", Put("f.zip", R"({"format": "x"})")},
+       1,
        "Unbekanntes Format „x“.\r\n"},
-      {"missing file", {"info", temp.Str() + "\\fehlt.zip"}, 1,
+      {"missing file",
+       {"info", temp.Str() + "\\fehlt.zip"},
+       1,
        "Datei " + temp.Str() + "\\fehlt.zip kann nicht geöffnet werden: " +
            wintest::SystemText(ERROR_FILE_NOT_FOUND) + "\r\n"},
-      {"no file", {"info"}, 2, "Keine Datei angegeben.\r\nAufruf: mappenzug-cli info FILE [--verify] [--json]\r\n"},
+      {"no file",
+       {"info"},
+       2,
+       "Keine Datei angegeben.\r\nAufruf: mappenzug-cli info FILE [--verify] [--json]\r\n"},
       {"two files", {"info", "a.zip", "b.zip"}, 2, ""},
   };
   for (const auto& row : rows) {
@@ -167,13 +179,15 @@ TEST_F(CliInfo, Verify) {
 
   const TRun whole = RunCli({"info", "--verify", goodFile});
   EXPECT_EQ(whole.exitCode, 0u) << whole.err;
-  EXPECT_TRUE(whole.out.ends_with("\r\n\r\nDie Export-Datei ist vollständig: 5 Einträge geprüft.\r\n"))
+  EXPECT_TRUE(
+      whole.out.ends_with("\r\n\r\nDie Export-Datei ist vollständig: 5 Einträge geprüft.\r\n"))
       << whole.out;
 
   const TRun damaged = RunCli({"info", extraFile, "--verify"});
   EXPECT_EQ(damaged.exitCode, 1u);
-  EXPECT_TRUE(damaged.out.ends_with("\r\n\r\nEintrag „projects/k2/fremd.txt“ gehört zu keiner Sitzung.\r\n"
-                                    "Die Export-Datei ist nicht in Ordnung: 1 Problem gefunden.\r\n"))
+  EXPECT_TRUE(
+      damaged.out.ends_with("\r\n\r\nEintrag „projects/k2/fremd.txt“ gehört zu keiner Sitzung.\r\n"
+                            "Die Export-Datei ist nicht in Ordnung: 1 Problem gefunden.\r\n"))
       << damaged.out;
 
   const TRun json = RunCli({"info", "--verify", "--json", extraFile});
@@ -192,8 +206,8 @@ TEST_F(CliInfo, Verify) {
 // would read, or gigabytes from a small file; now opening refuses them, so --verify says why.
 TEST_F(CliInfo, VerifyRefusesPackagesThatReadersWouldReadDifferently) {
   const std::string session = R"({"sessionId": "local_a", "transcripts": []})";
-  const std::string twice = R"({"format": "claude-mappenzug", "version": 1, "sessions": [)" + session +
-                            "," + session + "]}";
+  const std::string twice = R"({"format": "claude-mappenzug", "version": 1, "sessions": [)" +
+                            session + "," + session + "]}";
   std::string overlap = ziptest::WriteArchive(
       {{"a.bin", std::string(100000, '\0')}, {"b.bin", "b"}, {"manifest.json", kManifest}});
   // The second record points at the first one's local header, as if its data were the same.
@@ -205,7 +219,8 @@ TEST_F(CliInfo, VerifyRefusesPackagesThatReadersWouldReadDifferently) {
     std::string archive;
     std::string message;
   } rows[] = {
-      {"manifest twice", ziptest::WriteArchive({{"manifest.json", kManifest}, {"manifest.json", kManifest + " "}}),
+      {"manifest twice",
+       ziptest::WriteArchive({{"manifest.json", kManifest}, {"manifest.json", kManifest + " "}}),
        "Der Eintrag „manifest.json“ kommt in %s mehrmals vor."},
       {"session twice", ziptest::WriteArchive({{"manifest.json", twice}}),
        "Die Sitzung „local_a“ steht mehrmals in manifest.json."},

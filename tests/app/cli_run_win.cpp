@@ -65,8 +65,8 @@ TRun RunCli(const std::vector<std::string>& args) {
     startup.hStdOutput = out.Get();
     startup.hStdError = err.Get();
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(ToWide(MZ_CLI_EXE).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                          0, nullptr, nullptr, &startup, &info))
+    if (!::CreateProcessW(ToWide(MZ_CLI_EXE).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                          nullptr, nullptr, &startup, &info))
       throw std::runtime_error("cannot start " MZ_CLI_EXE);
     TKernelHandle process(info.hProcess), thread(info.hThread);
     ::WaitForSingleObject(process.Get(), INFINITE);
@@ -97,7 +97,8 @@ std::string ReadShared(const std::string& path) {
   if (!file.Valid()) return bytes;
   char chunk[4096];
   DWORD got = 0;
-  while (::ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+  while (::ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0)
+    bytes.append(chunk, got);
   return bytes;
 }
 
@@ -144,7 +145,8 @@ TRunningCli::~TRunningCli() {
 bool TRunningCli::WaitForErr(const std::string& text, DWORD timeoutMs) const {
   const ULONGLONG end = ::GetTickCount64() + timeoutMs;
   while (ReadShared(FErrPath).find(text) == std::string::npos) {
-    if (::GetTickCount64() > end || ::WaitForSingleObject(FProcess, 0) != WAIT_TIMEOUT) return false;
+    if (::GetTickCount64() > end || ::WaitForSingleObject(FProcess, 0) != WAIT_TIMEOUT)
+      return false;
     ::Sleep(5);
   }
   return true;

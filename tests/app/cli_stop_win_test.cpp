@@ -35,8 +35,8 @@ void PutLargeFile(const std::string& path, std::size_t megabytes) {
   for (std::size_t i = 0; i < megabytes; ++i) {
     piece[0] = static_cast<char>(i);  // no two pieces alike
     DWORD written = 0;
-    ASSERT_TRUE(::WriteFile(file.Get(), piece.data(), static_cast<DWORD>(piece.size()), &written,
-                            nullptr));
+    ASSERT_TRUE(
+        ::WriteFile(file.Get(), piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr));
   }
 }
 
@@ -135,7 +135,8 @@ TEST_F(CliStop, CtrlCStopsTheImportBeforeTheNextSession) {
   // The first session whole, the others not begun.
   EXPECT_TRUE(Exists(account + "\\local_s1.json"));
   const std::string large = "\\projects\\C--Users-demo-p1\\t1\\tool-results\\gross.bin";
-  EXPECT_TRUE(wintest::GetFile(config + large) == wintest::GetFile(root + "\\quelle\\home\\.claude" + large));
+  EXPECT_TRUE(wintest::GetFile(config + large) ==
+              wintest::GetFile(root + "\\quelle\\home\\.claude" + large));
   for (const char* later : {"2", "3"}) {
     EXPECT_FALSE(Exists(account + "\\local_s" + std::string(later) + ".json")) << later;
     EXPECT_FALSE(Exists(config + "\\projects\\C--Users-demo-p" + later)) << later;
@@ -170,15 +171,15 @@ TEST_F(CliStop, TheNextExportRemovesWhatKilledExportsLeft) {
   const std::vector<std::string> afterNext = FileNames(downloads);
   program.Hold(false);
   EXPECT_EQ(exported.exitCode, 0u) << exported.err;
-  EXPECT_EQ(afterNext, (std::vector<std::string>{"Claude-Sitzungen-2025-03-02.zip.mz-tmp",
-                                                 "Claude-Sitzungen-2025-03-03.zip",
-                                                 "fremd.zip.mz-tmp"}));
+  EXPECT_EQ(afterNext,
+            (std::vector<std::string>{"Claude-Sitzungen-2025-03-02.zip.mz-tmp",
+                                      "Claude-Sitzungen-2025-03-03.zip", "fremd.zip.mz-tmp"}));
   // The held export goes on and ends well.
   const TRun ended = program.Wait(120000);
   EXPECT_EQ(ended.exitCode, 0u) << ended.err;
-  EXPECT_EQ(FileNames(downloads), (std::vector<std::string>{"Claude-Sitzungen-2025-03-02.zip",
-                                                            "Claude-Sitzungen-2025-03-03.zip",
-                                                            "fremd.zip.mz-tmp"}));
+  EXPECT_EQ(FileNames(downloads),
+            (std::vector<std::string>{"Claude-Sitzungen-2025-03-02.zip",
+                                      "Claude-Sitzungen-2025-03-03.zip", "fremd.zip.mz-tmp"}));
 }
 
 }  // namespace

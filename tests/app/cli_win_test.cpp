@@ -29,9 +29,7 @@ protected:
     env.Set("MAPPENZUG_CONFIGDIR", config.c_str());
     env.Set("MAPPENZUG_HOME", (temp.Str() + "\\home").c_str());
   }
-  std::string OrgDir(const std::string& id) const {
-    return app + "\\claude-code-sessions\\" + id;
-  }
+  std::string OrgDir(const std::string& id) const { return app + "\\claude-code-sessions\\" + id; }
   void Session(const std::string& accountOrg, const std::string& id, const std::string& json) {
     PutFile(OrgDir(accountOrg) + "\\local_" + id + ".json", json);
   }
@@ -39,9 +37,10 @@ protected:
     PutFile(config + "\\projects\\" + key + "\\" + id + ".jsonl", std::string(size, 'x'));
   }
   void Demo() {
-    Session("acc-1\\org-1", "a",
-            R"({"sessionId":"local_a","title":"Bericht \u00fcber Ums\u00e4tze M\u00e4rz",)"
-            R"("cwd":"C:\\Users\\demo\\Berichte","lastActivityAt":1700000000000,"cliSessionId":"t-a"})");
+    Session(
+        "acc-1\\org-1", "a",
+        R"({"sessionId":"local_a","title":"Bericht \u00fcber Ums\u00e4tze M\u00e4rz",)"
+        R"("cwd":"C:\\Users\\demo\\Berichte","lastActivityAt":1700000000000,"cliSessionId":"t-a"})");
     Session("acc-1\\org-1", "b",
             R"({"sessionId":"local_b","title":"Webshop","cwd":"/Users/demo/Code/webshop",)"
             R"("lastActivityAt":1720000000000,"isArchived":true,"cliSessionId":"t-b"})");
@@ -90,11 +89,15 @@ TEST_F(CliFixture, UsageErrors) {
       {"unknown command", {"lsit"}, "Unbekannter Befehl: lsit\r\n" + programUsage},
       {"option without command", {"--json"}, "Unbekannte Option: --json\r\n" + programUsage},
       {"unknown option", {"list", "--bogus"}, "Unbekannte Option: --bogus\r\n" + kListUsage},
-      {"missing value", {"list", "--search"}, "Option --search erwartet einen Wert.\r\n" + kListUsage},
-      {"repeated option", {"list", "--json", "--json"},
+      {"missing value",
+       {"list", "--search"},
+       "Option --search erwartet einen Wert.\r\n" + kListUsage},
+      {"repeated option",
+       {"list", "--json", "--json"},
        "Option --json ist mehrfach angegeben.\r\n" + kListUsage},
       {"stray argument", {"list", "extra"}, "Unerwartetes Argument: extra\r\n" + kListUsage},
-      {"option of another command", {"accounts", "--archived"},
+      {"option of another command",
+       {"accounts", "--archived"},
        "Unbekannte Option: --archived\r\nAufruf: mappenzug-cli accounts [--json]\r\n"},
   };
   for (const auto& row : rows) {
@@ -157,9 +160,9 @@ TEST_F(CliFixture, ListAsJson) {
   const json::Value& b = listed.Items()[0];
   std::vector<std::string> keys;
   for (const auto& [key, value] : b.Members()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"sessionId", "title", "project", "cwd",
-                                            "lastActivityAt", "isArchived", "size", "account",
-                                            "metaFile", "transcripts"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"sessionId", "title", "project", "cwd", "lastActivityAt",
+                                      "isArchived", "size", "account", "metaFile", "transcripts"}));
   EXPECT_EQ(b.Find("sessionId")->Text(), "local_b");
   EXPECT_EQ(b.Find("project")->Text(), "webshop");
   EXPECT_EQ(b.Find("cwd")->Text(), "/Users/demo/Code/webshop");

@@ -46,7 +46,8 @@ private:
 template <typename T>
 T ReadAt(const std::string& bytes, std::size_t offset) {
   T value{};
-  if (offset + sizeof value <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof value);
+  if (offset + sizeof value <= bytes.size())
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
   return value;
 }
 
@@ -55,8 +56,8 @@ std::map<std::string, std::string> VersionStrings(const std::string& exe, VS_FIX
   const std::wstring path = ToWide(exe);
   DWORD ignored = 0;
   std::vector<char> block(::GetFileVersionInfoSizeW(path.c_str(), &ignored));
-  if (block.empty() || !::GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()),
-                                              block.data()))
+  if (block.empty() ||
+      !::GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data()))
     return {};
   void* value = nullptr;
   UINT length = 0;
@@ -78,10 +79,9 @@ TEST(Resources, EveryExecutableCarriesTheManifest) {
   for (const std::string& exe : kExecutables) {
     const std::string manifest = TResources(exe).Data(RT_MANIFEST, MAKEINTRESOURCEW(1));
     ASSERT_FALSE(manifest.empty()) << exe;
-    for (const char* part :
-         {R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")",
-          ">PerMonitorV2</dpiAwareness>", ">true</longPathAware>",
-          R"(requestedExecutionLevel level="asInvoker")"}) {
+    for (const char* part : {R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")",
+                             ">PerMonitorV2</dpiAwareness>", ">true</longPathAware>",
+                             R"(requestedExecutionLevel level="asInvoker")"}) {
       EXPECT_NE(manifest.find(part), std::string::npos) << exe << ": " << part;
     }
   }
@@ -110,8 +110,8 @@ TEST(Resources, EveryExecutableCarriesTheIconInEverySize) {
       }
       // Windows makes an icon of each image at its size.
       const HICON icon = ::CreateIconFromResourceEx(
-          reinterpret_cast<BYTE*>(const_cast<char*>(image.data())), static_cast<DWORD>(image.size()),
-          TRUE, 0x00030000, width, width, LR_DEFAULTCOLOR);
+          reinterpret_cast<BYTE*>(const_cast<char*>(image.data())),
+          static_cast<DWORD>(image.size()), TRUE, 0x00030000, width, width, LR_DEFAULTCOLOR);
       ASSERT_NE(icon, nullptr) << exe << ", " << width << " px";
       ICONINFO info{};
       ASSERT_TRUE(::GetIconInfo(icon, &info));

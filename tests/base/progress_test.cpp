@@ -43,9 +43,15 @@ TEST(JobProgress, PermilleOfDoneAndTotal) {
 // Regression: where the exact product ends (done past 2^64 / 1000), the approximation gave one
 // thousandth less than the byte before, and the bar went back.
 TEST(JobProgress, PermilleNeverGoesBack) {
-  const std::vector<std::uint64_t> totals = {
-      1000, 7919, kExactLimit, kExactLimit + 1, kExactLimit * 1000 / 3, kExactLimit * 7,
-      (kMax / 3) * 2, kMax - 1, kMax};
+  const std::vector<std::uint64_t> totals = {1000,
+                                             7919,
+                                             kExactLimit,
+                                             kExactLimit + 1,
+                                             kExactLimit * 1000 / 3,
+                                             kExactLimit * 7,
+                                             (kMax / 3) * 2,
+                                             kMax - 1,
+                                             kMax};
   for (const std::uint64_t total : totals) {
     SCOPED_TRACE(total);
     std::vector<std::uint64_t> points;

@@ -46,7 +46,8 @@ TEST(Text, ValidUtf8) {
       {"four bytes", kSmiley, true, kSmiley},
       {"U+FFFD itself", fffd, true, fffd},
       {"overlong slash: two stray bytes", "\xC0\xAF", false, fffd + fffd},
-      {"encoded surrogate: the lead stops at its second byte", "\xED\xA0\x80", false, fffd + fffd + fffd},
+      {"encoded surrogate: the lead stops at its second byte", "\xED\xA0\x80", false,
+       fffd + fffd + fffd},
       {"above U+10FFFF", "\xF4\x90\x80\x80", false, fffd + fffd + fffd + fffd},
       {"truncated: one character cut short", "\xE2\x82", false, fffd},
       {"lone continuation", "\x80", false, fffd},
@@ -82,9 +83,14 @@ TEST(Text, FormatCountGroupsThousandsAsGermanDoes) {
     std::uint64_t count;
     const char* expected;
   };
-  const Row rows[] = {{0, "0"},          {999, "999"},           {1000, "1.000"},
-                      {2364, "2.364"},   {99999, "99.999"},     {100000, "100.000"},
-                      {1234567, "1.234.567"}, {18446744073709551615ull, "18.446.744.073.709.551.615"}};
+  const Row rows[] = {{0, "0"},
+                      {999, "999"},
+                      {1000, "1.000"},
+                      {2364, "2.364"},
+                      {99999, "99.999"},
+                      {100000, "100.000"},
+                      {1234567, "1.234.567"},
+                      {18446744073709551615ull, "18.446.744.073.709.551.615"}};
   for (const Row& row : rows) EXPECT_EQ(text::FormatCount(row.count), row.expected) << row.count;
 }
 
@@ -99,7 +105,8 @@ TEST(Text, CountTakesTheSingularForOne) {
       {1, "1 Sitzung", "1 Datei", "1 Eintrag", "1 Problem"},
       {2, "2 Sitzungen", "2 Dateien", "2 Einträge", "2 Probleme"},
       {2364, "2.364 Sitzungen", "2.364 Dateien", "2.364 Einträge", "2.364 Probleme"},
-      {1000001, "1.000.001 Sitzungen", "1.000.001 Dateien", "1.000.001 Einträge", "1.000.001 Probleme"},
+      {1000001, "1.000.001 Sitzungen", "1.000.001 Dateien", "1.000.001 Einträge",
+       "1.000.001 Probleme"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(text::Sessions(row.count), row.sessions);

@@ -40,7 +40,8 @@ std::string Inflate(const std::string& compressed, bool deflate64, std::size_t c
       deflate64);
   std::string out;
   std::string buffer(chunk, '\0');
-  while (const std::size_t got = inflater.Read(reinterpret_cast<unsigned char*>(buffer.data()), chunk)) {
+  while (const std::size_t got =
+             inflater.Read(reinterpret_cast<unsigned char*>(buffer.data()), chunk)) {
     out.append(buffer, 0, got);
   }
   return out;
@@ -61,8 +62,8 @@ TEST(ZipInflate64, DecodesPlainDeflateLikeZlib) {
       {"text", ziptest::Compressible(256 * 1024)},
       {"random", ziptest::Incompressible(100 * 1000)},
       {"zeros", std::string(256 * 1024, '\0')},
-      {"mixed", ziptest::Compressible(70000) + ziptest::Incompressible(70000) + std::string(70000, 'a') +
-                    ziptest::Compressible(70000)},
+      {"mixed", ziptest::Compressible(70000) + ziptest::Incompressible(70000) +
+                    std::string(70000, 'a') + ziptest::Compressible(70000)},
   };
   struct Setting {
     const char* name;
@@ -70,9 +71,12 @@ TEST(ZipInflate64, DecodesPlainDeflateLikeZlib) {
     int strategy;
   };
   const Setting settings[] = {
-      {"stored blocks", 0, Z_DEFAULT_STRATEGY},  {"fast", 1, Z_DEFAULT_STRATEGY},
-      {"default", 6, Z_DEFAULT_STRATEGY},        {"best", 9, Z_DEFAULT_STRATEGY},
-      {"fixed codes", 6, Z_FIXED},               {"Huffman only", 6, Z_HUFFMAN_ONLY},
+      {"stored blocks", 0, Z_DEFAULT_STRATEGY},
+      {"fast", 1, Z_DEFAULT_STRATEGY},
+      {"default", 6, Z_DEFAULT_STRATEGY},
+      {"best", 9, Z_DEFAULT_STRATEGY},
+      {"fixed codes", 6, Z_FIXED},
+      {"Huffman only", 6, Z_HUFFMAN_ONLY},
       {"run lengths", 6, Z_RLE},
   };
   for (const Data& d : data) {
@@ -101,7 +105,9 @@ public:
   }
   void Literal(int value) { value < 144 ? Code(0x30 + value, 8) : Code(0x190 + value - 144, 9); }
   void EndOfBlock() { Code(0, 7); }
-  void LengthSymbol(int symbol) { symbol < 280 ? Code(symbol - 256, 7) : Code(0xC0 + symbol - 280, 8); }
+  void LengthSymbol(int symbol) {
+    symbol < 280 ? Code(symbol - 256, 7) : Code(0xC0 + symbol - 280, 8);
+  }
   void DistanceSymbol(int symbol) { Code(symbol, 5); }
   std::string Finish() {
     while (FUsed != 0) Bit(0);
@@ -128,7 +134,7 @@ TEST(ZipInflate64, LengthCode285CarriesSixteenExtraBits) {
   w.Literal('A');
   w.Literal('B');
   w.LengthSymbol(285);
-  w.Bits(65535, 16);  // 3 + 65535 = 65538 bytes
+  w.Bits(65535, 16);    // 3 + 65535 = 65538 bytes
   w.DistanceSymbol(1);  // distance 2
   w.EndOfBlock();
   const std::string stream = w.Finish();
@@ -152,7 +158,7 @@ TEST(ZipInflate64, DistanceCodes30And31ReachIntoTheLargeWindow) {
   w.DistanceSymbol(30);  // 32769 + 14 extra bits
   w.Bits(1000, 14);
   CopyMatch(expected, 24, 33769);
-  w.LengthSymbol(257);  // 3
+  w.LengthSymbol(257);   // 3
   w.DistanceSymbol(31);  // 49153 + 14 extra bits
   w.Bits(16383, 14);
   CopyMatch(expected, 3, 65536);
@@ -194,7 +200,8 @@ TEST(ZipInflate64, InvalidAndTruncatedStreams) {
          w.LengthSymbol(286);
        }),
        "Fehler beim Lesen der ZIP-Datei"},
-      {"dynamic block with an over-subscribed code", [] {
+      {"dynamic block with an over-subscribed code",
+       [] {
          TBitWriter w;
          w.Bits(1, 1);  // final
          w.Bits(2, 2);  // dynamic codes

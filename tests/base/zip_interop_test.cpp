@@ -23,7 +23,9 @@ using ziptest::RunCommand;
 using ziptest::TFiles;
 using ziptest::TRun;
 
-std::string Quote(const fs::path& path) { return std::string("'").append(path.string()).append("'"); }
+std::string Quote(const fs::path& path) {
+  return std::string("'").append(path.string()).append("'");
+}
 
 // Checks with Python's zipfile that every entry carries the properties we promise, tests the
 // CRC-32s (testzip) and prints the names, one per line.
@@ -55,7 +57,9 @@ protected:
     return file;
   }
 
-  fs::path PythonScript(const std::string& name, const std::string& text) { return Write(name, text); }
+  fs::path PythonScript(const std::string& name, const std::string& text) {
+    return Write(name, text);
+  }
 
   // unzip, 7-Zip and Python accept the archive; returns the names Python lists.
   void ExpectToolsAccept(const fs::path& archive, const std::string& expectedNames) {
@@ -64,7 +68,8 @@ protected:
     const TRun sevenZip = RunCommand("7z t " + Quote(archive));
     EXPECT_EQ(sevenZip.exitCode, 0) << sevenZip.output;
     EXPECT_NE(sevenZip.output.find("Everything is Ok"), std::string::npos) << sevenZip.output;
-    const TRun python = RunCommand("python3 " + Quote(PythonScript("check.py", kPythonCheck)) + " " + Quote(archive));
+    const TRun python = RunCommand("python3 " + Quote(PythonScript("check.py", kPythonCheck)) +
+                                   " " + Quote(archive));
     EXPECT_EQ(python.exitCode, 0) << python.output.substr(0, 2000);
     EXPECT_TRUE(python.output == expectedNames) << python.output.substr(0, 2000);
   }
@@ -106,7 +111,8 @@ TEST_F(ZipInterop, ToolsAcceptWhatWeWrite) {
       {"plain", ziptest::WriteArchive, {}},
       {"Zip64 from 4 KiB on", ziptest::WriteArchive, {.Zip64Threshold = 4096}},
       {"on three threads", ziptest::WriteArchiveOnThreads, {.Threads = 3}},
-      {"on three threads, Zip64 from 4 KiB on", ziptest::WriteArchiveOnThreads,
+      {"on three threads, Zip64 from 4 KiB on",
+       ziptest::WriteArchiveOnThreads,
        {.Threads = 3, .Zip64Threshold = 4096}},
   };
   for (const Row& row : rows) {
@@ -136,10 +142,12 @@ TEST_F(ZipInterop, ZipinfoShowsThePromisedProperties) {
       "MS-DOS file attributes (00 hex): none",
   };
   std::size_t sections = 0;
-  for (std::size_t pos = text.find("Central directory entry #"); pos != std::string::npos; ++sections) {
+  for (std::size_t pos = text.find("Central directory entry #"); pos != std::string::npos;
+       ++sections) {
     const std::size_t next = text.find("Central directory entry #", pos + 1);
     const std::string section = text.substr(pos, next - pos);
-    for (const char* line : kLines) EXPECT_NE(section.find(line), std::string::npos) << line << "\n" << section;
+    for (const char* line : kLines)
+      EXPECT_NE(section.find(line), std::string::npos) << line << "\n" << section;
     pos = next;
   }
   EXPECT_EQ(sections, VariedFiles().size());
@@ -149,7 +157,8 @@ TEST_F(ZipInterop, ZipinfoShowsThePromisedProperties) {
 TEST_F(ZipInterop, ToolsAcceptOurZip64WithManyEntries) {
   REQUIRE_TOOLS("unzip", "7z", "python3");
   TFiles files;
-  for (int i = 0; i < 70000; ++i) files.emplace_back("viele/" + std::to_string(i) + ".txt", std::to_string(i));
+  for (int i = 0; i < 70000; ++i)
+    files.emplace_back("viele/" + std::to_string(i) + ".txt", std::to_string(i));
   const std::string bytes = ziptest::WriteArchive(files);
   ASSERT_TRUE(ziptest::ParseRaw(bytes).HasZip64End);
   ExpectToolsAccept(Write("many.zip", bytes), NamesOf(files));
@@ -227,7 +236,8 @@ TEST_F(ZipInterop, ReadsWhatOtherToolsWrite) {
     EXPECT_TRUE(read.files == SourceFiles());
     EXPECT_GT(read.methods.at(row.method), 0);
     // Every tool records the empty folder as a directory entry.
-    EXPECT_NE(std::find(read.directories.begin(), read.directories.end(), "emptydir/"), read.directories.end());
+    EXPECT_NE(std::find(read.directories.begin(), read.directories.end(), "emptydir/"),
+              read.directories.end());
   }
 }
 
@@ -245,7 +255,8 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 TEST_F(ZipInterop, ReadsPythonArchivesWithBackslashesDirectoriesAndForcedZip64) {
   REQUIRE_TOOLS("python3");
   const fs::path archive = FTemp.Path() / "python.zip";
-  const TRun run = RunCommand("python3 " + Quote(PythonScript("write.py", kPythonWrite)) + " " + Quote(archive));
+  const TRun run =
+      RunCommand("python3 " + Quote(PythonScript("write.py", kPythonWrite)) + " " + Quote(archive));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::string bytes256;
   for (int i = 0; i < 256; ++i) bytes256 += static_cast<char>(i);
@@ -271,7 +282,8 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 TEST_F(ZipInterop, ReadsPythonZip64WithManyEntries) {
   REQUIRE_TOOLS("python3");
   const fs::path archive = FTemp.Path() / "many.zip";
-  const TRun run = RunCommand("python3 " + Quote(PythonScript("many.py", kPythonMany)) + " " + Quote(archive));
+  const TRun run =
+      RunCommand("python3 " + Quote(PythonScript("many.py", kPythonMany)) + " " + Quote(archive));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string bytes = testsupport::ReadAll(archive);
   TViewInputStream source(bytes);
@@ -286,7 +298,8 @@ TEST_F(ZipInterop, ReadsPythonZip64WithManyEntries) {
 TEST_F(ZipInterop, Cp437TableAgreesWithPython) {
   REQUIRE_TOOLS("python3");
   const TRun run = RunCommand(
-      "python3 -c \"import sys; sys.stdout.buffer.write(bytes(range(256)).decode('cp437').encode('utf-8'))\"");
+      "python3 -c \"import sys; "
+      "sys.stdout.buffer.write(bytes(range(256)).decode('cp437').encode('utf-8'))\"");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::string all;
   for (int i = 0; i < 256; ++i) all += static_cast<char>(i);

@@ -25,7 +25,8 @@ class TPatternStream : public TInputStream {
 public:
   explicit TPatternStream(std::uint64_t AAnnounced) : FAnnounced(AAnnounced) {}
   std::size_t Read(void* buffer, std::size_t count) override {
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, kSize - std::min(FPosition, kSize)));
+    const auto n = static_cast<std::size_t>(
+        std::min<std::uint64_t>(count, kSize - std::min(FPosition, kSize)));
     auto* out = static_cast<unsigned char*>(buffer);
     for (std::size_t i = 0; i < n; ++i) out[i] = PatternAt(FPosition + i);
     FPosition += n;
@@ -70,7 +71,8 @@ TEST(ZipLarge, EntryBeyond4GiB) {
     std::uint64_t position = 0;
     bool same = true;
     while (const std::size_t got = stream->Read(buffer.data(), buffer.size())) {
-      for (std::size_t i = 0; i < got; i += 4099) same = same && buffer[i] == PatternAt(position + i);
+      for (std::size_t i = 0; i < got; i += 4099)
+        same = same && buffer[i] == PatternAt(position + i);
       position += got;
     }
     EXPECT_EQ(position, kSize);
@@ -85,7 +87,8 @@ TEST(ZipLarge, EntryBeyond4GiB) {
       EXPECT_EQ(unzip.exitCode, 0) << unzip.output;
       const ziptest::TRun python = ziptest::RunCommand(
           "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-          "assert z.testzip() is None; print(z.getinfo('big.bin').file_size)\" '" + file.string() + "'");
+          "assert z.testzip() is None; print(z.getinfo('big.bin').file_size)\" '" +
+          file.string() + "'");
       EXPECT_EQ(python.output, std::to_string(kSize) + "\n");
     }
   }

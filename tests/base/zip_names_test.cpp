@@ -36,7 +36,9 @@ TEST(ZipNames, Cp437) {
 }
 
 TEST(ZipNames, FlagDecidesHowNamesAreDecoded) {
-  const std::string raw = "Gr\x81\xE1" "e\\ü.txt";  // valid CP437, and UTF-8 "ü" at the end
+  const std::string raw =
+      "Gr\x81\xE1"
+      "e\\ü.txt";  // valid CP437, and UTF-8 "ü" at the end
   const std::string archive = ziptest::WriteArchive({{raw, "x"}});
   struct Row {
     const char* name;
@@ -48,7 +50,8 @@ TEST(ZipNames, FlagDecidesHowNamesAreDecoded) {
       {"UTF-8 flag: bytes as stored, backslash kept", archive, {}, raw},
       {"no flag: code page 437", WithoutUtf8Flag(archive), {}, "Grüße\\├╝.txt"},
       {"no flag: the caller's decoder", WithoutUtf8Flag(archive),
-       [](std::string_view bytes) { return std::string("<").append(bytes).append(">"); }, "<" + raw + ">"},
+       [](std::string_view bytes) { return std::string("<").append(bytes).append(">"); },
+       "<" + raw + ">"},
       {"flag set: the caller's decoder is not asked", archive,
        [](std::string_view) { return std::string("wrong"); }, raw},
   };

@@ -23,7 +23,8 @@ const TFiles& VariedFiles() {
       {"manifest.json", "{\r\n  \"format\": \"claude-mappenzug\"\r\n}"},
       {"sessions/empty.json", ""},
       {"projects/C--Users-jürgen/€-😀.jsonl", "{\"a\":1}\n"},
-      {"binary/all-bytes.bin", [] {
+      {"binary/all-bytes.bin",
+       [] {
          std::string s;
          for (int i = 0; i < 256 * 4; ++i) s += static_cast<char>(i & 0xFF);
          return s;
@@ -187,7 +188,8 @@ ziptest::TFiles ReadArchiveInPieces(const std::string& archive, std::size_t piec
     const auto stream = reader.OpenEntry(i);
     std::string content;
     std::string buffer(piece, '\0');
-    while (const std::size_t got = stream->Read(buffer.data(), buffer.size())) content.append(buffer, 0, got);
+    while (const std::size_t got = stream->Read(buffer.data(), buffer.size()))
+      content.append(buffer, 0, got);
     files.emplace_back(reader.Entries()[i].Name, std::move(content));
   }
   return files;
@@ -229,16 +231,23 @@ TEST(ZipRoundTrip, RandomEntriesNearBufferBoundariesComeBack) {
       const std::size_t size = base - 64 + random() % 128;
       std::string content;
       switch (random() % 3) {
-        case 0: content = ZeroRows(size); break;
-        case 1: content = ziptest::Compressible(size); break;
-        default: content = ziptest::Incompressible(size, static_cast<std::uint32_t>(random())); break;
+        case 0:
+          content = ZeroRows(size);
+          break;
+        case 1:
+          content = ziptest::Compressible(size);
+          break;
+        default:
+          content = ziptest::Incompressible(size, static_cast<std::uint32_t>(random()));
+          break;
       }
       files.emplace_back(std::string("f").append(std::to_string(i)), std::move(content));
     }
     const std::string archive = ziptest::WriteArchiveOnThreads(files, {.Threads = 2});
     EXPECT_EQ(ziptest::ReadArchive(archive), files) << "round " << round;
     EXPECT_EQ(ReadArchiveInPieces(archive, 100'003), files) << "round " << round;
-    EXPECT_EQ(ReadArchiveInPieces(ziptest::WriteArchive(files), 262'147), files) << "round " << round;
+    EXPECT_EQ(ReadArchiveInPieces(ziptest::WriteArchive(files), 262'147), files)
+        << "round " << round;
   }
 }
 

@@ -58,8 +58,8 @@ std::string Incompressible(std::size_t size, std::uint32_t seed) {
 }
 
 std::string Compressible(std::size_t size) {
-  static const char* const kWords[] = {"Sitzung ", "Projekt ", "{\"cwd\":\"C:\\\\Users\\\\jo\"}\r\n",
-                                       "Zeile ", "Übertragung "};
+  static const char* const kWords[] = {
+      "Sitzung ", "Projekt ", "{\"cwd\":\"C:\\\\Users\\\\jo\"}\r\n", "Zeile ", "Übertragung "};
   std::mt19937 random(7);
   std::string text;
   while (text.size() < size) text += kWords[random() % 5];
@@ -163,7 +163,8 @@ TRun RunCommand(const std::string&) { return {}; }
 #else
 bool HaveTools(std::initializer_list<const char*> tools) {
   for (const char* tool : tools) {
-    if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) return false;
+    if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
+      return false;
   }
   return true;
 }
@@ -173,7 +174,8 @@ TRun RunCommand(const std::string& command) {
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[4096];
-  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, got);
+  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+    run.output.append(buffer, got);
   const int status = pclose(pipe);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;

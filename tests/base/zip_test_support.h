@@ -16,7 +16,8 @@ using TFiles = std::vector<std::pair<std::string, std::string>>;
 
 // 2024-05-06 07:08:10, the clock of every archive written by the tests.
 TDateTime FixedTime();
-inline constexpr std::uint32_t kFixedDosTime = ((44u << 9 | 5u << 5 | 6u) << 16) | (7u << 11 | 8u << 5 | 5u);
+inline constexpr std::uint32_t kFixedDosTime =
+    ((44u << 9 | 5u << 5 | 6u) << 16) | (7u << 11 | 8u << 5 | 5u);
 
 std::string WriteArchive(const TFiles& files, zip::TWriterOptions options = {});
 // The same through AddEntries, deflated on options.Threads threads.

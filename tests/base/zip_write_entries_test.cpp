@@ -28,7 +28,9 @@ TFiles MixedFiles() {
       {"three and a half blocks", ziptest::Compressible(3 * kBlock + kBlock / 2)},
   };
   // More short entries than blocks fit in memory at once.
-  for (int i = 0; i < 40; ++i) files.emplace_back(std::string("many/").append(std::to_string(i)), ziptest::Compressible(100 + 997 * i));
+  for (int i = 0; i < 40; ++i)
+    files.emplace_back(std::string("many/").append(std::to_string(i)),
+                       ziptest::Compressible(100 + 997 * i));
   return files;
 }
 
@@ -79,14 +81,17 @@ TEST(ZipWriteEntries, SourceGrowingPastTheLimitIsWrittenAgainWithZip64) {
     std::uint64_t Size() const override { return 100; }
   };
   TFiles files = {{"before", "b"}, {"grown", grown}};
-  for (int i = 0; i < 20; ++i) files.emplace_back(std::string("after/").append(std::to_string(i)), ziptest::Compressible(3000 + i));
+  for (int i = 0; i < 20; ++i)
+    files.emplace_back(std::string("after/").append(std::to_string(i)),
+                       ziptest::Compressible(3000 + i));
   std::vector<zip::TEntryToAdd> entries;
   for (const auto& [name, content] : files) {
-    entries.push_back({name, [&, name = name, content = &content]() -> std::unique_ptr<TInputStream> {
-                         if (name != "grown") return std::make_unique<TViewInputStream>(*content);
-                         ++opened;
-                         return std::make_unique<TUnderstated>(*content);
-                       }});
+    entries.push_back(
+        {name, [&, name = name, content = &content]() -> std::unique_ptr<TInputStream> {
+           if (name != "grown") return std::make_unique<TViewInputStream>(*content);
+           ++opened;
+           return std::make_unique<TUnderstated>(*content);
+         }});
   }
   TBufferOutputStream out;
   {
@@ -183,7 +188,8 @@ TEST(ZipWriteEntries, AfterBlockCountsEverySourceByteOnce) {
                          }});
     }
     TBufferOutputStream out;
-    zip::TZipWriter writer(out, ziptest::FixedTime, {.Threads = 2, .Zip64Threshold = row.zip64Threshold});
+    zip::TZipWriter writer(out, ziptest::FixedTime,
+                           {.Threads = 2, .Zip64Threshold = row.zip64Threshold});
     std::uint64_t counted = 0;
     std::size_t blocks = 0;
     writer.AddEntries(entries, {}, [&](std::uint64_t bytes) {
@@ -210,15 +216,18 @@ TEST(ZipWriteEntries, RaisingFromAfterBlockKeepsTheCompletedEntries) {
   {
     TBufferOutputStream out;
     zip::TZipWriter writer(out, ziptest::FixedTime, {.Threads = 3});
-    writer.AddEntries(entries, {}, [&](std::uint64_t) { completeAt.push_back(writer.EntryCount()); });
+    writer.AddEntries(entries, {},
+                      [&](std::uint64_t) { completeAt.push_back(writer.EntryCount()); });
   }
   ASSERT_GT(completeAt.size(), files.size());
   struct Row {
     const char* name;
     std::size_t block;  // the block whose report raises
   };
-  const std::size_t middle = static_cast<std::size_t>(
-      std::find(completeAt.begin(), completeAt.end(), 4) - completeAt.begin()) + 1;
+  const std::size_t middle =
+      static_cast<std::size_t>(std::find(completeAt.begin(), completeAt.end(), 4) -
+                               completeAt.begin()) +
+      1;
   const Row rows[] = {
       {"the first block", 0},
       {"within the blocks of a long entry", middle},

@@ -91,7 +91,8 @@ TEST(ZipZip64, ChangingSourceGetsZip64ExactlyWhenItEndsUpNeedingIt) {
 TEST(ZipZip64, OffsetsAndDirectoryBeyondTheLimit) {
   TFiles files;
   for (int i = 0; i < 5; ++i) {
-    files.emplace_back(std::string("f").append(std::to_string(i)), ziptest::Incompressible(1500, static_cast<std::uint32_t>(i)));
+    files.emplace_back(std::string("f").append(std::to_string(i)),
+                       ziptest::Incompressible(1500, static_cast<std::uint32_t>(i)));
   }
   const std::string archive = ziptest::WriteArchive(files, {.Zip64Threshold = kLimit});
   EXPECT_EQ(ziptest::ReadArchive(archive), files);
@@ -110,7 +111,8 @@ TEST(ZipZip64, OffsetsAndDirectoryBeyondTheLimit) {
 TFiles ManyEntries(std::size_t count) {
   TFiles files;
   files.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) files.emplace_back("e/" + std::to_string(i), std::to_string(i % 7));
+  for (std::size_t i = 0; i < count; ++i)
+    files.emplace_back("e/" + std::to_string(i), std::to_string(i % 7));
   return files;
 }
 

@@ -14,7 +14,8 @@
 namespace {
 
 const TPathMapper& MacMapper() {
-  static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")}, {.SourceWindows = false});
+  static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")},
+                                  {.SourceWindows = false});
   return mapper;
 }
 
@@ -29,9 +30,10 @@ const TPathMapper& Identity() {
 }
 
 const TPathMapper& NestedMapper() {
-  static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo"),
-                                   TPathRule::Create("/Users/demo/work", "D:\\"), TPathRule::Create("/", "E:\\mac")},
-                                  {.SourceWindows = false});
+  static const TPathMapper mapper(
+      {TPathRule::Create("/Users/demo", "C:\\Users\\demo"),
+       TPathRule::Create("/Users/demo/work", "D:\\"), TPathRule::Create("/", "E:\\mac")},
+      {.SourceWindows = false});
   return mapper;
 }
 
@@ -47,13 +49,15 @@ const std::vector<RewriteRow>& RewriteRows() {
   static const std::vector<RewriteRow> rows = {
       {"value of cwd", R"({"cwd":"/Users/demo/app"})", R"({"cwd":"C:\\Users\\demo\\app"})"},
       {"object key", R"({"/Users/demo/app":1})", R"({"C:\\Users\\demo\\app":1})"},
-      {"path inside a longer text", R"({"c":"cd /Users/demo/app"})", R"({"c":"cd /Users/demo/app"})"},
+      {"path inside a longer text", R"({"c":"cd /Users/demo/app"})",
+       R"({"c":"cd /Users/demo/app"})"},
       {"escaped slashes", R"(["\/Users\/demo\/app"])", R"(["C:\\Users\\demo\\app"])"},
       {"\\u escape becomes raw UTF-8", R"(["/Users/demo/caf\u00e9"])",
        "[\"C:\\\\Users\\\\demo\\\\café\"]"},
       {"escape not accepted", R"(["/Users/demo/a\x"])", R"(["/Users/demo/a\x"])"},
       {"\\u escape cut short", R"(["/Users/demo/a\u00"])", R"(["/Users/demo/a\u00"])"},
-      {"unterminated token ends at the line feed", "{\"a\":\"/Users/demo\n{\"b\":\"/Users/demo/x\"}",
+      {"unterminated token ends at the line feed",
+       "{\"a\":\"/Users/demo\n{\"b\":\"/Users/demo/x\"}",
        "{\"a\":\"/Users/demo\n{\"b\":\"C:\\\\Users\\\\demo\\\\x\"}"},
       {"mapped value equal to the decoded one keeps its escapes", R"(["c:\u005cx\\y","C:\/x"])",
        R"(["c:\u005cx\\y","c:\\x"])", &WindowsCaseMapper()},
@@ -107,7 +111,8 @@ TEST(RewriteJsonPaths, DecodesStringContent) {
       {"surrogate pair", R"(a\ud83d\ude00b)", true, true, "a😀b"},
       {"lone low surrogate", R"(\udc00)", true, true, "\xED\xB0\x80"},
       {"high surrogate without its pair", R"(\ud83dx\ude00)", true, true,
-       "\xED\xA0\xBD" "x\xED\xB8\x80"},
+       "\xED\xA0\xBD"
+       "x\xED\xB8\x80"},
       {"U+0000", R"(a\u0000b)", true, true, std::string("a\0b", 3)},
       {"backslash as the last byte", "a\\", true, false, ""},
       {"unknown escape", R"(\x)", true, false, ""},
@@ -140,7 +145,8 @@ TEST(RewriteJsonPaths, EncodesStringContent) {
       {"short escapes", "\b\t\n\f\r", R"(\b\t\n\f\r)"},
       {"other controls as lowercase \\u", std::string("\x1b\x01\0\x0b\x1f", 5),
        R"(\u001b\u0001\u0000\u000b\u001f)"},
-      {"slash, DEL and non-ASCII raw", "/\x7f\xC3\xA9\xF0\x9F\x98\x80", "/\x7f\xC3\xA9\xF0\x9F\x98\x80"},
+      {"slash, DEL and non-ASCII raw", "/\x7f\xC3\xA9\xF0\x9F\x98\x80",
+       "/\x7f\xC3\xA9\xF0\x9F\x98\x80"},
       {"lone surrogates as lowercase \\u", "\xED\xA0\x80\xED\xBF\xBF", R"(\ud800\udfff)"},
       {"other invalid UTF-8 kept", "a\xFF\xED\x9F\xBF\xED", "a\xFF\xED\x9F\xBF\xED"},
   };
@@ -148,7 +154,8 @@ TEST(RewriteJsonPaths, EncodesStringContent) {
 }
 
 TEST(RewriteJsonPaths, HandsBackTheSameBufferWhenNothingChanges) {
-  const std::string text = "\xEF\xBB\xBF{\"cwd\":\"/Users/demo\",\"x\":\"/Users/demo/\\u0061\"}\r\n";
+  const std::string text =
+      "\xEF\xBB\xBF{\"cwd\":\"/Users/demo\",\"x\":\"/Users/demo/\\u0061\"}\r\n";
   std::string data = text;
   const char* buffer = data.data();
   std::string out = RewriteJsonPaths(std::move(data), Identity());
@@ -172,10 +179,40 @@ TEST(RewriteJsonPaths, RefusesTextsOfTwoGibibytes) {
 // escapes, line ends and mapped folders often.
 std::string RandomText(std::mt19937& random, std::size_t maxPieces) {
   static const std::vector<std::string> pieces = {
-      "\"", "\"", "\"", "\\", "\\\"", "\\\\", "\\/", "\\u00", "\\u0041", "\\ud83d", "\\ude00",
-      "\\n", "\n", "\r\n", "/Users/demo", "/Users/demo/", "/users/demo", "/", "x", "C:\\x",
-      "c:/x", "\\\\", "é", "\xFF", "\xED\xA0\x80", std::string(1, '\0'), "\x1b", "{", ":",
-      ",", " ", "\xEF\xBB\xBF", "work", "\\u005c",
+      "\"",
+      "\"",
+      "\"",
+      "\\",
+      "\\\"",
+      "\\\\",
+      "\\/",
+      "\\u00",
+      "\\u0041",
+      "\\ud83d",
+      "\\ude00",
+      "\\n",
+      "\n",
+      "\r\n",
+      "/Users/demo",
+      "/Users/demo/",
+      "/users/demo",
+      "/",
+      "x",
+      "C:\\x",
+      "c:/x",
+      "\\\\",
+      "é",
+      "\xFF",
+      "\xED\xA0\x80",
+      std::string(1, '\0'),
+      "\x1b",
+      "{",
+      ":",
+      ",",
+      " ",
+      "\xEF\xBB\xBF",
+      "work",
+      "\\u005c",
   };
   std::uniform_int_distribution<std::size_t> count(0, maxPieces);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
@@ -202,8 +239,10 @@ TEST(RewriteJsonPaths, ChangesOnlyMappedTokensAndIdentityNothing) {
     for (std::size_t run = 1; run <= 4; ++run) {
       const std::string backslashes(run, '\\');
       inputs.push_back("\"" + std::string(pad, 'a') + backslashes + "\",\"/Users/demo/x\"");
-      inputs.push_back(std::string(pad, ' ') + "\"/Users/demo/" + backslashes + "\"" + backslashes + "\"x\"");
-      inputs.push_back(std::string(pad, ' ') + backslashes + "\"/Users/demo\"\n\"" + backslashes + "\n\"/Users/demo\"");
+      inputs.push_back(std::string(pad, ' ') + "\"/Users/demo/" + backslashes + "\"" + backslashes +
+                       "\"x\"");
+      inputs.push_back(std::string(pad, ' ') + backslashes + "\"/Users/demo\"\n\"" + backslashes +
+                       "\n\"/Users/demo\"");
     }
   }
 
@@ -306,9 +345,11 @@ TEST(JsonPathStream, TokensCutAnywhere) {
       const std::string whole = RewriteJsonPaths(line, MacMapper());
       const std::size_t first = line.find(row.token);
       for (std::size_t cut = first; cut <= first + row.token.size(); ++cut) {
-        ASSERT_EQ(Streamed(line, {cut}, MacMapper()), whole) << row.name << ", pad " << pad << ", cut at " << cut;
+        ASSERT_EQ(Streamed(line, {cut}, MacMapper()), whole)
+            << row.name << ", pad " << pad << ", cut at " << cut;
         // And a piece of three bytes around every place, so an escape lies across two cuts.
-        ASSERT_EQ(Streamed(line, {cut, 3}, MacMapper()), whole) << row.name << ", pad " << pad << ", cuts at " << cut;
+        ASSERT_EQ(Streamed(line, {cut, 3}, MacMapper()), whole)
+            << row.name << ", pad " << pad << ", cuts at " << cut;
       }
     }
   }
@@ -338,7 +379,8 @@ TEST(JsonPathStream, OneLongLineIsNotHeldBack) {
 
   const std::string longPath = "{\"p\":\"/Users/demo/" + std::string(1'000'000, 'x') + "\"}";
   std::size_t peak = 0;
-  const std::string streamed = Streamed(longPath, PiecesOf(65536, longPath.size()), MacMapper(), &peak);
+  const std::string streamed =
+      Streamed(longPath, PiecesOf(65536, longPath.size()), MacMapper(), &peak);
   ASSERT_TRUE(streamed == RewriteJsonPaths(longPath, MacMapper()));
   EXPECT_NE(streamed.find("C:\\\\Users\\\\demo\\\\xxx"), std::string::npos);
   EXPECT_GT(peak, 900'000u);

@@ -25,16 +25,19 @@ void ExpectMappings(const TPathMapper& mapper, const std::vector<MapRow>& rows) 
 }
 
 TEST(PathMapper, WindowsToWindowsIgnoresCaseAndTakesBothSeparators) {
-  const TPathMapper mapper({TPathRule::Create("C:\\Users\\Demo\\", "D:\\Daten\\Demo\\")}, {.SourceWindows = true});
-  ExpectMappings(mapper, {
-      {"other case and slashes", "c:/users/demo/Projekt", "D:\\Daten\\Demo\\Projekt"},
-      {"the folder itself", "C:\\Users\\Demo", "D:\\Daten\\Demo"},
-      {"no separator after the prefix", "C:\\Users\\Demobox\\x", std::nullopt},
-      {"prefix mixes separators", "C:\\Users/Demo\\x", std::nullopt},
-      {"rest keeps its own case", "C:\\USERS\\DEMO\\A/B\\C", "D:\\Daten\\Demo\\A\\B\\C"},
-      {"empty path", "", std::nullopt},
-      {"non-ASCII letters compare exactly", "C:\\Users\\Demo\\Ä", "D:\\Daten\\Demo\\Ä"},
-  });
+  const TPathMapper mapper({TPathRule::Create("C:\\Users\\Demo\\", "D:\\Daten\\Demo\\")},
+                           {.SourceWindows = true});
+  ExpectMappings(
+      mapper,
+      {
+          {"other case and slashes", "c:/users/demo/Projekt", "D:\\Daten\\Demo\\Projekt"},
+          {"the folder itself", "C:\\Users\\Demo", "D:\\Daten\\Demo"},
+          {"no separator after the prefix", "C:\\Users\\Demobox\\x", std::nullopt},
+          {"prefix mixes separators", "C:\\Users/Demo\\x", std::nullopt},
+          {"rest keeps its own case", "C:\\USERS\\DEMO\\A/B\\C", "D:\\Daten\\Demo\\A\\B\\C"},
+          {"empty path", "", std::nullopt},
+          {"non-ASCII letters compare exactly", "C:\\Users\\Demo\\Ä", "D:\\Daten\\Demo\\Ä"},
+      });
 }
 
 TEST(PathMapper, MacToWindowsLongestRuleWinsInEitherOrder) {
@@ -64,28 +67,56 @@ TEST(PathMapper, CompilationNormalisesAndDropsRules) {
     std::vector<std::string> targets;
   };
   const std::vector<Row> rows = {
-      {"trimmed, trailing separators stripped", {TPathRule::Create(" \t/Users/demo// ", "\tC:\\x\\\\ ")},
-       false, true, {{"/Users/demo"}}, {"C:\\x"}},
-      {"drive root keeps its separator", {TPathRule::Create("C:\\\\", "D:/")}, true, true,
-       {{"c:\\", "c:/"}}, {"D:/"}},
+      {"trimmed, trailing separators stripped",
+       {TPathRule::Create(" \t/Users/demo// ", "\tC:\\x\\\\ ")},
+       false,
+       true,
+       {{"/Users/demo"}},
+       {"C:\\x"}},
+      {"drive root keeps its separator",
+       {TPathRule::Create("C:\\\\", "D:/")},
+       true,
+       true,
+       {{"c:\\", "c:/"}},
+       {"D:/"}},
       {"lone slash stays", {TPathRule::Create("/", "D:\\")}, false, true, {{"/"}}, {"D:\\"}},
-      {"backslash is no separator on a mac side", {TPathRule::Create("/a\\", "/b\\")}, false, false,
-       {{"/a\\"}}, {"/b\\"}},
-      {"Windows variants: both separators, lowercased", {TPathRule::Create("C:/Users\\Ä", "x")},
-       true, true, {{"c:\\users\\Ä", "c:/users/Ä"}}, {"x"}},
+      {"backslash is no separator on a mac side",
+       {TPathRule::Create("/a\\", "/b\\")},
+       false,
+       false,
+       {{"/a\\"}},
+       {"/b\\"}},
+      {"Windows variants: both separators, lowercased",
+       {TPathRule::Create("C:/Users\\Ä", "x")},
+       true,
+       true,
+       {{"c:\\users\\Ä", "c:/users/Ä"}},
+       {"x"}},
       {"blank source dropped", {TPathRule::Create(" ", "C:\\x")}, false, true, {}, {}},
       {"empty target dropped", {TPathRule::Create("/a", "")}, false, true, {}, {}},
-      {"same folder on the same style dropped", {TPathRule::Create("C:\\x", "C:\\x\\")}, true, true,
-       {}, {}},
-      {"same text between styles survives", {TPathRule::Create("/a", "/a")}, false, true, {{"/a"}},
+      {"same folder on the same style dropped",
+       {TPathRule::Create("C:\\x", "C:\\x\\")},
+       true,
+       true,
+       {},
+       {}},
+      {"same text between styles survives",
+       {TPathRule::Create("/a", "/a")},
+       false,
+       true,
+       {{"/a"}},
        {"/a"}},
       {"sorted longest first by UTF-16 length, the later of equals first",
        {TPathRule::Create("/😀", "1"), TPathRule::Create("/abc", "2"),
         TPathRule::Create("/ab", "3")},
-       false, true, {{"/abc"}, {"/ab"}, {"/😀"}}, {"2", "3", "1"}},
+       false,
+       true,
+       {{"/abc"}, {"/ab"}, {"/😀"}},
+       {"2", "3", "1"}},
   };
   for (const auto& row : rows) {
-    const TPathMapper mapper(row.rules, {.SourceWindows = row.sourceWindows, .TargetWindows = row.targetWindows});
+    const TPathMapper mapper(
+        row.rules, {.SourceWindows = row.sourceWindows, .TargetWindows = row.targetWindows});
     ASSERT_EQ(mapper.Rules().size(), row.variants.size()) << row.name;
     EXPECT_EQ(mapper.IsIdentity(), row.variants.empty()) << row.name;
     for (std::size_t i = 0; i < row.variants.size(); ++i) {
@@ -97,9 +128,11 @@ TEST(PathMapper, CompilationNormalisesAndDropsRules) {
 }
 
 TEST(PathMapper, IdentityMapsEveryPathToItself) {
-  const TPathMapper mapper({TPathRule::Create("C:\\Users\\Demo", "c:/users/demo/")}, {.SourceWindows = true});
+  const TPathMapper mapper({TPathRule::Create("C:\\Users\\Demo", "c:/users/demo/")},
+                           {.SourceWindows = true});
   ASSERT_FALSE(mapper.IsIdentity());  // differs in case and separators: a real rule
-  const TPathMapper identity({TPathRule::Create("C:\\Users\\Demo", "C:\\Users\\Demo\\")}, {.SourceWindows = true});
+  const TPathMapper identity({TPathRule::Create("C:\\Users\\Demo", "C:\\Users\\Demo\\")},
+                             {.SourceWindows = true});
   EXPECT_TRUE(identity.IsIdentity());
   std::string mapped = "stale";
   EXPECT_FALSE(identity.TryMap("C:\\Users\\Demo\\x", mapped));
@@ -112,13 +145,13 @@ TEST(PathMapper, IdentityMapsEveryPathToItself) {
 // Two rules naming the same source folder: the one given later wins, so a rule that the user
 // adds after the proposed one (same home folder, another target) takes effect.
 TEST(PathMapper, EqualLengthLaterRuleWins) {
-  const TPathMapper mapper({TPathRule::Create("C:\\Work", "D:\\first"),
-                            TPathRule::Create("c:/work", "D:\\second")},
-                           {.SourceWindows = true});
+  const TPathMapper mapper(
+      {TPathRule::Create("C:\\Work", "D:\\first"), TPathRule::Create("c:/work", "D:\\second")},
+      {.SourceWindows = true});
   EXPECT_EQ(mapper.Map("C:\\work\\x"), "D:\\second\\x");
-  const TPathMapper reversed({TPathRule::Create("c:/work", "D:\\second"),
-                              TPathRule::Create("C:\\Work", "D:\\first")},
-                             {.SourceWindows = true});
+  const TPathMapper reversed(
+      {TPathRule::Create("c:/work", "D:\\second"), TPathRule::Create("C:\\Work", "D:\\first")},
+      {.SourceWindows = true});
   EXPECT_EQ(reversed.Map("C:\\work\\x"), "D:\\first\\x");
   // Only among equally long sources: a longer one still wins, whatever its place.
   const TPathMapper longer({TPathRule::Create("/Users/demo/src", "C:\\src"),
@@ -140,19 +173,24 @@ TEST(PathMapper, RootRulesMapEverythingBelowWithoutDoubledSeparators) {
   const std::vector<Row> rows = {
       {"mac root to drive root", TPathRule::Create("/", "D:\\"), false, "/Users/x", "D:\\Users\\x"},
       {"mac root itself", TPathRule::Create("/", "D:\\"), false, "/", "D:\\"},
-      {"mac root to a folder", TPathRule::Create("/", "D:\\mac"), false, "/Users/x", "D:\\mac\\Users\\x"},
-      {"doubled separator after a root collapses", TPathRule::Create("/", "D:\\"), false, "//x", "D:\\x"},
-      {"relative path not below the root", TPathRule::Create("/", "D:\\"), false, "Users/x", std::nullopt},
-      {"drive root to drive root", TPathRule::Create("C:\\", "D:\\"), true, "c:/Users/x", "D:\\Users\\x"},
-      {"drive root to a folder", TPathRule::Create("C:/", "D:\\alt"), true, "C:\\Users", "D:\\alt\\Users"},
+      {"mac root to a folder", TPathRule::Create("/", "D:\\mac"), false, "/Users/x",
+       "D:\\mac\\Users\\x"},
+      {"doubled separator after a root collapses", TPathRule::Create("/", "D:\\"), false, "//x",
+       "D:\\x"},
+      {"relative path not below the root", TPathRule::Create("/", "D:\\"), false, "Users/x",
+       std::nullopt},
+      {"drive root to drive root", TPathRule::Create("C:\\", "D:\\"), true, "c:/Users/x",
+       "D:\\Users\\x"},
+      {"drive root to a folder", TPathRule::Create("C:/", "D:\\alt"), true, "C:\\Users",
+       "D:\\alt\\Users"},
       {"drive root itself", TPathRule::Create("C:\\", "D:\\alt"), true, "C:\\", "D:\\alt"},
       {"bare drive letter", TPathRule::Create("C:", "D:\\"), true, "C:\\Users", "D:\\Users"},
-      {"drive-relative path is not below the root", TPathRule::Create("C:", "D:\\"), true, "C:Users",
-       std::nullopt},
+      {"drive-relative path is not below the root", TPathRule::Create("C:", "D:\\"), true,
+       "C:Users", std::nullopt},
       {"folder onto a drive root", TPathRule::Create("/Users/demo", "D:\\"), false, "/Users/demo/x",
        "D:\\x"},
-      {"folder onto a drive root, the folder itself", TPathRule::Create("/Users/demo", "D:\\"), false,
-       "/Users/demo", "D:\\"},
+      {"folder onto a drive root, the folder itself", TPathRule::Create("/Users/demo", "D:\\"),
+       false, "/Users/demo", "D:\\"},
   };
   for (const auto& row : rows) {
     const TPathMapper mapper({row.rule}, {.SourceWindows = row.sourceWindows});
@@ -163,11 +201,14 @@ TEST(PathMapper, RootRulesMapEverythingBelowWithoutDoubledSeparators) {
 }
 
 TEST(PathMapper, SeparatorsOfTheRestFollowTheTarget) {
-  const TPathMapper toMac({TPathRule::Create("C:\\src", "/Users/demo/src")}, {.SourceWindows = true, .TargetWindows = false});
+  const TPathMapper toMac({TPathRule::Create("C:\\src", "/Users/demo/src")},
+                          {.SourceWindows = true, .TargetWindows = false});
   EXPECT_EQ(toMac.Map("C:\\src\\a/b\\c"), "/Users/demo/src/a/b/c");
   // Conversion stops at U+0000: what follows stays as it was.
-  EXPECT_EQ(toMac.Map(std::string("C:\\src\\a\0\\b", 11)), std::string("/Users/demo/src/a\0\\b", 20));
-  const TPathMapper macToMac({TPathRule::Create("/a", "/b")}, {.SourceWindows = false, .TargetWindows = false});
+  EXPECT_EQ(toMac.Map(std::string("C:\\src\\a\0\\b", 11)),
+            std::string("/Users/demo/src/a\0\\b", 20));
+  const TPathMapper macToMac({TPathRule::Create("/a", "/b")},
+                             {.SourceWindows = false, .TargetWindows = false});
   EXPECT_EQ(macToMac.Map("/a/x\\y"), "/b/x\\y");
 }
 

@@ -58,7 +58,8 @@ std::string Violation(std::string_view input, std::string_view output, const TPa
   const auto before = Lex(input);
   const auto after = Lex(output);
   if (before.size() != after.size()) {
-    return "piece count " + std::to_string(before.size()) + " became " + std::to_string(after.size());
+    return "piece count " + std::to_string(before.size()) + " became " +
+           std::to_string(after.size());
   }
   for (std::size_t i = 0; i < before.size(); ++i) {
     const TPiece& in = before[i];
@@ -66,8 +67,8 @@ std::string Violation(std::string_view input, std::string_view output, const TPa
     const std::string expected = in.IsToken ? Expected(in, mapper) : std::string();
     const std::string& want = expected.empty() ? in.Bytes : expected;
     if (out.Bytes != want || out.IsToken != in.IsToken) {
-      return "piece " + std::to_string(i) + ": [" + Show(in.Bytes) + "] became [" + Show(out.Bytes) +
-             "], expected [" + Show(want) + "]";
+      return "piece " + std::to_string(i) + ": [" + Show(in.Bytes) + "] became [" +
+             Show(out.Bytes) + "], expected [" + Show(want) + "]";
     }
     if (expected.empty()) continue;
     // The written token must read back as the mapped value (in UTF-16 terms: a lone surrogate

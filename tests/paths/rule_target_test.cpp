@@ -52,7 +52,8 @@ TEST(RuleTarget, TrailingSeparatorsGoButARootKeepsItsOwn) {
       {"drive root with more", "C:\\\\", "C:\\"},
       {"a Mac folder", "/Users/demo/", "/Users/demo"},
   };
-  for (const Row& row : rows) EXPECT_EQ(WithoutTrailingSeparators(row.folder), row.expected) << row.name;
+  for (const Row& row : rows)
+    EXPECT_EQ(WithoutTrailingSeparators(row.folder), row.expected) << row.name;
 }
 
 TEST(RuleTarget, OnlyRulesThatCountAreRefused) {

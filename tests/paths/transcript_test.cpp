@@ -12,7 +12,9 @@
 
 namespace {
 
-std::filesystem::path TranscriptDir() { return testsupport::SharedDir() / "testdata" / "transcripts"; }
+std::filesystem::path TranscriptDir() {
+  return testsupport::SharedDir() / "testdata" / "transcripts";
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -27,9 +29,9 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 struct TTreeComparison {
-  int Rewritten = 0;              // strings (keys or values) that now hold their mapped path
-  int ContainingUnchanged = 0;    // strings that mention the folder but are no path below it
-  std::string Difference;         // the first unexpected difference, if any
+  int Rewritten = 0;            // strings (keys or values) that now hold their mapped path
+  int ContainingUnchanged = 0;  // strings that mention the folder but are no path below it
+  std::string Difference;       // the first unexpected difference, if any
 };
 
 // The strings of out must be those of in, except that each one that the mapper maps holds
@@ -37,13 +39,15 @@ struct TTreeComparison {
 void CompareTrees(const json::Value& in, const json::Value& out, const TPathMapper& mapper,
                   const std::string& folder, const std::string& where, TTreeComparison& result) {
   if (!result.Difference.empty()) return;
-  auto expectString = [&](const std::string& before, const std::string& after, const std::string& at) {
+  auto expectString = [&](const std::string& before, const std::string& after,
+                          const std::string& at) {
     std::string mapped;
     const bool maps = mapper.TryMap(before, mapped) && mapped != before;
     if (maps) ++result.Rewritten;
     if (!maps && before.find(folder) != std::string::npos) ++result.ContainingUnchanged;
     if (after != (maps ? mapped : before) && result.Difference.empty()) {
-      result.Difference = at + ": \"" + before.substr(0, 80) + "\" became \"" + after.substr(0, 80) + "\"";
+      result.Difference =
+          at + ": \"" + before.substr(0, 80) + "\" became \"" + after.substr(0, 80) + "\"";
     }
   };
   if (in.GetKind() != out.GetKind()) {
@@ -56,7 +60,8 @@ void CompareTrees(const json::Value& in, const json::Value& out, const TPathMapp
       break;
     case json::Kind::Number:
     case json::Kind::Boolean:
-      if (in.Text() != out.Text() || in.BoolValue() != out.BoolValue()) result.Difference = where + ": value changed";
+      if (in.Text() != out.Text() || in.BoolValue() != out.BoolValue())
+        result.Difference = where + ": value changed";
       break;
     case json::Kind::Array:
       if (in.Items().size() != out.Items().size()) {
@@ -64,7 +69,8 @@ void CompareTrees(const json::Value& in, const json::Value& out, const TPathMapp
         return;
       }
       for (std::size_t i = 0; i < in.Items().size(); ++i) {
-        CompareTrees(in.Items()[i], out.Items()[i], mapper, folder, where + "[" + std::to_string(i) + "]", result);
+        CompareTrees(in.Items()[i], out.Items()[i], mapper, folder,
+                     where + "[" + std::to_string(i) + "]", result);
       }
       break;
     case json::Kind::Object:
@@ -84,7 +90,8 @@ void CompareTrees(const json::Value& in, const json::Value& out, const TPathMapp
 }
 
 TEST(Transcripts, RealLinuxProjectGetsItsWindowsFolder) {
-  const TPathMapper mapper({TPathRule::Create("/src/deep-manifest", "C:\\src\\deep-manifest")}, {.SourceWindows = false});
+  const TPathMapper mapper({TPathRule::Create("/src/deep-manifest", "C:\\src\\deep-manifest")},
+                           {.SourceWindows = false});
   const std::string input = testsupport::ReadAll(TranscriptDir() / "real-linux-project.jsonl");
   const std::string output = RewriteJsonPaths(input, mapper);
   EXPECT_EQ(rewrite_check::Violation(input, output, mapper), "");
@@ -102,7 +109,8 @@ TEST(Transcripts, RealLinuxProjectGetsItsWindowsFolder) {
       EXPECT_EQ(out.Find("cwd")->Text(), "C:\\src\\deep-manifest") << "line " << i + 1;
       ++cwds;
     }
-    CompareTrees(in, out, mapper, "/src/deep-manifest", "line " + std::to_string(i + 1), comparison);
+    CompareTrees(in, out, mapper, "/src/deep-manifest", "line " + std::to_string(i + 1),
+                 comparison);
   }
   EXPECT_EQ(comparison.Difference, "");
   EXPECT_EQ(cwds, 299);
@@ -112,9 +120,10 @@ TEST(Transcripts, RealLinuxProjectGetsItsWindowsFolder) {
 }
 
 TEST(Transcripts, EveryTranscriptKeepsAllButItsMappedPaths) {
-  const TPathMapper mapper({TPathRule::Create("/src/deep-manifest", "C:\\src\\deep-manifest"),
-                            TPathRule::Create("/Users", "C:\\Users"), TPathRule::Create("/project", "D:\\project")},
-                           {.SourceWindows = false});
+  const TPathMapper mapper(
+      {TPathRule::Create("/src/deep-manifest", "C:\\src\\deep-manifest"),
+       TPathRule::Create("/Users", "C:\\Users"), TPathRule::Create("/project", "D:\\project")},
+      {.SourceWindows = false});
   int files = 0;
   int rewritten = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(TranscriptDir())) {
@@ -129,8 +138,8 @@ TEST(Transcripts, EveryTranscriptKeepsAllButItsMappedPaths) {
     ASSERT_EQ(before.size(), after.size()) << name;
     TTreeComparison comparison;
     for (std::size_t i = 0; i < before.size(); ++i) {
-      CompareTrees(json::Parse(before[i]), json::Parse(after[i]), mapper, "/", name + ":" + std::to_string(i + 1),
-                   comparison);
+      CompareTrees(json::Parse(before[i]), json::Parse(after[i]), mapper, "/",
+                   name + ":" + std::to_string(i + 1), comparison);
     }
     EXPECT_EQ(comparison.Difference, "") << name;
     rewritten += comparison.Rewritten;

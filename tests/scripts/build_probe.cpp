@@ -2,6 +2,4 @@
 // changed the line below there: the copy's program must print the copy's line.
 #include <cstdio>
 
-int main() {
-  std::puts("build probe: original sources");
-}
+int main() { std::puts("build probe: original sources"); }

@@ -48,7 +48,8 @@ inline std::size_t CentralStart(const std::string& a) {
 inline std::size_t CentralRecord(const std::string& a, std::size_t index) {
   std::size_t pos = CentralStart(a);
   for (std::size_t i = 0; i < index; ++i)
-    pos += 46 + ziptest::Get16(a, pos + 28) + ziptest::Get16(a, pos + 30) + ziptest::Get16(a, pos + 32);
+    pos += 46 + ziptest::Get16(a, pos + 28) + ziptest::Get16(a, pos + 30) +
+           ziptest::Get16(a, pos + 32);
   return pos;
 }
 

@@ -63,8 +63,8 @@ TEST(System, PathCaseKeyComparesAsWindowsDoes) {
 TEST(System, HandlePutClosesTheOldHandleFirst) {
   testsupport::TempDir temp;
   const std::wstring file = wintest::Long(temp.Str() + "\\datei.txt");
-  TFileHandle handle(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                                   nullptr));
+  TFileHandle handle(
+      ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   ASSERT_TRUE(handle);
   // Opened without sharing: a second open succeeds only once Put has closed the first.
   HANDLE* slot = handle.Put();

@@ -114,9 +114,9 @@ TEST_F(AccessibilityTest, EveryListAndFieldIsNamedByTheLabelJustBeforeIt) {
     int tab;
   };
   const Row rows[] = {
-      {kIdSearch, kSearchLabel, 0},           {kIdExportList, kExportListLabel, 0},
-      {kIdAccountBox, kAccountLabel, 1},      {kIdImportList, kImportListLabel, 1},
-      {kIdRelinkFrom, kRelinkFromLabel, 2},   {kIdRelinkTo, kRelinkToLabel, 2},
+      {kIdSearch, kSearchLabel, 0},         {kIdExportList, kExportListLabel, 0},
+      {kIdAccountBox, kAccountLabel, 1},    {kIdImportList, kImportListLabel, 1},
+      {kIdRelinkFrom, kRelinkFromLabel, 2}, {kIdRelinkTo, kRelinkToLabel, 2},
       {kIdRelinkList, kRelinkListLabel, 2},
   };
   for (const Row& row : rows) {
@@ -187,8 +187,7 @@ TEST_F(AccessibilityTest, TheStatusLineNamesTheBackupFolderWhileOverwritingIsTic
   Click(form->Control(kIdOverwrite));
   // Choosing another account keeps it.
   ::SendMessageW(form->Control(kIdAccountBox), CB_SETCURSEL, 1, 0);
-  ::SendMessageW(form->Handle(), WM_COMMAND,
-                 MAKEWPARAM(kIdAccountBox, CBN_SELCHANGE),
+  ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(kIdAccountBox, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(form->Control(kIdAccountBox)));
   EXPECT_EQ(Text(status), backups);
 }

@@ -20,7 +20,8 @@ HGLOBAL DropOf(const std::vector<std::string>& files) {
   auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
   drop->pFiles = sizeof(DROPFILES);
   drop->fWide = TRUE;
-  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+              names.size() * sizeof(wchar_t));
   ::GlobalUnlock(memory);
   return memory;
 }
@@ -46,8 +47,8 @@ void TFormFixture::UseTree(const std::string& treeRoot) {
 void TFormFixture::Session(const std::string& id, const std::string& title,
                            const std::string& cwdJson, std::int64_t lastActivity, bool archived) {
   wintest::PutFile(root + "\\app\\claude-code-sessions\\acc\\org\\" + id + ".json",
-                   "{\"sessionId\":\"" + id + "\",\"title\":\"" + title + "\",\"cwd\":\"" + cwdJson +
-                       "\",\"lastActivityAt\":" + std::to_string(lastActivity) +
+                   "{\"sessionId\":\"" + id + "\",\"title\":\"" + title + "\",\"cwd\":\"" +
+                       cwdJson + "\",\"lastActivityAt\":" + std::to_string(lastActivity) +
                        ",\"isArchived\":" + (archived ? "true" : "false") +
                        ",\"cliSessionId\":\"t-" + id + "\"}");
   wintest::PutFile(root + "\\home\\.claude\\projects\\k\\t-" + id + ".jsonl",

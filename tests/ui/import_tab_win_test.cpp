@@ -31,9 +31,9 @@ using windowtest::Click;
 using windowtest::DropOf;
 using windowtest::ListChecks;
 using windowtest::ListRows;
+using windowtest::PressKey;
 using windowtest::Pump;
 using windowtest::PumpUntil;
-using windowtest::PressKey;
 using windowtest::TDialogAnswer;
 using windowtest::Text;
 using windowtest::TypeKeys;
@@ -41,7 +41,8 @@ using wintest::PutFile;
 
 using TRows = std::vector<std::vector<std::string>>;
 
-const std::string kClosing = "Claude jetzt (neu) öffnen, die Sitzungen erscheinen in der Seitenleiste.";
+const std::string kClosing =
+    "Claude jetzt (neu) öffnen, die Sitzungen erscheinen in der Seitenleiste.";
 
 class ImportTabTest : public windowtest::TFormFixture {
 protected:
@@ -111,7 +112,8 @@ protected:
     RECT cell{};
     cell.top = column;
     cell.left = LVIR_BOUNDS;
-    ::SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+    ::SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&cell));
     const int x = column == 0 ? cell.left + 20 : (cell.left + cell.right) / 2;
     const int y = (cell.top + cell.bottom) / 2;
     ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
@@ -134,8 +136,8 @@ protected:
   std::string home;
 };
 
-const std::vector<std::string> kTitles = {"Projekt im Home", "Webshop überarbeiten",
-                                          "Bericht März", "Bericht April", "Notizen"};
+const std::vector<std::string> kTitles = {"Projekt im Home", "Webshop überarbeiten", "Bericht März",
+                                          "Bericht April", "Notizen"};
 
 TEST_F(ImportTabTest, OpenedByDialogWithTheProposedRuleTicksStatusesAndOptions) {
   Account("acc\\org");
@@ -217,7 +219,8 @@ TEST_F(ImportTabTest, OpenedByDialogWithTheProposedRuleTicksStatusesAndOptions) 
     tip = FromWide(text);
   }
   // Regression: it named "%USERPROFILE%\\.claude\\backups" wherever the configuration folder was.
-  EXPECT_EQ(tip, "Alte Dateien werden vorher in " + TLocations::Current().BackupsDir() + " gesichert.");
+  EXPECT_EQ(tip,
+            "Alte Dateien werden vorher in " + TLocations::Current().BackupsDir() + " gesichert.");
 }
 
 // A drop fills the tab whichever tab is in front; a file that does not open changes nothing.
@@ -287,13 +290,15 @@ TEST_F(ImportTabTest, EveryKeystrokeInARuleCellUpdatesTheFolders) {
   int keystrokes = 0;
   TypeKeys(editor, "D:\\Neu", [&](const std::string& typed) {
     ++keystrokes;
-    const TPathMapper mapper({TPathRule::Create(sourceHome, home), TPathRule::Create(sourceHome, typed)},
-                             {.SourceWindows = true});
+    const TPathMapper mapper(
+        {TPathRule::Create(sourceHome, home), TPathRule::Create(sourceHome, typed)},
+        {.SourceWindows = true});
     EXPECT_EQ(Column(*form, 1)[0], Folder(mapper.Map(sourceHome + "\\Projekt"))) << typed;
   });
   EXPECT_EQ(keystrokes, 6);
   EXPECT_EQ(Column(*form, 1)[0], Folder("D:\\Neu\\Projekt"));
-  EXPECT_EQ(ListRows(form->Control(kIdRules))[1], (std::vector<std::string>{sourceHome, "D:\\Neu"}));
+  EXPECT_EQ(ListRows(form->Control(kIdRules))[1],
+            (std::vector<std::string>{sourceHome, "D:\\Neu"}));
 
   // A row with a blank side has no effect.
   PressKey(editor, VK_TAB, true);
@@ -423,8 +428,9 @@ TEST_F(ImportTabTest, WithoutAnAccountFolderTheStatusLineSaysWhereAndNothingIsIm
   const auto form = OpenWithPackage();
   EXPECT_FALSE(Shown(form->Control(kIdAccountBox)));
   EXPECT_EQ(Text(form->Control(kIdImpStatus)),
-            "Kein Konto-Ordner in " + target + "\\app\\claude-code-sessions gefunden. Claude "
-            "öffnen, im Code-Tab eine Sitzung starten, dann erneut versuchen.");
+            "Kein Konto-Ordner in " + target +
+                "\\app\\claude-code-sessions gefunden. Claude "
+                "öffnen, im Code-Tab eine Sitzung starten, dann erneut versuchen.");
   // Regression: the line was cut off after "… dann erneut" without a sign. Too long for the
   // window, it is shortened with "…" inside the folder, keeping the advice after it.
   EXPECT_EQ(::GetWindowLongW(form->Control(kIdImpStatus), GWL_STYLE) & SS_ELLIPSISMASK,
@@ -472,7 +478,8 @@ TEST_F(ImportTabTest, WhileClaudeRunsTheUserIsAsked) {
     Click(form->Control(kIdImportButton));
     ASSERT_TRUE(question->Answered()) << row.name;
     EXPECT_EQ(question->Texts().find("Warnung\n" + std::string(kClaudeRunningQuestion) + "\n"), 0u)
-        << row.name << "\n" << question->Texts();
+        << row.name << "\n"
+        << question->Texts();
     ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); })) << row.name;
     EXPECT_EQ(result->Answered(row.imported ? 20000 : 500), row.imported) << row.name;
     EXPECT_EQ(wintest::Exists(OrgDir("acc\\org") + "\\local_web.json"), row.imported) << row.name;
@@ -482,16 +489,18 @@ TEST_F(ImportTabTest, WhileClaudeRunsTheUserIsAsked) {
 TEST_F(ImportTabTest, TheResultTellsWhatWasDone) {
   struct Row {
     const char* name;
-    bool present;    // Bericht März and the memory file are there already
+    bool present;  // Bericht März and the memory file are there already
     bool overwrite;
     bool memory;
     std::string text;  // the backup folder's name cut off after "Sicherung der ersetzten Dateien: "
   };
   const Row rows[] = {
-      {"everything new, no memory", false, false, false, "5 Sitzungen importiert.\r\n\r\n" + kClosing},
+      {"everything new, no memory", false, false, false,
+       "5 Sitzungen importiert.\r\n\r\n" + kClosing},
       {"skipped and memory kept", true, false, true,
        "4 Sitzungen importiert.\r\n1 übersprungen (bereits vorhanden).\r\nMemory: 0 Dateien neu, "
-       "1 vorhandene belassen.\r\n\r\n" + kClosing},
+       "1 vorhandene belassen.\r\n\r\n" +
+           kClosing},
       {"overwritten with a backup, new memory", true, true, true,
        "5 Sitzungen importiert.\r\nMemory: 1 Datei neu, 0 vorhandene belassen.\r\nSicherung der "
        "ersetzten Dateien: "},
@@ -582,9 +591,11 @@ TEST_F(ImportTabTest, OpenedWhileOverwritingTicksThePresentSessionsAndReplacesTh
   const std::string texts = Import(*form);
   EXPECT_EQ(texts.find("Informationen\n5 Sitzungen importiert.\r\n"), 0u) << texts;
   std::smatch backup;
-  ASSERT_TRUE(std::regex_search(texts, backup, std::regex("Sicherung der ersetzten Dateien: ([^\r\n]*)")))
+  ASSERT_TRUE(
+      std::regex_search(texts, backup, std::regex("Sicherung der ersetzten Dateien: ([^\r\n]*)")))
       << texts;
-  EXPECT_TRUE(wintest::Exists(backup[1].str() + "\\claude-code-sessions\\acc\\org\\local_maerz.json"));
+  EXPECT_TRUE(
+      wintest::Exists(backup[1].str() + "\\claude-code-sessions\\acc\\org\\local_maerz.json"));
 }
 
 // Regression: a failed import said only "Import fehlgeschlagen: " and the cause, though it had
@@ -605,12 +616,11 @@ TEST_F(ImportTabTest, AFailedImportSaysWhatItWroteBefore) {
   Click(form->Control(kIdOverwrite));
   const std::string texts = Import(*form, "Fehler");
   std::smatch parts;
-  ASSERT_TRUE(std::regex_match(
-      texts, parts,
-      std::regex("Fehler\nImport fehlgeschlagen: [^\r\n]*" + last +
-                 "\\.json kann nicht geschrieben werden: [^\r\n]*\r\n"
-                 "Vor dem Fehler wurden 4 Sitzungen importiert\\.\r\n"
-                 "Sicherung der ersetzten Dateien: ([^\r\n]*)\nOK")))
+  ASSERT_TRUE(std::regex_match(texts, parts,
+                               std::regex("Fehler\nImport fehlgeschlagen: [^\r\n]*" + last +
+                                          "\\.json kann nicht geschrieben werden: [^\r\n]*\r\n"
+                                          "Vor dem Fehler wurden 4 Sitzungen importiert\\.\r\n"
+                                          "Sicherung der ersetzten Dateien: ([^\r\n]*)\nOK")))
       << texts;
   EXPECT_EQ(wintest::GetFile(parts[1].str() + "\\claude-code-sessions\\acc\\org\\local_maerz.json"),
             wintest::GetFile(root + "\\app\\claude-code-sessions\\acc\\org\\local_maerz.json"));
@@ -663,7 +673,8 @@ TEST_F(ImportTabTest, ImportsTheSameFilesAsTheCommandLine) {
   const auto read = [&] {
     importtest::TTree tree;
     for (auto& [path, bytes] : importtest::ReadTree(target))
-      tree[std::regex_replace(path, std::regex(R"(mappenzug-\d{8}-\d{6})"), "mappenzug-ZEIT")] = bytes;
+      tree[std::regex_replace(path, std::regex(R"(mappenzug-\d{8}-\d{6})"), "mappenzug-ZEIT")] =
+          bytes;
     return tree;
   };
 
@@ -690,7 +701,7 @@ TEST_F(ImportTabTest, ImportsTheSameFilesAsTheCommandLine) {
   const importtest::TTree byWindow = read();
 
   prepare();
-  std::vector<std::string> args = {"import", package, "--rule", "C:\\Code", home + "\\Projekte",
+  std::vector<std::string> args = {"import",     package, "--rule", "C:\\Code", home + "\\Projekte",
                                    "--overwrite"};
   const auto opened = TImportPackage::Open(package);
   for (const auto& session : opened->Manifest().Sessions) {

@@ -104,7 +104,8 @@ protected:
   void MakeWebshopLong() {
     ASSERT_TRUE(::SetProcessAffinityMask(::GetCurrentProcess(), 1));
     std::mt19937 random(7);
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr char kAlphabet[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string block;
     while (block.size() < (1u << 20)) {
       block += "{\"t\":\"";
@@ -207,10 +208,11 @@ TEST_F(JobKeysTest, TheFocusComesBackToTheControlThatStartedTheJob) {
 TEST_F(JobKeysTest, EscStopsTheJobAndTheOtherTabsWaitForIt) {
   MakeWebshopLong();
   const auto form = Start(true);
-  const std::vector<HWND> others = {
-      form->Control(kIdOpenPackage), form->Control(kIdVerifyButton), form->Control(kIdRules),
-      form->Control(kIdImportList),  form->Control(kIdOverwrite),    form->Control(kIdImportButton),
-      form->Control(kIdRelinkFrom),  form->Control(kIdRelinkTo),     form->Control(kIdRelinkToBrowse)};
+  const std::vector<HWND> others = {form->Control(kIdOpenPackage),   form->Control(kIdVerifyButton),
+                                    form->Control(kIdRules),         form->Control(kIdImportList),
+                                    form->Control(kIdOverwrite),     form->Control(kIdImportButton),
+                                    form->Control(kIdRelinkFrom),    form->Control(kIdRelinkTo),
+                                    form->Control(kIdRelinkToBrowse)};
   for (HWND control : others) ASSERT_TRUE(Enabled(control)) << Text(control);
   ASSERT_FALSE(Enabled(form->Control(kIdRelinkButton))) << "nothing planned";
   const std::string target = root + "\\home\\Downloads\\Paket.zip";
@@ -292,7 +294,8 @@ TEST_F(JobKeysTest, ALongCheckReportFitsTheScreen) {
     TViewInputStream view(bytes);
     const zip::TZipReader reader(view);
     for (const zip::TEntry& entry : reader.Entries())
-      if (entry.Name.ends_with(".jsonl")) bytes[entry.DataOffset + entry.CompressedSize / 2] ^= 0x55;
+      if (entry.Name.ends_with(".jsonl"))
+        bytes[entry.DataOffset + entry.CompressedSize / 2] ^= 0x55;
   }
   PutFile(package, bytes);
   const auto form = Start(true);
@@ -320,7 +323,8 @@ TEST_F(JobKeysTest, ALongCheckReportFitsTheScreen) {
         ::GetWindowRect(child, &list);
         listStyle = ::GetWindowLongW(child, GWL_STYLE);
         std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(child)) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(::GetWindowTextW(child, text.data(), static_cast<int>(text.size()))));
+        text.resize(static_cast<std::size_t>(
+            ::GetWindowTextW(child, text.data(), static_cast<int>(text.size()))));
         lines = FromWide(text);
       } else if (StoredText(child).starts_with("Die Export-Datei ist nicht in Ordnung")) {
         ::GetWindowRect(child, &heading);

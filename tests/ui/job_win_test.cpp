@@ -56,7 +56,8 @@ protected:
   void MakeWebshopLong() {
     ASSERT_TRUE(::SetProcessAffinityMask(::GetCurrentProcess(), 1));
     std::mt19937 random(7);
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr char kAlphabet[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string block;
     while (block.size() < (1u << 20)) {
       block += "{\"t\":\"";
@@ -198,8 +199,9 @@ TEST_F(VerifyTest, ADamagedPackageNamesItsProblems) {
   PutFile(damaged, bytes);
   const std::string texts = Verify(damaged, "Warnung");
   std::smatch problem;
-  ASSERT_TRUE(std::regex_search(texts, problem, std::regex("Eintrag „projects/k/t-local_web\\.jsonl“ "
-                                                           "ist beschädigt: [^\r\n]+")))
+  ASSERT_TRUE(std::regex_search(texts, problem,
+                                std::regex("Eintrag „projects/k/t-local_web\\.jsonl“ "
+                                           "ist beschädigt: [^\r\n]+")))
       << texts;
   EXPECT_NE(texts.find("\nDie Export-Datei ist nicht in Ordnung: 1 Problem gefunden.\nOK"),
             std::string::npos)
@@ -207,7 +209,8 @@ TEST_F(VerifyTest, ADamagedPackageNamesItsProblems) {
   // The command line's check says the same.
   const auto run = clitest::RunCli({"info", "--verify", damaged});
   EXPECT_EQ(run.exitCode, 1u);
-  EXPECT_NE(run.out.find(problem.str() + "\r\nDie Export-Datei ist nicht in Ordnung: 1 Problem gefunden."),
+  EXPECT_NE(run.out.find(problem.str() +
+                         "\r\nDie Export-Datei ist nicht in Ordnung: 1 Problem gefunden."),
             std::string::npos)
       << run.out;
 }
@@ -230,8 +233,8 @@ TEST_F(JobTest, StoppedImportSaysHowFarItCame) {
   Pump();
   // The account the checker was prepared for, chosen in the account bar.
   const HWND accounts = form->Control(kIdAccountBox);
-  const std::string caption = "Konto " + account.substr(0, 8) + "… / Org " +
-                              account.substr(account.find('/') + 1, 8) + "…";
+  const std::string caption =
+      "Konto " + account.substr(0, 8) + "… / Org " + account.substr(account.find('/') + 1, 8) + "…";
   int chosen = -1;
   const int count = static_cast<int>(::SendMessageW(accounts, CB_GETCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
@@ -259,13 +262,15 @@ TEST_F(JobTest, StoppedImportSaysHowFarItCame) {
   ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
   const std::string texts = result->Texts();
   std::smatch counts;
-  ASSERT_TRUE(std::regex_search(texts, counts, std::regex("\nImport abgebrochen: (\\d+) von (\\d+) "
-                                                          "Sitzungen importiert\\.\r?\n")))
+  ASSERT_TRUE(std::regex_search(texts, counts,
+                                std::regex("\nImport abgebrochen: (\\d+) von (\\d+) "
+                                           "Sitzungen importiert\\.\r?\n")))
       << texts;
   const int imported = std::stoi(counts[1]);
   EXPECT_GE(imported, 1);
   EXPECT_LT(imported, std::stoi(counts[2]));
-  EXPECT_NE(texts.find("Sicherung der ersetzten Dateien: " + tree + "\\home\\.claude\\backups\\mappenzug-"),
+  EXPECT_NE(texts.find("Sicherung der ersetzten Dateien: " + tree +
+                       "\\home\\.claude\\backups\\mappenzug-"),
             std::string::npos)
       << texts;
   EXPECT_NE(texts.find("\r\nDer Import ist nicht abgeschlossen. Derselbe Import noch einmal "

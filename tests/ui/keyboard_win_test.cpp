@@ -299,7 +299,8 @@ bool MenuShown() {
         ::GetWindowThreadProcessId(window, &process);
         wchar_t name[16] = {};
         ::GetClassNameW(window, name, 16);
-        if (process == f.Process && ::IsWindowVisible(window) && std::wstring_view(name) == L"#32768")
+        if (process == f.Process && ::IsWindowVisible(window) &&
+            std::wstring_view(name) == L"#32768")
           f.Found = true;
         return !f.Found;
       },

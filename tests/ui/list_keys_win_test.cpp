@@ -56,16 +56,20 @@ protected:
   static void ClickRow(HWND list, int row) {
     RECT label{};
     label.left = LVIR_LABEL;
-    ::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&label));
+    ::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&label));
     const LPARAM at = MAKELPARAM((label.left + label.right) / 2, (label.top + label.bottom) / 2);
     ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
     ::PostMessageW(list, WM_LBUTTONUP, 0, at);
     windowtest::Pump();
   }
-  static HWND Header(HWND list) { return reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0)); }
+  static HWND Header(HWND list) {
+    return reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+  }
   static void ClickHeader(HWND list, int column) {
     RECT item{};
-    ::SendMessageW(Header(list), HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    ::SendMessageW(Header(list), HDM_GETITEMRECT, static_cast<WPARAM>(column),
+                   reinterpret_cast<LPARAM>(&item));
     const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
     ::PostMessageW(Header(list), WM_LBUTTONDOWN, MK_LBUTTON, at);
     ::PostMessageW(Header(list), WM_LBUTTONUP, 0, at);
@@ -78,15 +82,16 @@ protected:
     for (int column = 0; column < count; ++column) {
       HDITEMW item{};
       item.mask = HDI_FORMAT;
-      ::SendMessageW(Header(list), HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+      ::SendMessageW(Header(list), HDM_GETITEMW, static_cast<WPARAM>(column),
+                     reinterpret_cast<LPARAM>(&item));
       arrows.push_back((item.fmt & HDF_SORTUP) ? 1 : (item.fmt & HDF_SORTDOWN) ? -1 : 0);
     }
     return arrows;
   }
   static std::vector<int> RowsIn(HWND list, UINT state) {
     std::vector<int> rows;
-    for (int row = -1; (row = static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM,
-                                                              static_cast<WPARAM>(row), state))) >= 0;)
+    for (int row = -1; (row = static_cast<int>(::SendMessageW(
+                            list, LVM_GETNEXTITEM, static_cast<WPARAM>(row), state))) >= 0;)
       rows.push_back(row);
     return rows;
   }
@@ -215,12 +220,14 @@ TEST_F(ListKeysTest, F1OpensTheGuideBesideTheProgramElseTheOneBuiltIn) {
     const DWORD windowThread = ::GetCurrentThreadId();
     std::string guideText;
     auto box = TDialogAnswer::Press(std::string(kGuideCaption), "OK", [&] {
-      guideText = Text(::GetDlgItem(windowtest::GuiThreadInfo(windowThread).hwndActive, IDC_GUIDE_TEXT));
+      guideText =
+          Text(::GetDlgItem(windowtest::GuiThreadInfo(windowThread).hwndActive, IDC_GUIDE_TEXT));
     });
     PressKeys({VK_F1});
     ASSERT_TRUE(box->Answered());
     // The guide in lines, as the edit box shows only lines ended by CR LF.
-    EXPECT_TRUE(guideText.starts_with("Mappenzug – Claude-Sitzungen umziehen\r\n===")) << guideText.substr(0, 200);
+    EXPECT_TRUE(guideText.starts_with("Mappenzug – Claude-Sitzungen umziehen\r\n==="))
+        << guideText.substr(0, 200);
     EXPECT_TRUE(windowtest::PumpUntil([&] { return Focus() == search; }));
     EXPECT_TRUE(opened.empty());
   }

@@ -46,9 +46,10 @@ TEST_F(MainFormTest, ListsTheSessionsWithTheirColumns) {
   EXPECT_EQ(Text(form->Handle()), "Mappenzug – Claude-Sitzungen exportieren und importieren");
   const auto rows = ListRows(form->Control(kIdExportList));
   ASSERT_EQ(rows.size(), 3u);  // the archived session is hidden
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"Webshop überarbeiten", "webshop", "27.10.2024 04:33",
-                                               rows[0][3], ""}));
-  EXPECT_EQ(Titles(*form), (std::vector<std::string>{"Webshop überarbeiten", "Bericht März", "Notizen"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Webshop überarbeiten", "webshop",
+                                               "27.10.2024 04:33", rows[0][3], ""}));
+  EXPECT_EQ(Titles(*form),
+            (std::vector<std::string>{"Webshop überarbeiten", "Bericht März", "Notizen"}));
   EXPECT_EQ(Text(form->Control(kIdExportSummary)), "Nichts ausgewählt");
   EXPECT_EQ(Text(form->Control(kIdExportStatus)), "");
   EXPECT_EQ(ListChecks(form->Control(kIdExportList)), (std::vector<bool>{false, false, false}));
@@ -67,7 +68,7 @@ TEST_F(MainFormTest, FilterAndTicksWithHiddenTickedSessionsCountedAndExported) {
   Click(form->Control(kIdShowArchived));
   EXPECT_EQ(Titles(*form), (std::vector<std::string>{"Bericht März"}));
   // The hidden archived session still counts.
-  EXPECT_TRUE(Text(form->Control(kIdExportSummary)).starts_with("2 Sitzungen, ")) ;
+  EXPECT_TRUE(Text(form->Control(kIdExportSummary)).starts_with("2 Sitzungen, "));
   TypeText(form->Control(kIdSearch), "");
   EXPECT_EQ(ListChecks(list), (std::vector<bool>{false, true, false}));
 
@@ -87,7 +88,8 @@ TEST_F(MainFormTest, FilterAndTicksWithHiddenTickedSessionsCountedAndExported) {
 
   // The same package as the command line writes for the same sessions.
   const std::string cliTarget = root + "\\cli.zip";
-  const auto run = clitest::RunCli({"export", "-o", cliTarget, "--id", "local_april", "--id", "local_maerz"});
+  const auto run =
+      clitest::RunCli({"export", "-o", cliTarget, "--id", "local_april", "--id", "local_maerz"});
   ASSERT_EQ(run.exitCode, 0u) << run.err;
   EXPECT_EQ(Entries(target), Entries(cliTarget));
 }
@@ -116,7 +118,8 @@ TEST_F(MainFormTest, RescanKeepsTicks) {
   TickRowByKey(list, 1);  // Bericht März
   Session("local_neu", "Ganz neu", "C:\\\\Neu", 1740000000000, false);
   Click(form->Control(kIdReload));
-  EXPECT_EQ(Titles(*form), (std::vector<std::string>{"Ganz neu", "Webshop überarbeiten", "Bericht März", "Notizen"}));
+  EXPECT_EQ(Titles(*form), (std::vector<std::string>{"Ganz neu", "Webshop überarbeiten",
+                                                     "Bericht März", "Notizen"}));
   EXPECT_EQ(ListChecks(list), (std::vector<bool>{false, false, true, false}));
   EXPECT_TRUE(Text(form->Control(kIdExportSummary)).starts_with("1 Sitzung, "));
 }
@@ -126,7 +129,8 @@ TEST_F(MainFormTest, NothingTickedAsksFirst) {
   const auto info = TDialogAnswer::Press("Informationen", "OK");
   Click(form->Control(kIdExportButton));
   ASSERT_TRUE(info->Answered());
-  EXPECT_NE(info->Texts().find("Bitte zuerst Sitzungen anhaken."), std::string::npos) << info->Texts();
+  EXPECT_NE(info->Texts().find("Bitte zuerst Sitzungen anhaken."), std::string::npos)
+      << info->Texts();
   EXPECT_FALSE(form->Busy());
 }
 
@@ -150,8 +154,9 @@ TEST_F(MainFormTest, BusyDuringAnExportAndEnabledAfterAFailedOne) {
   const std::string target = root + "\\home\\Downloads\\Paket.zip";
   PutFile(target, "das Paket von gestern");
   // Held without sharing, the transcript cannot be read: the export fails.
-  TFileHandle locker(::CreateFileW(wintest::Long(root + "\\home\\.claude\\projects\\k\\t-local_web.jsonl").c_str(),
-                                   GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  TFileHandle locker(
+      ::CreateFileW(wintest::Long(root + "\\home\\.claude\\projects\\k\\t-local_web.jsonl").c_str(),
+                    GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(locker.Valid());
   // Waiting before the job starts: its end may be handled by any later pump of messages.
   const auto error = TDialogAnswer::Press("Fehler", "OK");
@@ -175,7 +180,8 @@ TEST_F(MainFormTest, BusyDuringAnExportAndEnabledAfterAFailedOne) {
 
   ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
   ASSERT_TRUE(error->Answered());
-  EXPECT_NE(error->Texts().find("Export fehlgeschlagen: Datei "), std::string::npos) << error->Texts();
+  EXPECT_NE(error->Texts().find("Export fehlgeschlagen: Datei "), std::string::npos)
+      << error->Texts();
   EXPECT_TRUE(::IsWindowEnabled(form->Control(kIdExportButton)));
   EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_ARROW));
   EXPECT_EQ(Text(form->Control(kIdExportStatus)), "");
@@ -239,10 +245,12 @@ TEST_F(OpeningTest, FromTheCommandLine) {
     const auto form = Open();
     form->OpenFromCommandLine(row.args);
     EXPECT_EQ(form->PackageFile(), row.opens ? package : "") << row.name;
-    const bool hintShown = (::GetWindowLongW(form->Control(kIdDropHint), GWL_STYLE) & WS_VISIBLE) != 0;
+    const bool hintShown =
+        (::GetWindowLongW(form->Control(kIdDropHint), GWL_STYLE) & WS_VISIBLE) != 0;
     EXPECT_EQ(hintShown, !row.opens) << row.name;
     if (row.opens) {
-      EXPECT_TRUE(Text(form->Control(kIdImpInfo)).starts_with("Paket.ZIP: 4 Sitzungen von Windows ("))
+      EXPECT_TRUE(
+          Text(form->Control(kIdImpInfo)).starts_with("Paket.ZIP: 4 Sitzungen von Windows ("))
           << Text(form->Control(kIdImpInfo));
     }
   }
@@ -275,8 +283,9 @@ TEST_F(OpeningTest, ExportOverTheOpenPackageSaysItIsOpen) {
 
 TEST_F(OpeningTest, ByDropOnlyTheFirstFileAndTheExportTabStaysInFront) {
   const auto form = Open();
-  ::SendMessageW(form->Handle(), WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(DropOf({package, root + "\\notiz.txt", root + "\\x.zip"})), 0);
+  ::SendMessageW(
+      form->Handle(), WM_DROPFILES,
+      reinterpret_cast<WPARAM>(DropOf({package, root + "\\notiz.txt", root + "\\x.zip"})), 0);
   EXPECT_EQ(form->PackageFile(), package);
   EXPECT_EQ(::SendMessageW(form->Control(kIdTabs), TCM_GETCURSEL, 0, 0), 0);
 
@@ -285,7 +294,8 @@ TEST_F(OpeningTest, ByDropOnlyTheFirstFileAndTheExportTabStaysInFront) {
   ::SendMessageW(form->Handle(), WM_DROPFILES,
                  reinterpret_cast<WPARAM>(DropOf({root + "\\notiz.txt"})), 0);
   ASSERT_TRUE(error->Answered());
-  EXPECT_EQ(error->Texts(), "Fehler\n" + root + "\\notiz.txt ist keine ZIP-Datei oder unvollständig.\nOK");
+  EXPECT_EQ(error->Texts(),
+            "Fehler\n" + root + "\\notiz.txt ist keine ZIP-Datei oder unvollständig.\nOK");
   EXPECT_EQ(form->PackageFile(), package);
 }
 
@@ -329,7 +339,8 @@ TEST_F(MainFormTest, ClosingDuringAJobAsks) {
     ASSERT_TRUE(question->Answered()) << answer;
     EXPECT_NE(question->Texts().find("Mappenzug arbeitet noch."), std::string::npos);
     // Regression: the answer that keeps the window open read "Abbrechen", as if it stopped the job.
-    EXPECT_NE(question->Texts().find("„Offen lassen“: Das Fenster bleibt offen, die Arbeit läuft weiter."),
+    EXPECT_NE(question->Texts().find(
+                  "„Offen lassen“: Das Fenster bleibt offen, die Arbeit läuft weiter."),
               std::string::npos);
     if (answer == "Offen lassen") {
       ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));

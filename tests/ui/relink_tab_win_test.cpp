@@ -67,7 +67,8 @@ protected:
     std::vector<std::string> entries;
     const auto count = ::SendMessageW(box, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-      std::wstring entry(static_cast<std::size_t>(::SendMessageW(box, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+      std::wstring entry(static_cast<std::size_t>(::SendMessageW(box, CB_GETLBTEXTLEN, i, 0)) + 1,
+                         L'\0');
       ::SendMessageW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
       entries.push_back(FromWide(entry.c_str()));
     }
@@ -75,7 +76,9 @@ protected:
   }
   static bool Enabled(HWND window) { return ::IsWindowEnabled(window) != FALSE; }
   static std::string Status(const TMainForm& form) { return Text(form.Control(kIdRelinkStatus)); }
-  static std::string Missing(const std::string& folder) { return "⚠ " + folder + "  (Ordner fehlt)"; }
+  static std::string Missing(const std::string& folder) {
+    return "⚠ " + folder + "  (Ordner fehlt)";
+  }
   // A JSON string's content for a path.
   static std::string Json(const std::string& path) { return importtest::Escaped(path); }
 };
@@ -112,7 +115,8 @@ TEST_F(RelinkTabTest, RelinksTheSameFilesAsTheCommandLine) {
   const auto read = [&] {
     importtest::TTree tree;
     for (auto& [path, bytes] : importtest::ReadTree(target))
-      tree[std::regex_replace(path, std::regex(R"(mappenzug-\d{8}-\d{6})"), "mappenzug-ZEIT")] = bytes;
+      tree[std::regex_replace(path, std::regex(R"(mappenzug-\d{8}-\d{6})"), "mappenzug-ZEIT")] =
+          bytes;
     return tree;
   };
 
@@ -136,8 +140,10 @@ TEST_F(RelinkTabTest, RelinksTheSameFilesAsTheCommandLine) {
       EXPECT_EQ(row[2].find("⚠ " + to), 0u) << "the new folder does not exist: " << row[2];
     }
     const std::string count = Status(*form);
-    EXPECT_NE(dryRun.out.find("\r\n" + count + " Es wurde nichts geschrieben.\r\n"), std::string::npos)
-        << count << "\n" << dryRun.out;
+    EXPECT_NE(dryRun.out.find("\r\n" + count + " Es wurde nichts geschrieben.\r\n"),
+              std::string::npos)
+        << count << "\n"
+        << dryRun.out;
     ASSERT_TRUE(Enabled(form->Control(kIdRelinkButton)));
 
     // Enter in the field presses "Umhängen", the tab's default button.
@@ -177,7 +183,8 @@ TEST_F(RelinkTabTest, RelinksTheSameFilesAsTheCommandLine) {
   EXPECT_GT(byWindow.size(), 6u);
   // The run did something: a backup folder, and metadata that name the new folder.
   bool backedUp = false;
-  for (const auto& [path, bytes] : byWindow) backedUp = backedUp || path.find("mappenzug-ZEIT") != std::string::npos;
+  for (const auto& [path, bytes] : byWindow)
+    backedUp = backedUp || path.find("mappenzug-ZEIT") != std::string::npos;
   EXPECT_TRUE(backedUp);
 }
 
@@ -225,7 +232,8 @@ TEST_F(RelinkTabTest, RefusalsShowInTheStatusLineAndKeepUmhaengenDisabled) {
   PressKeys({VK_CONTROL, VK_SHIFT, VK_TAB});
   ASSERT_EQ(ShownTab(*form), 2);
   type("C:\\Berichte", elsewhere);
-  EXPECT_EQ(Status(*form).find("Die Sitzung local_maerz liegt in mehreren Konto-Ordnern"), 0u) << Status(*form);
+  EXPECT_EQ(Status(*form).find("Die Sitzung local_maerz liegt in mehreren Konto-Ordnern"), 0u)
+      << Status(*form);
   EXPECT_FALSE(Enabled(form->Control(kIdRelinkButton)));
   const auto anyDialog = TDialogAnswer::Press("", "OK");
   PressKeys({VK_RETURN});

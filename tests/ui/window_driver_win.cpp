@@ -95,7 +95,8 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
 
 std::string Text(HWND window) {
   std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return FromWide(text);
 }
 
@@ -112,7 +113,8 @@ std::vector<std::vector<std::string>> ListRows(HWND list) {
       item.iSubItem = column;
       item.pszText = buffer;
       item.cchTextMax = 1024;
-      ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
       cells.push_back(FromWide(buffer));
     }
     texts.push_back(std::move(cells));
@@ -124,7 +126,8 @@ std::vector<bool> ListChecks(HWND list) {
   const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   std::vector<bool> checks;
   for (int row = 0; row < rows; ++row) {
-    const auto state = ::SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
+    const auto state =
+        ::SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
     checks.push_back(((state & LVIS_STATEIMAGEMASK) >> 12) == 2);
   }
   return checks;
@@ -147,7 +150,8 @@ void TickRowByKey(HWND list, int row) {
 void TickRowByClick(HWND list, int row) {
   RECT bounds{};
   bounds.left = LVIR_BOUNDS;
-  ::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds));
+  ::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&bounds));
   const int x = bounds.left + ::GetSystemMetrics(SM_CXSMICON) / 2 + 2;
   const int y = (bounds.top + bounds.bottom) / 2;
   ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
@@ -327,7 +331,8 @@ void TDialogAnswer::Run(std::string caption, std::string button, std::string fil
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
   } else {
     for (HWND child : Children(dialog)) {
-      if (ClassOf(child) == "Button" && WithoutAccessKey(StoredText(child)) == WithoutAccessKey(button)) {
+      if (ClassOf(child) == "Button" &&
+          WithoutAccessKey(StoredText(child)) == WithoutAccessKey(button)) {
         ::PostMessageW(child, BM_CLICK, 0, 0);
         break;
       }

@@ -16,7 +16,6 @@ TEST(ImportRows, FolderAndStatus) {
   EXPECT_EQ(FolderText(row), "⚠ C:\\Users\\demo\\app  (Ordner fehlt)");
   row.NewCwd = "";
   EXPECT_EQ(FolderText(row), "⚠   (Ordner fehlt)");
-
 }
 
 // Regression: a row not ticked said "wird überschrieben" with the overwrite option on.
@@ -54,11 +53,11 @@ TEST(ImportRows, ResultText) {
   };
   const Row rows[] = {
       {"count only", 3, 0, 0, 0, "", "3 Sitzungen importiert." + closing},
-      {"every line, one session",
-       1, 2, 1, 4, "C:\\b\\mappenzug-20261214-104512",
+      {"every line, one session", 1, 2, 1, 4, "C:\\b\\mappenzug-20261214-104512",
        "1 Sitzung importiert.\r\n2 übersprungen (bereits vorhanden).\r\n"
        "Memory: 1 Datei neu, 4 vorhandene belassen.\r\n"
-       "Sicherung der ersetzten Dateien: C:\\b\\mappenzug-20261214-104512" + closing},
+       "Sicherung der ersetzten Dateien: C:\\b\\mappenzug-20261214-104512" +
+           closing},
       // Regression: with nothing imported the text still sent the user to look in Claude; and
       // then said twice that nothing was imported ("0 Sitzungen importiert", "Keine Sitzung").
       {"nothing imported, present ones skipped", 0, 2, 0, 1, "",
@@ -99,15 +98,18 @@ TEST(ImportRows, ResultTextOfAStoppedRun) {
        "Import abgebrochen: 1 von 3 Sitzungen importiert." + again + closing},
       {"with the backup folder", 2, 1, 0, 0, "C:\\b\\mappenzug-20261214-104512",
        "Import abgebrochen: 1 von 2 Sitzungen importiert.\r\n"
-       "Sicherung der ersetzten Dateien: C:\\b\\mappenzug-20261214-104512" + again + closing},
+       "Sicherung der ersetzten Dateien: C:\\b\\mappenzug-20261214-104512" +
+           again + closing},
       // With none imported the count still comes first, the other lines after it.
       {"skipped and memory, none imported", 4, 0, 2, 1, "",
        "Import abgebrochen: 0 von 4 Sitzungen importiert.\r\n2 übersprungen (bereits "
-       "vorhanden).\r\nMemory: 1 Datei neu, 0 vorhandene belassen." + again},
+       "vorhanden).\r\nMemory: 1 Datei neu, 0 vorhandene belassen." +
+           again},
       {"every line", 5, 2, 1, 3, "C:\\b\\m",
        "Import abgebrochen: 2 von 5 Sitzungen importiert.\r\n1 übersprungen (bereits "
        "vorhanden).\r\nMemory: 3 Dateien neu, 0 vorhandene belassen.\r\n"
-       "Sicherung der ersetzten Dateien: C:\\b\\m" + again + closing},
+       "Sicherung der ersetzten Dateien: C:\\b\\m" +
+           again + closing},
   };
   for (const auto& row : rows) {
     TImportResult result;

@@ -21,9 +21,9 @@ TEST(Layout, ScaleRoundsHalvesAwayFromZero) {
     int value, dpi, expected;
   };
   const Row rows[] = {
-      {34, 96, 34},   {34, 144, 51},  {1000, 144, 1500}, {3, 120, 4},  // 3.75
-      {2, 120, 3},    // 2.5, away from zero
-      {-2, 120, -3},  {6, 120, 8},    {1000, 120, 1250}, {760, 192, 1520}, {0, 144, 0},
+      {34, 96, 34},  {34, 144, 51}, {1000, 144, 1500}, {3, 120, 4},  // 3.75
+      {2, 120, 3},                                                   // 2.5, away from zero
+      {-2, 120, -3}, {6, 120, 8},   {1000, 120, 1250}, {760, 192, 1520}, {0, 144, 0},
   };
   for (const auto& row : rows)
     EXPECT_EQ(Scale(row.value, row.dpi), row.expected) << row.value << " at " << row.dpi;

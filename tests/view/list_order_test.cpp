@@ -36,14 +36,15 @@ TEST(ListOrder, TextsInAReadersOrder) {
     int sign;
   };
   const Row rows[] = {
-      {"apfel", "Birne", -1},      // case ignored
-      {"Ärger", "Birne", -1},      // an umlaut files under its base letter, not after z
+      {"apfel", "Birne", -1},  // case ignored
+      {"Ärger", "Birne", -1},  // an umlaut files under its base letter, not after z
       {"Zeitplan", "Ärger", 1},
-      {"Muller", "Müller", -1},    // equal letters: the plain one first
+      {"Muller", "Müller", -1},  // equal letters: the plain one first
       {"Müller", "Mullerin", -1},
-      {"Strasse", "Straße", -1},   // ß as ss
+      {"Strasse", "Straße", -1},  // ß as ss
       {"Straße", "Strassen", -1},
-      {"école", "Ecole", 1},       // equal up to case and marks: ordinal order decides
+      // Equal up to case and marks: ordinal order decides.
+      {"école", "Ecole", 1},
       {"Bericht", "bericht", -1},
       {"gleich", "gleich", 0},
       {"", "a", -1},

@@ -27,8 +27,9 @@ std::unique_ptr<TLocalSession> Session(std::string id, std::string cwd, std::int
 // Windows' comparison for the ASCII letters the rows use.
 std::string UpperKey(std::string_view folder) {
   std::string key(folder);
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  std::transform(key.begin(), key.end(), key.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
   return key;
 }
 
@@ -57,7 +58,11 @@ TEST(RelinkRows, MissingWorkingFoldersNewestFirstEachOnce) {
        {"C:\\Da"},
        {}},
       {"Mac folders, relative ones and none are no folders to move here",
-       {{"/Users/demo/Code", 40}, {"Code\\alt", 30}, {"", 20}, {"C:alt", 15}, {"\\\\server\\share\\alt", 10}},
+       {{"/Users/demo/Code", 40},
+        {"Code\\alt", 30},
+        {"", 20},
+        {"C:alt", 15},
+        {"\\\\server\\share\\alt", 10}},
        {},
        {"\\\\server\\share\\alt"}},
       {"a drive's root keeps its separator", {{"D:\\", 10}}, {}, {"D:\\"}},
@@ -86,13 +91,26 @@ TEST(RelinkRows, ColumnTexts) {
     std::array<std::string, 4> expected;
   };
   const Row rows[] = {
-      {"new folder there, one project folder moves", true, {"C--alt-x"}, {"D--neu-x"},
+      {"new folder there, one project folder moves",
+       true,
+       {"C--alt-x"},
+       {"D--neu-x"},
        {"Titel a", "C:\\alt\\x", "D:\\neu\\x", "C--alt-x → D--neu-x"}},
-      {"new folder missing: the import's mark", false, {"C--alt-x"}, {"D--neu-x"},
+      {"new folder missing: the import's mark",
+       false,
+       {"C--alt-x"},
+       {"D--neu-x"},
        {"Titel a", "C:\\alt\\x", "⚠ D:\\neu\\x  (Ordner fehlt)", "C--alt-x → D--neu-x"}},
-      {"only the project folders that change, comma apart", true, {"a", "k", "b"}, {"a2", "k", "b2"},
+      {"only the project folders that change, comma apart",
+       true,
+       {"a", "k", "b"},
+       {"a2", "k", "b2"},
        {"Titel a", "C:\\alt\\x", "D:\\neu\\x", "a → a2, b → b2"}},
-      {"no project folder changes", true, {"k"}, {"k"}, {"Titel a", "C:\\alt\\x", "D:\\neu\\x", "–"}},
+      {"no project folder changes",
+       true,
+       {"k"},
+       {"k"},
+       {"Titel a", "C:\\alt\\x", "D:\\neu\\x", "–"}},
       {"no transcript", true, {}, {}, {"Titel a", "C:\\alt\\x", "D:\\neu\\x", "–"}},
   };
   for (const auto& row : rows) {
@@ -114,8 +132,9 @@ TEST(RelinkRows, ResultText) {
   plan.From = "C:\\alt";
   plan.To = "D:\\neu";
   // Every field of the result, so that none is left to chance.
-  const auto result = [](int chosen, int relinked, std::int32_t memoryFiles, std::int32_t memoryKept,
-                         std::vector<std::string> memoryLeft, std::string backupDir, bool stopped) {
+  const auto result = [](int chosen, int relinked, std::int32_t memoryFiles,
+                         std::int32_t memoryKept, std::vector<std::string> memoryLeft,
+                         std::string backupDir, bool stopped) {
     TRelinkResult r;
     r.Chosen = chosen;
     r.Relinked = relinked;
@@ -145,7 +164,8 @@ TEST(RelinkRows, ResultText) {
        "Sicherung der ersetzten Dateien: C:\\b\\m\r\n"
        "Das Umhängen ist nicht abgeschlossen. Dasselbe Umhängen noch einmal schließt es ab.\r\n"},
   };
-  for (const auto& row : rows) EXPECT_EQ(RelinkResultText(plan, row.result), row.expected) << row.name;
+  for (const auto& row : rows)
+    EXPECT_EQ(RelinkResultText(plan, row.result), row.expected) << row.name;
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ TEST(RuleGrid, MarksARuleWhoseTargetIsNoFullFolder) {
     EXPECT_EQ(grid.CellText(row.row, 1), row.target) << row.name;
     EXPECT_EQ(grid.CellText(row.row, 0), grid.Rows()[row.row].From) << row.name;
   }
-  EXPECT_EQ(RuleCellName(1, 0, grid.Refused(0)), "Pfad auf diesem PC, Regel 1, kein vollständiger Pfad");
+  EXPECT_EQ(RuleCellName(1, 0, grid.Refused(0)),
+            "Pfad auf diesem PC, Regel 1, kein vollständiger Pfad");
   EXPECT_EQ(RuleCellName(0, 0, grid.Refused(0)), "Pfad auf dem Quellrechner, Regel 1");
   EXPECT_EQ(RuleCellName(1, 1, grid.Refused(1)), "Pfad auf diesem PC, Regel 2");
   grid.SetCell(0, 1, "C:\\X");
@@ -100,9 +101,9 @@ TEST(RuleGrid, CellEditorLiesOverTheCellsText) {
       {{380, 20, 760, 30}, 1, 14, 2, 0, {383, 20, 759, 29}},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(CellEditorRect(row.cell, row.column, row.lineHeight, row.editorTextLeft,
-                             row.editorTextTop),
-              row.editor)
+    EXPECT_EQ(
+        CellEditorRect(row.cell, row.column, row.lineHeight, row.editorTextLeft, row.editorTextTop),
+        row.editor)
         << row.cell.Left << "," << row.cell.Top << " column " << row.column;
   }
 }

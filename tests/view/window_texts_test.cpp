@@ -13,9 +13,14 @@ TEST(WindowTexts, FullStopRule) {
     std::string message, expected;
   };
   const Row rows[] = {
-      {"Datei fehlt", "Datei fehlt."},   {"Fertig.", "Fertig."},    {"Liste,", "Liste,"},
-      {"Zeile ", "Zeile "},              {"Frage?", "Frage?."},     {"(1 GiB)", "(1 GiB)"},  // ")" lies below the full stop
-      {"Anführung“", "Anführung“."},     {"", "."},
+      {"Datei fehlt", "Datei fehlt."},
+      {"Fertig.", "Fertig."},
+      {"Liste,", "Liste,"},
+      {"Zeile ", "Zeile "},
+      {"Frage?", "Frage?."},
+      {"(1 GiB)", "(1 GiB)"},  // ")" lies below the full stop
+      {"Anführung“", "Anführung“."},
+      {"", "."},
   };
   for (const auto& row : rows) EXPECT_EQ(WithFullStop(row.message), row.expected) << row.message;
 }
@@ -44,9 +49,10 @@ TEST(WindowTexts, AccessKeys) {
 
   // Every button, check box and label of a tab has its own key: a second one would only move
   // between the two.
-  for (const auto& captions : {std::vector<std::string_view>(kExportTabCaptions.begin(), kExportTabCaptions.end()),
-                               std::vector<std::string_view>(kImportTabCaptions.begin(), kImportTabCaptions.end()),
-                               std::vector<std::string_view>(kRelinkTabCaptions.begin(), kRelinkTabCaptions.end())}) {
+  for (const auto& captions :
+       {std::vector<std::string_view>(kExportTabCaptions.begin(), kExportTabCaptions.end()),
+        std::vector<std::string_view>(kImportTabCaptions.begin(), kImportTabCaptions.end()),
+        std::vector<std::string_view>(kRelinkTabCaptions.begin(), kRelinkTabCaptions.end())}) {
     std::set<std::string> keys;
     for (std::string_view caption : captions) {
       const std::string key = AccessKey(caption);

@@ -52,7 +52,8 @@ TEST(PackageVerify, EachFaultIsOneProblemNamingTheEntry) {
   std::string flipped = packagetest::Package(GoodFiles(), kManifest);
   // A byte in the middle of the first transcript's deflated data.
   const std::size_t local = packagetest::LocalHeader(flipped, 2);
-  const std::size_t data = local + 30 + ziptest::Get16(flipped, local + 26) + ziptest::Get16(flipped, local + 28);
+  const std::size_t data =
+      local + 30 + ziptest::Get16(flipped, local + 26) + ziptest::Get16(flipped, local + 28);
   flipped[data + 1000] = static_cast<char>(flipped[data + 1000] ^ 0x10);
 
   // The same package with one text of the manifest or one entry replaced.
@@ -62,7 +63,8 @@ TEST(PackageVerify, EachFaultIsOneProblemNamingTheEntry) {
     std::string manifest = kManifest;
     manifest.replace(manifest.find(from), from.size(), toInJson.empty() ? to : toInJson);
     for (auto& [name, content] : files) {
-      if (const auto at = name.find(from); at != std::string::npos) name.replace(at, from.size(), to);
+      if (const auto at = name.find(from); at != std::string::npos)
+        name.replace(at, from.size(), to);
     }
     return packagetest::Package(files, manifest);
   };
@@ -75,14 +77,17 @@ TEST(PackageVerify, EachFaultIsOneProblemNamingTheEntry) {
     std::string problem;
   } rows[] = {
       // What the import would refuse is a problem of the package, not a surprise on import.
-      {"session id with a folder", changed("local_b", "sub/b"), "Ungültiger Name in manifest.json: „sub/b“."},
-      {"transcript id with a tab", changed("t2", "t\t2", GoodFiles(), "t\\t2"), "Ungültiger Name in manifest.json: „t\\x092“."},
-      {"file-history id a dot", changed(R"("fileHistory": ["t1"])", R"("fileHistory": ["."])",
-                                        [] {
-                                          TFiles files = GoodFiles();
-                                          files[5].first = "file-history/./f@v1";
-                                          return files;
-                                        }()),
+      {"session id with a folder", changed("local_b", "sub/b"),
+       "Ungültiger Name in manifest.json: „sub/b“."},
+      {"transcript id with a tab", changed("t2", "t\t2", GoodFiles(), "t\\t2"),
+       "Ungültiger Name in manifest.json: „t\\x092“."},
+      {"file-history id a dot",
+       changed(R"("fileHistory": ["t1"])", R"("fileHistory": ["."])",
+               [] {
+                 TFiles files = GoodFiles();
+                 files[5].first = "file-history/./f@v1";
+                 return files;
+               }()),
        "Ungültiger Name in manifest.json: „.“."},
       {"metadata no JSON", packagetest::Package(notJson, kManifest),
        "Eintrag „sessions/local_b.json“: Sitzungseintrag ist kein gültiges JSON."},
@@ -109,7 +114,9 @@ TEST(PackageVerify, ReportsTheStoredBytesReadAndStopsWhenAsked) {
 
   std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
   TJobProgress progress;
-  progress.Bytes = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
+  progress.Bytes = [&](std::uint64_t done, std::uint64_t total) {
+    reports.emplace_back(done, total);
+  };
   EXPECT_EQ(package->Verify(progress).Problems, std::vector<std::string>());
   ASSERT_GT(reports.size(), GoodFiles().size());
   std::uint64_t last = 0;
@@ -123,7 +130,8 @@ TEST(PackageVerify, ReportsTheStoredBytesReadAndStopsWhenAsked) {
   // A damaged entry counts as read to its end, so the bar still ends full.
   std::string flipped = packagetest::Package(GoodFiles(), kManifest);
   const std::size_t local = packagetest::LocalHeader(flipped, 2);
-  const std::size_t data = local + 30 + ziptest::Get16(flipped, local + 26) + ziptest::Get16(flipped, local + 28);
+  const std::size_t data =
+      local + 30 + ziptest::Get16(flipped, local + 26) + ziptest::Get16(flipped, local + 28);
   flipped[data + 1000] = static_cast<char>(flipped[data + 1000] ^ 0x10);
   reports.clear();
   EXPECT_EQ(packagetest::OpenBytes(flipped)->Verify(progress).Problems.size(), 1u);

@@ -77,11 +77,11 @@ TEST(ExportRules, TranscriptProjectPath) {
        "/Users/demo/Documents/Steuer 2024", "Projekt-X", "/Volumes/Daten/Steuer"},
       {"keys compare exactly, letter case included", "c:\\work\\shop", "C:\\Work\\Shop",
        "C--Work-Shop", "C:\\Work\\Shop"},
-      {"both name it: the recorded folder stays", "C:\\Work\\Shop", "C:\\Work Shop",
-       "C--Work-Shop", "C:\\Work\\Shop"},
+      {"both name it: the recorded folder stays", "C:\\Work\\Shop", "C:\\Work Shop", "C--Work-Shop",
+       "C:\\Work\\Shop"},
       {"no session folder either", "", "", "Projekt-X", ""},
-      {"umlauts count as one key character each", "C:\\Bücher", "C:\\Buecher",
-       "C--B-cher", "C:\\Bücher"},
+      {"umlauts count as one key character each", "C:\\Bücher", "C:\\Buecher", "C--B-cher",
+       "C:\\Bücher"},
   };
   for (const auto& row : rows)
     EXPECT_EQ(TranscriptProjectPath(row.recorded, row.sessionCwd, row.projectKey), row.expected)
@@ -100,8 +100,8 @@ TEST(ExportRules, MemoryKeysByUtf16CodeUnits) {
   };
   // Bytewise UTF-8 order would put U+FF5E before U+1F600; UTF-16 puts the surrogate first.
   EXPECT_EQ(MemoryKeysInOrder(projects),
-            (std::vector<std::string>{"-Users-demo", "C--Users-demo", "a-projekt", "b-projekt",
-                                      "ä", "😀", "～"}));
+            (std::vector<std::string>{"-Users-demo", "C--Users-demo", "a-projekt", "b-projekt", "ä",
+                                      "😀", "～"}));
   EXPECT_TRUE(MemoryKeysInOrder({}).empty());
 }
 
@@ -128,7 +128,8 @@ TEST(ExportRules, UnfinishedPackageStart) {
       {"a header cut short", package.substr(0, kUnfinishedPackageProbeSize - 1), false},
       {"text", "nicht von uns, aber lang genug für einen Kopf", false},
   };
-  for (const Row& row : rows) EXPECT_EQ(IsUnfinishedPackageStart(row.bytes), row.unfinished) << row.name;
+  for (const Row& row : rows)
+    EXPECT_EQ(IsUnfinishedPackageStart(row.bytes), row.unfinished) << row.name;
 }
 
 }  // namespace

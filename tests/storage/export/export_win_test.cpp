@@ -38,8 +38,12 @@ std::string CrLf(const std::string& lf) {
 }
 
 std::string TranscriptWithCwd(const std::string& cwdJson) {
-  return R"({"type":"summary","summary":"x"})" "\n"
-         R"({"type":"user","cwd":")" + cwdJson + R"(","message":{"content":"Gr\u00fc\u00dfe"}})" "\n";
+  return R"({"type":"summary","summary":"x"})"
+         "\n"
+         R"({"type":"user","cwd":")" +
+         cwdJson +
+         R"(","message":{"content":"Gr\u00fc\u00dfe"}})"
+         "\n";
 }
 
 // Claude's trees below a folder whose name has an umlaut, as a German user's profile may.
@@ -64,7 +68,8 @@ protected:
     PutFile(path, bytes);
     return path;
   }
-  std::string HistoryFile(const std::string& id, const std::string& name, const std::string& bytes) {
+  std::string HistoryFile(const std::string& id, const std::string& name,
+                          const std::string& bytes) {
     const std::string path = loc.FileHistoryDir() + "\\" + id + "\\" + name;
     PutFile(path, bytes);
     return path;
@@ -78,14 +83,16 @@ protected:
          R"({"sessionId":"local_maerz","title":"Ums\u00e4tze \"M\u00e4rz\" pr\u00fcfen",)"
          R"("cwd":"C:\\Users\\demo\\Berichte 2025","lastActivityAt":1760000000000,)"
          R"("cliSessionId":"t-maerz","priorCliSessionIds":["t-alt"]})");
-    Meta("konto-1\\org-1", "april",
-         R"({"sessionId":"local_april","title":"Bericht April","cwd":"C:\\Users\\demo\\Berichte 2025",)"
-         R"("createdAt":1759000000000,"isArchived":true,"cliSessionId":"t-april",)"
-         R"("priorCliSessionIds":["t-maerz"]})");
+    Meta(
+        "konto-1\\org-1", "april",
+        R"({"sessionId":"local_april","title":"Bericht April","cwd":"C:\\Users\\demo\\Berichte 2025",)"
+        R"("createdAt":1759000000000,"isArchived":true,"cliSessionId":"t-april",)"
+        R"("priorCliSessionIds":["t-maerz"]})");
     Meta("konto-2\\org-2", "leer", R"({"sessionId":"local_leer","title":"Ohne Verlauf"})");
-    Meta("konto-2\\org-2", "steuer",
-         R"({"sessionId":"local_steuer","title":"Steuer 2024","cwd":"/Users/demo/Documents/Steuer 2024",)"
-         R"("lastActivityAt":1750000000000,"cliSessionId":"t-steuer","priorCliSessionIds":["t-notiz"]})");
+    Meta(
+        "konto-2\\org-2", "steuer",
+        R"({"sessionId":"local_steuer","title":"Steuer 2024","cwd":"/Users/demo/Documents/Steuer 2024",)"
+        R"("lastActivityAt":1750000000000,"cliSessionId":"t-steuer","priorCliSessionIds":["t-notiz"]})");
 
     // Recorded with a hyphen: the same project key as the session's folder, so it stays.
     ProjectFile(berichte, "t-maerz.jsonl", TranscriptWithCwd(R"(C:\\Users\\demo\\Berichte-2025)"));
@@ -96,7 +103,9 @@ protected:
     wintest::MakeFolder(loc.ProjectsDir() + "\\" + berichte + "\\t-maerz\\leer");
     HistoryFile("t-maerz", "abc@v1", "# Stand 1\n");
     // No cwd recorded: the session's folder.
-    ProjectFile(berichte, "t-alt.jsonl", R"({"type":"summary","summary":"alt"})" "\n");
+    ProjectFile(berichte, "t-alt.jsonl",
+                R"({"type":"summary","summary":"alt"})"
+                "\n");
     // Recorded elsewhere, but the session's folder names the project: the session's folder.
     ProjectFile(berichte, "t-april.jsonl", TranscriptWithCwd(R"(D:\\Umgezogen\\Berichte)"));
     ProjectFile(berichte, "memory\\MEMORY.md", "# Berichte\n- Zahlen in Tausend\n");
@@ -166,7 +175,8 @@ protected:
            "  \"createdAt\": \"*\",\n"
            "  \"createdBy\": \"Mappenzug Windows 1.0\",\n"
            "  \"sourceOS\": \"windows\",\n"
-           "  \"sourceHome\": \"" + JsonText(loc.Home) + "\",\n";
+           "  \"sourceHome\": \"" +
+           JsonText(loc.Home) + "\",\n";
   }
 
   testsupport::TempDir temp;
@@ -185,7 +195,7 @@ TEST_F(ExportFixture, NamesTheReaderRefusesStopTheExportFirst) {
   struct Row {
     const char* name;
     std::string relative;  // below the project folder
-    std::string refused;  // the name to rename
+    std::string refused;   // the name to rename
   };
   const Row rows[] = {
       {"memory file", "memory\\notes..md", "notes..md"},
@@ -210,16 +220,17 @@ TEST_F(ExportFixture, NamesTheReaderRefusesStopTheExportFirst) {
   const std::string history = HistoryFile("t1", "c..d@v1", "x");
   EXPECT_EQ(testsupport::MessageOf([&] { Export(Choose({"local_s"})); }),
             UnexportableNameText(history, "c..d@v1"));
-  EXPECT_TRUE(UnexportableNameText("C:\\x\\a..b", "a..b").starts_with(
-      "C:\\x\\a..b kann nicht exportiert werden: Der Name „a..b“ enthält „..“"));
+  EXPECT_TRUE(
+      UnexportableNameText("C:\\x\\a..b", "a..b")
+          .starts_with("C:\\x\\a..b kann nicht exportiert werden: Der Name „a..b“ enthält „..“"));
 }
 
 // A name for a file or folder that Windows allows, drawn from the characters that make names
 // unusual: blanks inside, several dots, umlauts, symbols, characters outside the BMP.
 std::string UnusualName(std::mt19937& random) {
   static const std::vector<std::string> pieces = {
-      "a", "Z", "7", " ", ".", "-", "_", "#", "%", "&", "'", "(", ")", "[", "]", "{", "}", "@",
-      "!", "~", "+", ",", ";", "=", "ä", "Ö", "ß", "é", "€", "…", "日本", "😀", "e\xCC\x81"};
+      "a", "Z", "7", " ", ".", "-", "_", "#", "%", "&", "'", "(", ")", "[",    "]", "{",        "}",
+      "@", "!", "~", "+", ",", ";", "=", "ä", "Ö", "ß", "é", "€", "…", "日本", "😀", "e\xCC\x81"};
   std::string name;
   const int length = std::uniform_int_distribution<int>(1, 6)(random);
   for (int i = 0; i < length; ++i)
@@ -300,9 +311,9 @@ TEST_F(ExportFixture, EntriesInOrderWithTheirContent) {
   Demo();
   const auto chosen = Choose({"local_maerz", "local_april", "local_leer", "local_steuer"});
   const auto texts = Export(chosen);
-  EXPECT_EQ(texts, (std::vector<std::string>{
-                       "1/4: Umsätze \"März\" prüfen", "2/4: Bericht April",
-                       "3/4: Ohne Verlauf", "4/4: Steuer 2024", "ZIP wird geschrieben …"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"1/4: Umsätze \"März\" prüfen", "2/4: Bericht April",
+                                             "3/4: Ohne Verlauf", "4/4: Steuer 2024",
+                                             "ZIP wird geschrieben …"}));
 
   const TEntries entries = ReadPackage();
   const std::string b = kBerichte;
@@ -333,7 +344,8 @@ TEST_F(ExportFixture, EntriesInOrderWithTheirContent) {
       {b + "/t-maerz/zeta.txt", chosen[0]->Transcripts[0].Folder + "\\zeta.txt"},
       {b + "/t-maerz/alpha/.versteckt", chosen[0]->Transcripts[0].Folder + "\\alpha\\.versteckt"},
       {"file-history/t-maerz/abc@v1", loc.FileHistoryDir() + "\\t-maerz\\abc@v1"},
-      {b + "/memory/MEMORY.md", loc.ProjectsDir() + "\\C--Users-demo-Berichte-2025\\memory\\MEMORY.md"},
+      {b + "/memory/MEMORY.md",
+       loc.ProjectsDir() + "\\C--Users-demo-Berichte-2025\\memory\\MEMORY.md"},
       {"sessions/local_leer.json", chosen[2]->MetaFile},
   };
   for (const auto& [name, content] : entries) {
@@ -506,8 +518,8 @@ TEST_F(ExportFixture, TimesOfManifestAndEntries) {
   };
   EXPECT_LE(minutesApart(hour, minute, utcBefore.wHour, utcBefore.wMinute), 2) << manifest;
   EXPECT_LE(minutesApart(dosHour, dosMinute, localBefore.wHour, localBefore.wMinute), 2);
-  EXPECT_GE(minutesApart(localBefore.wHour, localBefore.wMinute, utcBefore.wHour,
-                         utcBefore.wMinute), 58)
+  EXPECT_GE(
+      minutesApart(localBefore.wHour, localBefore.wMinute, utcBefore.wHour, utcBefore.wMinute), 58)
       << "the test needs a time zone away from UTC";
 }
 
@@ -519,8 +531,8 @@ TEST_F(ExportFixture, SourcesOpenInOtherPrograms) {
   const std::string transcript = chosen[0]->Transcripts[0].FileName;
   {
     TFileHandle writer(::CreateFileW(wintest::Long(transcript).c_str(), GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                     0, nullptr));
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                     nullptr));
     ASSERT_TRUE(writer.Valid());
     Export(chosen);
     EXPECT_EQ(ReadPackage()[1].second, wintest::GetFile(transcript));
@@ -549,8 +561,8 @@ TEST_F(ExportFixture, FailureKeepsTheEarlierFile) {
   };
   const Row rows[] = {
       {"source gone", zipName,
-       "Datei " + chosen[1]->MetaFile + " kann nicht geöffnet werden: " +
-           wintest::SystemText(ERROR_FILE_NOT_FOUND)},
+       "Datei " + chosen[1]->MetaFile +
+           " kann nicht geöffnet werden: " + wintest::SystemText(ERROR_FILE_NOT_FOUND)},
       // Regression: the message named the temporary file, which the user never chose.
       {"target folder missing", root + "\\fehlt\\Paket.zip",
        "Datei " + root + "\\fehlt\\Paket.zip kann nicht angelegt werden: " +
@@ -585,9 +597,9 @@ TEST_F(ExportFixture, TargetThatCannotBeReplacedFailsAtOnce) {
     TJobProgress progress([&](const std::string& text) { texts.push_back(text); });
     bool touched = false;
     progress.Bytes = [&](std::uint64_t, std::uint64_t) { touched = true; };
-    EXPECT_THROW_MSG(ExportSessions(chosen, {}, loc, zipName, progress), TError,
-                     "Datei " + zipName + " kann nicht ersetzt werden: " +
-                         wintest::SystemText(code));
+    EXPECT_THROW_MSG(
+        ExportSessions(chosen, {}, loc, zipName, progress), TError,
+        "Datei " + zipName + " kann nicht ersetzt werden: " + wintest::SystemText(code));
     EXPECT_EQ(texts, std::vector<std::string>{}) << "refused before the first session";
     EXPECT_FALSE(touched);
     EXPECT_FALSE(wintest::Exists(zipName + ".mz-tmp"));
@@ -630,7 +642,9 @@ TEST_F(ExportFixture, ReportsTheSourceBytesReadOfThePlannedTotal) {
   ProjectFile("C--Users-demo-Berichte-2025", "t-maerz\\gross.bin", SeveralBlocks());
   TReports reports;
   TJobProgress progress;
-  progress.Bytes = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
+  progress.Bytes = [&](std::uint64_t done, std::uint64_t total) {
+    reports.emplace_back(done, total);
+  };
   ExportSessions(Choose({"local_maerz", "local_april", "local_leer", "local_steuer"}), {}, loc,
                  zipName, progress);
   std::uint64_t entryBytes = 0;

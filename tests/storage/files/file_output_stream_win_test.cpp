@@ -40,23 +40,38 @@ TEST(FileOutputStream, WritesLandWhereTheyBelong) {
   };
   const Row rows[] = {
       {"small writes in the buffer",
-       {{TStep::Write, 0, 30, 'a'}, {TStep::Write, 0, 100, 'b'}, {TStep::Seek, 10},
-        {TStep::Write, 0, 12, 'c'}, {TStep::Seek, 130}, {TStep::Write, 0, 5, 'd'}}},
+       {{TStep::Write, 0, 30, 'a'},
+        {TStep::Write, 0, 100, 'b'},
+        {TStep::Seek, 10},
+        {TStep::Write, 0, 12, 'c'},
+        {TStep::Seek, 130},
+        {TStep::Write, 0, 5, 'd'}}},
       {"back into data already flushed",
-       {{TStep::Write, 0, 40, 'a'}, {TStep::Write, 0, 3 * kMiB / 2, 'b'},
-        {TStep::Write, 0, kMiB / 2, 'c'}, {TStep::Seek, 14}, {TStep::Write, 0, 12, 'd'},
-        {TStep::Seek, 2 * kMiB + 40}, {TStep::Write, 0, 100, 'e'}}},
+       {{TStep::Write, 0, 40, 'a'},
+        {TStep::Write, 0, 3 * kMiB / 2, 'b'},
+        {TStep::Write, 0, kMiB / 2, 'c'},
+        {TStep::Seek, 14},
+        {TStep::Write, 0, 12, 'd'},
+        {TStep::Seek, 2 * kMiB + 40},
+        {TStep::Write, 0, 100, 'e'}}},
       {"a write larger than the buffer, then back over its start",
-       {{TStep::Write, 0, 3 * kMiB, 'a'}, {TStep::Seek, 5}, {TStep::Write, 0, 2 * kMiB, 'b'},
-        {TStep::Seek, 3 * kMiB}, {TStep::Write, 0, 7, 'c'}}},
+       {{TStep::Write, 0, 3 * kMiB, 'a'},
+        {TStep::Seek, 5},
+        {TStep::Write, 0, 2 * kMiB, 'b'},
+        {TStep::Seek, 3 * kMiB},
+        {TStep::Write, 0, 7, 'c'}}},
       {"a write that starts inside the buffer and runs past it",
-       {{TStep::Write, 0, kMiB - 10, 'a'}, {TStep::Seek, 100}, {TStep::Write, 0, kMiB, 'b'},
+       {{TStep::Write, 0, kMiB - 10, 'a'},
+        {TStep::Seek, 100},
+        {TStep::Write, 0, kMiB, 'b'},
         {TStep::Write, 0, 10, 'c'}}},
       {"truncation keeps what lies before the position",
-       {{TStep::Write, 0, 5000, 'a'}, {TStep::Seek, 1000}, {TStep::Truncate},
+       {{TStep::Write, 0, 5000, 'a'},
+        {TStep::Seek, 1000},
+        {TStep::Truncate},
         {TStep::Write, 0, 10, 'b'}}},
-      {"truncation after a flush", {{TStep::Write, 0, 3 * kMiB, 'a'}, {TStep::Seek, 2 * kMiB},
-                                    {TStep::Truncate}}},
+      {"truncation after a flush",
+       {{TStep::Write, 0, 3 * kMiB, 'a'}, {TStep::Seek, 2 * kMiB}, {TStep::Truncate}}},
       {"nothing written", {}},
   };
   testsupport::TempDir temp;
@@ -119,8 +134,8 @@ TEST(FileOutputStream, CannotCreate) {
   testsupport::TempDir temp;
   const std::string path = temp.Str() + "\\fehlt\\x.zip";
   EXPECT_THROW_MSG(TFileOutputStream out(path), TError,
-                   "Datei " + path + " kann nicht angelegt werden: " +
-                       wintest::SystemText(ERROR_PATH_NOT_FOUND));
+                   "Datei " + path +
+                       " kann nicht angelegt werden: " + wintest::SystemText(ERROR_PATH_NOT_FOUND));
 }
 
 // Unshared while written, then renamed over the target and closed. A rename that fails (the
@@ -139,9 +154,9 @@ TEST(FileOutputStream, CloseReplacingRenamesTheOpenFile) {
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(reader.Valid());
-    EXPECT_THROW_MSG(out.CloseReplacing(target, {.ToDisk = false}), TError,
-                     target + " kann nicht geschrieben werden: " +
-                         wintest::SystemText(ERROR_ACCESS_DENIED));
+    EXPECT_THROW_MSG(
+        out.CloseReplacing(target, {.ToDisk = false}), TError,
+        target + " kann nicht geschrieben werden: " + wintest::SystemText(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(wintest::Exists(temporary));
   }
   EXPECT_EQ(wintest::GetFile(target), "das Paket von gestern");

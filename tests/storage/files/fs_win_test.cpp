@@ -99,15 +99,14 @@ TEST(FileSystem, MessagesEndInTheSystemsText) {
     std::string expected;
   };
   const Row rows[] = {
-      {"folder below a file",
-       [&] { EnsureFolder(base + "\\datei\\sub\\"); },
-       "Ordner " + base + "\\datei\\sub kann nicht angelegt werden: " + SystemText(ERROR_PATH_NOT_FOUND)},
-      {"copy of a missing source",
-       [&] { CopyFileTo(base + "\\fehlt.txt", base + "\\neu\\x.txt"); },
+      {"folder below a file", [&] { EnsureFolder(base + "\\datei\\sub\\"); },
+       "Ordner " + base +
+           "\\datei\\sub kann nicht angelegt werden: " + SystemText(ERROR_PATH_NOT_FOUND)},
+      {"copy of a missing source", [&] { CopyFileTo(base + "\\fehlt.txt", base + "\\neu\\x.txt"); },
        base + "\\fehlt.txt kann nicht kopiert werden: " + SystemText(ERROR_FILE_NOT_FOUND)},
-      {"reading a missing file",
-       [&] { ReadFileBytes(base + "\\fehlt.txt"); },
-       "Datei " + base + "\\fehlt.txt kann nicht geöffnet werden: " + SystemText(ERROR_FILE_NOT_FOUND)},
+      {"reading a missing file", [&] { ReadFileBytes(base + "\\fehlt.txt"); },
+       "Datei " + base +
+           "\\fehlt.txt kann nicht geöffnet werden: " + SystemText(ERROR_FILE_NOT_FOUND)},
   };
   for (const auto& row : rows) EXPECT_EQ(MessageOf(row.action), row.expected) << row.name;
 }
@@ -120,9 +119,9 @@ TEST(FileSystem, FailedAtomicCopyLeavesTheTargetAsItWas) {
   PutFile(source, "neu");
 
   // Another program holds the target open without allowing it to be replaced.
-  HANDLE lock = ::CreateFileW(wintest::Long(target).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+  HANDLE lock =
+      ::CreateFileW(wintest::Long(target).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   const std::string message = MessageOf([&] { CopyFileAtomic(source, target); });
   ::CloseHandle(lock);
@@ -188,8 +187,9 @@ TEST(FileSystem, ListFolderAndPathSize) {
   EXPECT_EQ(PathSize(base + "\\leer"), 0);
   EXPECT_EQ(PathSize(base + "\\fehlt"), 0);
   EXPECT_EQ(ListFolderEntries(base + "\\fehlt").size(), 0u);
-  EXPECT_EQ(MessageOf([&] { ListFolderEntries(base + "\\fehlt", {.MustExist = true}); }),
-            "Ordner " + base + "\\fehlt kann nicht gelesen werden: " + SystemText(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(
+      MessageOf([&] { ListFolderEntries(base + "\\fehlt", {.MustExist = true}); }),
+      "Ordner " + base + "\\fehlt kann nicht gelesen werden: " + SystemText(ERROR_PATH_NOT_FOUND));
 }
 
 TEST(FileSystem, CopyFile) {
@@ -204,9 +204,9 @@ TEST(FileSystem, ReadingAFileThatClaudeKeepsWriting) {
   testsupport::TempDir temp;
   const std::string file = temp.Str() + "\\laufend.jsonl";
   PutFile(file, "zeile 1\n");
-  HANDLE writer = ::CreateFileW(wintest::Long(file).c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+  HANDLE writer =
+      ::CreateFileW(wintest::Long(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   EXPECT_EQ(ReadFileBytes(file), "zeile 1\n");
   // Exactly the first read's size: the end shows only in the next read.

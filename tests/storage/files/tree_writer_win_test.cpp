@@ -118,7 +118,8 @@ TEST(TreeWriter, MessagesNameTheTargetAndEndInTheSystemsText) {
       {"folder below a file", base + "\\datei\\x.json",
        "Ordner " + base + "\\datei kann nicht angelegt werden: " + SystemText(ERROR_DIRECTORY)},
       {"temporary name taken by a folder", base + "\\blockiert.json",
-       "Datei " + base + "\\blockiert.json kann nicht angelegt werden: " + SystemText(ERROR_ACCESS_DENIED),
+       "Datei " + base +
+           "\\blockiert.json kann nicht angelegt werden: " + SystemText(ERROR_ACCESS_DENIED),
        false},
       {"target is a folder", base + "\\ordner.json",
        base + "\\ordner.json kann nicht geschrieben werden: " + SystemText(ERROR_ACCESS_DENIED)},

@@ -23,7 +23,8 @@ namespace {
 using packagetest::TFiles;
 
 const TPathMapper& Mapper() {
-  static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")}, {.SourceWindows = false});
+  static const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")},
+                                  {.SourceWindows = false});
   return mapper;
 }
 
@@ -33,11 +34,12 @@ std::string LongTranscript() {
   std::string text;
   for (std::size_t i = 0; text.size() < 6 * TEntryFeed::kPieceSize + 12345; ++i) {
     text += R"({"cwd":"/Users/demo/src/app","n":)" + std::to_string(i) + R"(,"pad":")";
-    const std::size_t pad = i % 7 == 3 ? TEntryFeed::kPieceSize / 2 + i
+    const std::size_t pad = i % 7 == 3    ? TEntryFeed::kPieceSize / 2 + i
                             : i % 11 == 5 ? 2 * TEntryFeed::kPieceSize + i
                                           : 100 + i % 1000;
     text.append(pad, 'x');
-    text += R"(","file":"/Users/demo/src/app/main.cpp"})" "\n";
+    text += R"(","file":"/Users/demo/src/app/main.cpp"})"
+            "\n";
   }
   text += R"({"cwd":"/Users/demo/ohne Zeilenende"})";
   return text;
@@ -49,9 +51,14 @@ std::string LongTranscript() {
 // and one long text with escapes across the last boundaries.
 std::string OneLongLine() {
   const std::vector<std::string> across = {
-      R"("/Users/demo/src/app")",  R"("/Users/demo/a\\b")", R"("/Users/demo/say \"hi\"")",
-      R"("/Users/demo/caf\u00e9")", R"("\u002FUsers\/demo\/x")", "\"/Users/demo/Grüße/😀\"",
-      R"("x\\\\\\")",          "\"Grüße 😀 aus Köln\"",
+      R"("/Users/demo/src/app")",
+      R"("/Users/demo/a\\b")",
+      R"("/Users/demo/say \"hi\"")",
+      R"("/Users/demo/caf\u00e9")",
+      R"("\u002FUsers\/demo\/x")",
+      "\"/Users/demo/Grüße/😀\"",
+      R"("x\\\\\\")",
+      "\"Grüße 😀 aus Köln\"",
   };
   std::string line = R"({"cwd":"/Users/demo/src/app","items":[)";
   for (std::size_t k = 1; k <= 9; ++k) {
@@ -85,12 +92,9 @@ struct TFeedFixture {
       {"projects/k/lang.jsonl", OneLongLine()},
   };
   std::vector<TPlannedEntry> plan = {
-      {"sessions/local_a.json", TEntryUse::Session},
-      {"projects/k/t.jsonl", TEntryUse::Json},
-      {"projects/k/t/bild.bin", TEntryUse::Raw},
-      {"projects/k/t/leer.json", TEntryUse::Json},
-      {"projects/k/t/klein.json", TEntryUse::Json},
-      {"projects/k/lang.jsonl", TEntryUse::Json},
+      {"sessions/local_a.json", TEntryUse::Session}, {"projects/k/t.jsonl", TEntryUse::Json},
+      {"projects/k/t/bild.bin", TEntryUse::Raw},     {"projects/k/t/leer.json", TEntryUse::Json},
+      {"projects/k/t/klein.json", TEntryUse::Json},  {"projects/k/lang.jsonl", TEntryUse::Json},
   };
   std::string archive = packagetest::Package(files);
 
@@ -140,7 +144,9 @@ TEST(EntryFeed, SeveralThreadsDeliverInPlanOrder) {
     const std::string n = std::to_string(i);
     files.emplace_back("projects/k/" + n + ".jsonl",
                        i % 4 == 0 ? transcript.substr(static_cast<std::size_t>(i) * 1000)
-                                  : R"({"cwd":"/Users/demo/)" + n + R"("})" "\n");
+                                  : R"({"cwd":"/Users/demo/)" + n +
+                                        R"("})"
+                                        "\n");
     plan.push_back({files.back().first, TEntryUse::Json});
     files.emplace_back("projects/k/" + n + "/bild.bin",
                        ziptest::Incompressible(1000 + static_cast<std::size_t>(i) * 7919,
@@ -153,7 +159,8 @@ TEST(EntryFeed, SeveralThreadsDeliverInPlanOrder) {
     for (std::size_t i = 0; i < files.size(); ++i) {
       const auto& [name, content] = files[i];
       if (i % 5 == 2) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      const std::string expected = plan[i].Use == TEntryUse::Json ? RewriteJsonPaths(content, Mapper()) : content;
+      const std::string expected =
+          plan[i].Use == TEntryUse::Json ? RewriteJsonPaths(content, Mapper()) : content;
       EXPECT_TRUE(feed.TakeWhole(name) == expected) << name << " on " << threads << " threads";
     }
   }
@@ -246,15 +253,15 @@ TEST(EntryFeed, StopsWhenLeftEarly) {
   std::vector<TPlannedEntry> plan;
   for (int i = 0; i < 24; ++i) {
     const std::string name = "file-history/h/" + std::to_string(i);
-    files.emplace_back(name, ziptest::Incompressible(TEntryFeed::kBudget / 8,
-                                                    static_cast<std::uint32_t>(i)));
+    files.emplace_back(
+        name, ziptest::Incompressible(TEntryFeed::kBudget / 8, static_cast<std::uint32_t>(i)));
     plan.push_back({name, TEntryUse::Raw});
   }
   const std::string archive = packagetest::Package(files);
   ASSERT_GT(archive.size(), 2 * TEntryFeed::kBudget + TEntryFeed::kBudget / 2);
   auto read = std::make_shared<std::atomic<std::uint64_t>>(0);
-  const auto package = TImportPackage::OpenStream(
-      std::make_unique<TCountingStream>(archive, read), "paket.zip");
+  const auto package =
+      TImportPackage::OpenStream(std::make_unique<TCountingStream>(archive, read), "paket.zip");
   const std::uint64_t afterOpening = *read;
   {
     TEntryFeed feed(*package, Mapper(), plan);

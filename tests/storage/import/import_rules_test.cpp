@@ -84,7 +84,8 @@ TEST(ImportPreview, AccountToSelect) {
 }
 
 TEST(ImportRules, RewriteSessionJson) {
-  const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")}, {.SourceWindows = false});
+  const TPathMapper mapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")},
+                           {.SourceWindows = false});
   const TPathMapper identity({}, {.SourceWindows = false});
   struct Row {
     const char* name;
@@ -98,8 +99,8 @@ TEST(ImportRules, RewriteSessionJson) {
        R"("chromeTabGroupId":4,"z":null})",
        &identity, R"({"a":1,"chromeTabGroupId":4,"z":null})"},
       {"compact, numbers as written, non-ASCII as upper-case escapes",
-       "{ \"title\" : \"März 😀\\/\\u001f\\t\", \"n\" : [1.50, -0E+2, true] }",
-       &identity, R"({"title":"M\u00E4rz \uD83D\uDE00/\u001F\t","n":[1.50,-0E+2,true]})"},
+       "{ \"title\" : \"März 😀\\/\\u001f\\t\", \"n\" : [1.50, -0E+2, true] }", &identity,
+       R"({"title":"M\u00E4rz \uD83D\uDE00/\u001F\t","n":[1.50,-0E+2,true]})"},
       {"cwd rewritten with raw UTF-8, other strings keep their escapes",
        "{\"cwd\":\"/Users/demo/café\",\"title\":\"café\"}", &mapper,
        "{\"cwd\":\"C:\\\\Users\\\\demo\\\\café\",\"title\":\"caf\\u00E9\"}"},

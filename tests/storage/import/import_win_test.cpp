@@ -101,8 +101,8 @@ protected:
   // transcripts: the members naming them, written compactly.
   static std::string Metadata(const std::string& id, const std::string& cwd,
                               const std::string& transcripts) {
-    return "{\n  \"sessionId\": \"" + id + "\",\n  \"title\": \"März\",\n  \"cwd\": \"" +
-           cwd + "\",\n  \"bridgeSessionIds\": [\"b\"],\n  \"createdAt\": 1.50e12,\n" +
+    return "{\n  \"sessionId\": \"" + id + "\",\n  \"title\": \"März\",\n  \"cwd\": \"" + cwd +
+           "\",\n  \"bridgeSessionIds\": [\"b\"],\n  \"createdAt\": 1.50e12,\n" +
            "  \"chromeTabGroupId\": 7,\n  \"terminalClaudeTabOrdinal\": 2,\n  " + transcripts +
            ",\n  \"model\": \"m\"\n}";
   }
@@ -119,8 +119,8 @@ protected:
     m.Version = 1;
     m.SourceOS = "macos";
     m.SourceHome = "/Users/demo";
-    AddSession("local_aaa", "Webshop überarbeiten", kWebshop,
-               {{"tA", kWebshopKey, kWebshop, true}}, {"tA"}, Metadata("local_aaa", kWebshop, kIdsA));
+    AddSession("local_aaa", "Webshop überarbeiten", kWebshop, {{"tA", kWebshopKey, kWebshop, true}},
+               {"tA"}, Metadata("local_aaa", kWebshop, kIdsA));
     pkg.Add("projects/" + kWebshopKey + "/tA.jsonl", Transcript("tA", kWebshop, "/", kWebshop));
     pkg.Add("projects/" + kWebshopKey + "/tA/tool-results/r.txt", "Ausgabe in " + kWebshop);
     pkg.Add("projects/" + kWebshopKey + "/tA/subagents/agent-1.jsonl",
@@ -132,10 +132,12 @@ protected:
     AddSession("local_bbb", "Bericht März", kBerichte,
                {{"tShared", kBerichteKey, kBerichte, false}}, {},
                Metadata("local_bbb", kBerichte, kIdsB));
-    AddSession("ccc", "Bericht April", kBerichte,
-               {{"tShared", kBerichteKey, kBerichte, false}, {"tC", kBerichteKey, kBerichte, false}},
-               {}, Metadata("ccc", kBerichte, kIdsC));
-    pkg.Add("projects/" + kBerichteKey + "/tShared.jsonl", Transcript("tShared", kBerichte, "/", kBerichte));
+    AddSession(
+        "ccc", "Bericht April", kBerichte,
+        {{"tShared", kBerichteKey, kBerichte, false}, {"tC", kBerichteKey, kBerichte, false}}, {},
+        Metadata("ccc", kBerichte, kIdsC));
+    pkg.Add("projects/" + kBerichteKey + "/tShared.jsonl",
+            Transcript("tShared", kBerichte, "/", kBerichte));
     pkg.Add("projects/" + kBerichteKey + "/tC.jsonl", Transcript("tC", kBerichte, "/", kBerichte));
     pkg.Add("projects/" + kWebshopKey + "/memory/MEMORY.md", "# webshop\n");
     pkg.Add("projects/" + kBerichteKey + "/memory/MEMORY.md", "# berichte\n");
@@ -193,8 +195,8 @@ protected:
 
 TEST_F(ImportTest, MacPackageLandsInWindowsTreeWithMappedPaths) {
   pkg.Write(packageFile);
-  PutFile(account.Dir + "\\deleted_bbb", "{}");   // marker of local_bbb
-  PutFile(account.Dir + "\\deleted_ccc", "{}");   // marker of an id without "local_"
+  PutFile(account.Dir + "\\deleted_bbb", "{}");    // marker of local_bbb
+  PutFile(account.Dir + "\\deleted_ccc", "{}");    // marker of an id without "local_"
   PutFile(account.Dir + "\\deleted_other", "{}");  // belongs to no imported session
 
   std::vector<std::string> progress;
@@ -205,8 +207,8 @@ TEST_F(ImportTest, MacPackageLandsInWindowsTreeWithMappedPaths) {
   EXPECT_EQ(result.MemoryKept, 0);
   EXPECT_EQ(result.BackupDir, "");
   // Manifest order, counting only ids the manifest holds.
-  EXPECT_EQ(progress, (std::vector<std::string>{"1/3: Webshop überarbeiten",
-                                                "2/3: Bericht März", "3/3: Bericht April"}));
+  EXPECT_EQ(progress, (std::vector<std::string>{"1/3: Webshop überarbeiten", "2/3: Bericht März",
+                                                "3/3: Bericht April"}));
   // Every file, and nothing else: no temporary file, no backup folder.
   EXPECT_EQ(ReadTree(ziel), ImportedTree());
 
@@ -276,7 +278,8 @@ TEST_F(ImportTest, EachRunBacksUpIntoAFolderOfItsOwn) {
     SYSTEMTIME t;
     ::FileTimeToSystemTime(&later, &t);
     const std::string folder =
-        target.BackupsDir() + "\\" + BackupFolderName({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond});
+        target.BackupsDir() + "\\" +
+        BackupFolderName({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond});
     PutFile(folder + "\\claude-code-sessions\\acc-1\\org-1\\local_aaa.json", "fremd");
     taken.push_back(folder);
   }
@@ -327,7 +330,8 @@ TEST_F(ImportTest, OverwriteReplacesReadOnlyFilesAfterPlainBackupCopies) {
     after.erase(path);
   }
   // What is left is the backup folder, and no temporary file anywhere.
-  for (const auto& [path, bytes] : after) EXPECT_TRUE(path.find("\\backups\\") != std::string::npos) << path;
+  for (const auto& [path, bytes] : after)
+    EXPECT_TRUE(path.find("\\backups\\") != std::string::npos) << path;
   for (const auto& [path, bytes] : ReadTree(root)) EXPECT_FALSE(path.ends_with(".mz-tmp")) << path;
 }
 
@@ -373,8 +377,7 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   EXPECT_EQ(again.MemoryKept, 2);
   EXPECT_EQ(again.BackupDir, "");
   TTree expected = afterFirst;
-  expected["Jürgen\\.claude\\projects\\" + webshopKey + "\\memory\\MEMORY.md"] =
-      "# webshop\n";
+  expected["Jürgen\\.claude\\projects\\" + webshopKey + "\\memory\\MEMORY.md"] = "# webshop\n";
   EXPECT_EQ(ReadTree(ziel), expected);
 
   // Local changes since: every one of them is an earlier file that overwriting replaces.
@@ -395,7 +398,8 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   EXPECT_EQ(overwritten.Imported, 3);
   EXPECT_EQ(overwritten.Skipped, 0);
   EXPECT_EQ(overwritten.MemoryKept, 3);
-  const std::string backupName = overwritten.BackupDir.substr(overwritten.BackupDir.rfind('\\') + 1);
+  const std::string backupName =
+      overwritten.BackupDir.substr(overwritten.BackupDir.rfind('\\') + 1);
   EXPECT_EQ(overwritten.BackupDir, target.BackupsDir() + "\\" + backupName);
   EXPECT_TRUE(std::regex_match(backupName, std::regex("mappenzug-[0-9]{8}-[0-9]{6}")));
   EXPECT_GE(backupName, BackupFolderName(start));
@@ -446,7 +450,8 @@ TEST_F(ImportTest, FailureCarriesWhatTheRunHadDone) {
     EXPECT_EQ(std::string(e.what()), "Sitzungseintrag ist kein gültiges JSON.");
     EXPECT_EQ(e.Done.Chosen, 3);
     EXPECT_EQ(e.Done.Imported, 1);
-    EXPECT_TRUE(e.Done.BackupDir.starts_with(target.BackupsDir() + "\\mappenzug-")) << e.Done.BackupDir;
+    EXPECT_TRUE(e.Done.BackupDir.starts_with(target.BackupsDir() + "\\mappenzug-"))
+        << e.Done.BackupDir;
     EXPECT_EQ(GetFile(e.Done.BackupDir + "\\claude-code-sessions\\acc-1\\org-1\\local_aaa.json"),
               "{\"title\":\"lokal\"}");
   }
@@ -483,8 +488,9 @@ TEST_F(ImportTest, RemovesThePackagesThatDeadRelinksLeftBehind) {
   std::vector<std::string> left;
   ListFolder(tmp, &left, nullptr);
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"mappenzug-umhaengen-mappenzug-20250101-000000-9.lock",
-                                            "mappenzug-umhaengen-mappenzug-20250101-000000-9.zip"}));
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"mappenzug-umhaengen-mappenzug-20250101-000000-9.lock",
+                                      "mappenzug-umhaengen-mappenzug-20250101-000000-9.zip"}));
 }
 
 TEST_F(ImportTest, BrokenMetadataStopsBeforeTheSessionsFiles) {
@@ -526,8 +532,7 @@ TEST_F(ImportTest, HostileNamesRefuseTheRunBeforeAnyWrite) {
          p.Add("sessions//x.json", "{}");
        },
        invalidName + "/x" + nothing},
-      {"session id empty", [&](auto& p) { firstSession(p).SessionId = ""; },
-       invalidName + nothing},
+      {"session id empty", [&](auto& p) { firstSession(p).SessionId = ""; }, invalidName + nothing},
       {"session id a dot", [&](auto& p) { firstSession(p).SessionId = "."; },
        invalidName + "." + nothing},
       {"session id with a drive", [&](auto& p) { firstSession(p).SessionId = "C:evil"; },
@@ -566,8 +571,7 @@ TEST_F(ImportTest, HostileNamesRefuseTheRunBeforeAnyWrite) {
        [&](auto& p) { p.Add("projects/" + kWebshopKey + "/tA/./x.txt", "x"); },
        invalidEntry + "projects/" + kWebshopKey + "/tA/./x.txt"},
       {"file-history entry rooted below its prefix",
-       [&](auto& p) { p.Add("file-history/tA//x", "x"); },
-       invalidEntry + "file-history/tA//x"},
+       [&](auto& p) { p.Add("file-history/tA//x", "x"); }, invalidEntry + "file-history/tA//x"},
       {"memory entry rooted below its prefix",
        [&](auto& p) { p.Add("projects/" + kBerichteKey + "/memory//x.md", "x"); },
        invalidEntry + "projects/" + kBerichteKey + "/memory//x.md"},
@@ -605,9 +609,9 @@ TEST_F(ImportTest, PreviewOfALargePackageAnswersAsTheImportDecides) {
   pkg.Write(packageFile);
   wintest::MakeFolder(webshop);
   PutFile(account.Dir + "\\local_x1.json", "{}");
-  PutFile(account.Dir + "\\LOCAL_X2.JSON", "{}");              // Windows ignores letter case
-  wintest::MakeFolder(account.Dir + "\\local_x3.json");        // a folder is no session
-  PutFile(account.Dir + "\\local_x4.json.mz-tmp", "{}");       // nor a temporary file
+  PutFile(account.Dir + "\\LOCAL_X2.JSON", "{}");         // Windows ignores letter case
+  wintest::MakeFolder(account.Dir + "\\local_x3.json");   // a folder is no session
+  PutFile(account.Dir + "\\local_x4.json.mz-tmp", "{}");  // nor a temporary file
   const auto package = TImportPackage::Open(packageFile);
   const TPathMapper mapper(Rules(), {.SourceWindows = false});
   const auto rows = BuildImportPreview(*package, mapper, account);
@@ -667,8 +671,9 @@ TEST_F(ImportTest, StopFinishesTheSessionAndLeavesTheRest) {
     {
       const auto package = TImportPackage::Open(packageFile);
       const TPathMapper mapper(Rules(), {.SourceWindows = package->Manifest().SourceWindows()});
-      result = ImportSessions(*package, AllIds(), mapper, account,
-                              {.Overwrite = true, .Memory = true, .History = true}, target, progress);
+      result =
+          ImportSessions(*package, AllIds(), mapper, account,
+                         {.Overwrite = true, .Memory = true, .History = true}, target, progress);
     }
     EXPECT_TRUE(result.Stopped);
     EXPECT_EQ(result.Chosen, 3);
@@ -702,7 +707,9 @@ TEST_F(ImportTest, ReportsThePackageBytesTakenOfTheTotal) {
   for (const auto& [name, bytes] : pkg.Entries) stored += package->StoredSize(name);
   std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
   TJobProgress progress;
-  progress.Bytes = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
+  progress.Bytes = [&](std::uint64_t done, std::uint64_t total) {
+    reports.emplace_back(done, total);
+  };
   const TPathMapper mapper(Rules(), {.SourceWindows = package->Manifest().SourceWindows()});
   const TImportResult result =
       ImportSessions(*package, AllIds(), mapper, account,

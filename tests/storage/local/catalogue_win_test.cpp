@@ -58,9 +58,12 @@ TEST(Catalogue, LoadJsonObjectGivesObjectsOnly) {
     bool object;
   };
   const Row rows[] = {
-      {"object", R"({"a":[1,2]})", true}, {"empty file", "", false},
-      {"array", "[1]", false},            {"invalid", "{\"a\":", false},
-      {"number", "12", false},            {"missing file", nullptr, false},
+      {"object", R"({"a":[1,2]})", true},
+      {"empty file", "", false},
+      {"array", "[1]", false},
+      {"invalid", "{\"a\":", false},
+      {"number", "12", false},
+      {"missing file", nullptr, false},
   };
   for (const auto& row : rows) {
     const std::string path = base + "\\" + row.name + ".json";
@@ -133,11 +136,14 @@ TEST(Catalogue, OnlyReadableObjectsBecomeSessions) {
 TEST(Catalogue, TranscriptsSizesAndOrder) {
   Fixture f;
   const std::string projects = f.loc.ProjectsDir();
-  const std::string metaWhole = R"({"sessionId":"whole","lastActivityAt":300,"cliSessionId":"t1",)"
-                                R"("lastAssistantCliSessionId":"t2","priorCliSessionIds":["gone","a.b"]})";
+  const std::string metaWhole =
+      R"({"sessionId":"whole","lastActivityAt":300,"cliSessionId":"t1",)"
+      R"("lastAssistantCliSessionId":"t2","priorCliSessionIds":["gone","a.b"]})";
   f.Meta("acc", "org", "local_whole.json", metaWhole);
-  f.Meta("acc", "org", "local_none.json", R"({"sessionId":"none","createdAt":200,"cliSessionId":"gone"})");
-  f.Meta("acc", "org2", "local_old.json", R"({"sessionId":"old","lastActivityAt":100,"cliSessionId":"t2"})");
+  f.Meta("acc", "org", "local_none.json",
+         R"({"sessionId":"none","createdAt":200,"cliSessionId":"gone"})");
+  f.Meta("acc", "org2", "local_old.json",
+         R"({"sessionId":"old","lastActivityAt":100,"cliSessionId":"t2"})");
   f.Meta("acc", "org2", "local_zero.json", R"({"sessionId":"zero"})");
   f.Transcript("C--Work-demo", "t1", std::string(100, 'x'));
   f.Transcript("C--Work-demo", "t2", std::string(20, 'y'));
@@ -226,23 +232,26 @@ TEST(Catalogue, ReadTranscriptCwd) {
   const std::string work = R"({"type":"user","cwd":"C:\\Work"})";
   std::string five00;
   for (int i = 0; i < 500; ++i) five00 += other + "\n";
-  const std::string twoLines = f.Transcript("k", "two", R"({"cwd":""})" "\r\n" + work + "\r\n");
+  const std::string twoLines = f.Transcript("k", "two",
+                                            R"({"cwd":""})"
+                                            "\r\n" +
+                                                work + "\r\n");
   const std::string late = f.Transcript("k", "late", five00 + work + "\n");
   EXPECT_EQ(ReadTranscriptCwd(twoLines), "C:\\Work");
   EXPECT_EQ(ReadTranscriptCwd(late), "");
 
   // Claude may hold the transcript open for writing meanwhile.
-  HANDLE writer = ::CreateFileW(wintest::Long(twoLines).c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+  HANDLE writer =
+      ::CreateFileW(wintest::Long(twoLines).c_str(), GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   EXPECT_EQ(ReadTranscriptCwd(twoLines), "C:\\Work");
   ::CloseHandle(writer);
 
   const std::string missing = f.temp.Str() + "\\fehlt.jsonl";
   EXPECT_THROW_MSG(ReadTranscriptCwd(missing), TError,
-                   "Datei " + missing + " kann nicht geöffnet werden: " +
-                       wintest::SystemText(ERROR_FILE_NOT_FOUND));
+                   "Datei " + missing +
+                       " kann nicht geöffnet werden: " + wintest::SystemText(ERROR_FILE_NOT_FOUND));
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 namespace {
 
-const char* const kVariables[] = {"MAPPENZUG_HOME", "MAPPENZUG_APPDIR",  "MAPPENZUG_CONFIGDIR",
-                                   "CLAUDE_CONFIG_DIR", "USERPROFILE", "APPDATA", "LOCALAPPDATA"};
+const char* const kVariables[] = {"MAPPENZUG_HOME",    "MAPPENZUG_APPDIR", "MAPPENZUG_CONFIGDIR",
+                                  "CLAUDE_CONFIG_DIR", "USERPROFILE",      "APPDATA",
+                                  "LOCALAPPDATA"};
 
 // Starts every test from a known environment: all variables unset except the ones given.
 class Environment {
@@ -35,21 +36,31 @@ TEST(Locations, HomeAndConfigPrecedence) {
     std::string config;
   };
   const Row rows[] = {
-      {"defaults from the profile", {{"USERPROFILE", "C:\\Users\\demo"}}, "C:\\Users\\demo",
+      {"defaults from the profile",
+       {{"USERPROFILE", "C:\\Users\\demo"}},
+       "C:\\Users\\demo",
        "C:\\Users\\demo\\.claude"},
       {"empty home override is unset",
-       {{"MAPPENZUG_HOME", ""}, {"USERPROFILE", "C:\\Users\\demo"}}, "C:\\Users\\demo",
+       {{"MAPPENZUG_HOME", ""}, {"USERPROFILE", "C:\\Users\\demo"}},
+       "C:\\Users\\demo",
        "C:\\Users\\demo\\.claude"},
       {"home override moves the default config",
-       {{"MAPPENZUG_HOME", "D:\\Heim"}, {"USERPROFILE", "C:\\Users\\demo"}}, "D:\\Heim",
+       {{"MAPPENZUG_HOME", "D:\\Heim"}, {"USERPROFILE", "C:\\Users\\demo"}},
+       "D:\\Heim",
        "D:\\Heim\\.claude"},
       {"blanks are kept", {{"MAPPENZUG_HOME", " D:\\Heim "}}, " D:\\Heim ", " D:\\Heim \\.claude"},
-      {"claude's own variable", {{"CLAUDE_CONFIG_DIR", "E:\\cc"}, {"USERPROFILE", "C:\\u"}},
-       "C:\\u", "E:\\cc"},
+      {"claude's own variable",
+       {{"CLAUDE_CONFIG_DIR", "E:\\cc"}, {"USERPROFILE", "C:\\u"}},
+       "C:\\u",
+       "E:\\cc"},
       {"our override beats claude's",
-       {{"MAPPENZUG_CONFIGDIR", "F:\\mz"}, {"CLAUDE_CONFIG_DIR", "E:\\cc"}}, "", "F:\\mz"},
+       {{"MAPPENZUG_CONFIGDIR", "F:\\mz"}, {"CLAUDE_CONFIG_DIR", "E:\\cc"}},
+       "",
+       "F:\\mz"},
       {"empty override falls through",
-       {{"MAPPENZUG_CONFIGDIR", ""}, {"CLAUDE_CONFIG_DIR", "E:\\cc"}}, "", "E:\\cc"},
+       {{"MAPPENZUG_CONFIGDIR", ""}, {"CLAUDE_CONFIG_DIR", "E:\\cc"}},
+       "",
+       "E:\\cc"},
       {"nothing set", {}, "", ".claude"},
   };
   for (const auto& row : rows) {

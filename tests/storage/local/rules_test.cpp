@@ -29,13 +29,17 @@ TEST(AccountDir, IdAndCaption) {
     const char* caption;
   };
   const Row rows[] = {
-      {"long ids cut to eight", {"0f3c9a71-55e2-4c1b-9d0e-7b2f6a8c1d44", "a1b2", "", 12},
+      {"long ids cut to eight",
+       {"0f3c9a71-55e2-4c1b-9d0e-7b2f6a8c1d44", "a1b2", "", 12},
        "0f3c9a71-55e2-4c1b-9d0e-7b2f6a8c1d44/a1b2",
        "Konto 0f3c9a71… / Org a1b2… (12 Sitzungen)"},
-      {"plural word for one", {"acc", "org", "", 1}, "acc/org",
+      {"plural word for one",
+       {"acc", "org", "", 1},
+       "acc/org",
        "Konto acc… / Org org… (1 Sitzung)"},
       // Eight UTF-16 code units: the character outside the BMP counts two.
-      {"cut counts code units", {"äbcdefg😀xyz", "o", "", 0},
+      {"cut counts code units",
+       {"äbcdefg😀xyz", "o", "", 0},
        "äbcdefg😀xyz/o",
        "Konto äbcdefg… / Org o… (0 Sitzungen)"},
   };
@@ -51,9 +55,8 @@ TEST(LocalSession, ProjectNameIsLastComponentOfCwd) {
     const char* expected;
   };
   const Row rows[] = {
-      {"C:\\Work\\demo\\", "demo"}, {"/Users/demo/app", "app"}, {"C:\\", "C:"},
-      {"/", ""},                    {"", ""},                    {"C:\\Work\\a/b//\\", "b"},
-      {"plain", "plain"},
+      {"C:\\Work\\demo\\", "demo"}, {"/Users/demo/app", "app"}, {"C:\\", "C:"}, {"/", ""}, {"", ""},
+      {"C:\\Work\\a/b//\\", "b"},   {"plain", "plain"},
   };
   for (const auto& row : rows) {
     TLocalSession session;
@@ -81,7 +84,8 @@ TEST(Running, NamesAndCommandLineInstallations) {
       {"C:\\Users\\demo\\.LOCAL\\bin\\claude.exe", true},
       {"C:\\npm-cache\\claude.exe", false},
   };
-  for (const auto& row : rows) EXPECT_EQ(IsCommandLineInstall(row.path), row.commandLine) << row.path;
+  for (const auto& row : rows)
+    EXPECT_EQ(IsCommandLineInstall(row.path), row.commandLine) << row.path;
 }
 
 }  // namespace

@@ -68,11 +68,13 @@ TEST(SessionMetadata, TranscriptIdList) {
     std::vector<std::string> ids;
   };
   const Row rows[] = {
-      {"in key order", R"({"priorCliSessionIds":["p"],"lastAssistantCliSessionId":"l","cliSessionId":"c"})",
+      {"in key order",
+       R"({"priorCliSessionIds":["p"],"lastAssistantCliSessionId":"l","cliSessionId":"c"})",
        {"c", "l", "p"}},
       {"same id twice gives one", R"({"cliSessionId":"a","lastAssistantCliSessionId":"a"})", {"a"}},
       {"only strings of the prior list, once each",
-       R"({"priorCliSessionIds":["a",5,null,"a","b"]})", {"a", "b"}},
+       R"({"priorCliSessionIds":["a",5,null,"a","b"]})",
+       {"a", "b"}},
       {"prior list null", R"({"cliSessionId":"c","priorCliSessionIds":null})", {"c"}},
       {"prior list a string", R"({"priorCliSessionIds":"a"})", {}},
       {"prior list an object", R"({"priorCliSessionIds":{"a":"b"}})", {}},

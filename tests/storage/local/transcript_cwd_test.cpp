@@ -58,11 +58,31 @@ TEST(TranscriptCwd, ReadingRules) {
   };
   const Row rows[] = {
       {"first line", work + "\n", "C:\\Work"},
-      {"empty cwd passed over", R"({"cwd":""})" "\n" + work + "\n", "C:\\Work"},
-      {"null cwd passed over", R"({"cwd":null})" "\n" + work, "C:\\Work"},
-      {"broken line passed over", R"({"cwd":"C:\\Kaputt")" "\n" + work, "C:\\Work"},
-      {"array passed over", R"(["cwd","C:\\x"])" "\n" + work, "C:\\Work"},
-      {"nested cwd is not top-level", R"({"a":{"cwd":"C:\\x"}})" "\n" + work, "C:\\Work"},
+      {"empty cwd passed over",
+       R"({"cwd":""})"
+       "\n" +
+           work + "\n",
+       "C:\\Work"},
+      {"null cwd passed over",
+       R"({"cwd":null})"
+       "\n" +
+           work,
+       "C:\\Work"},
+      {"broken line passed over",
+       R"({"cwd":"C:\\Kaputt")"
+       "\n" +
+           work,
+       "C:\\Work"},
+      {"array passed over",
+       R"(["cwd","C:\\x"])"
+       "\n" +
+           work,
+       "C:\\Work"},
+      {"nested cwd is not top-level",
+       R"({"a":{"cwd":"C:\\x"}})"
+       "\n" +
+           work,
+       "C:\\Work"},
       {"byte-order mark skipped", "\xEF\xBB\xBF" + work, "C:\\Work"},
       {"CR line ends", other + "\r" + work + "\r", "C:\\Work"},
       {"CR LF line ends", other + "\r\n" + work + "\r\n", "C:\\Work"},

@@ -111,7 +111,7 @@ TEST(Manifest, ParseTakesDefaultsForMissingAndOddValues) {
   EXPECT_EQ(m->Sessions[0]->Title, "Ohne Titel");
   EXPECT_EQ(m->Sessions[0]->LastActivityAt, 0);
   const TManifestSession& s = *m->Sessions[1];
-  EXPECT_EQ(s.Title, "");  // an empty title stays empty
+  EXPECT_EQ(s.Title, "");          // an empty title stays empty
   EXPECT_EQ(s.LastActivityAt, 2);  // rounded, halves to even
   EXPECT_TRUE(s.IsArchived);
   ASSERT_EQ(s.Transcripts.size(), 1u);
@@ -140,7 +140,8 @@ TEST(Manifest, VersionReading) {
       // Regression: a version beyond 32 bits must still read as newer, not as 0.
       {"beyond 32 bits", "{\"version\": 99999999999999999999}", 2147483647},
   };
-  for (const Row& row : rows) EXPECT_EQ(TManifest::Parse(row.text)->Version, row.version) << row.name;
+  for (const Row& row : rows)
+    EXPECT_EQ(TManifest::Parse(row.text)->Version, row.version) << row.name;
 }
 
 // Regression: one bad byte made the whole package unreadable.

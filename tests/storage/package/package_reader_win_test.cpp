@@ -73,16 +73,19 @@ TEST(PackageFile, FailedOpenLeavesNoOpenFile) {
 TEST(PackageFile, FileThatCannotBeOpened) {
   testsupport::TempDir temp;
   const std::string missing = temp.Str() + "\\fehlt.zip";
-  EXPECT_EQ(MessageOf([&] { TImportPackage::Open(missing); }),
-            "Datei " + missing + " kann nicht geöffnet werden: " + SystemText(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(
+      MessageOf([&] { TImportPackage::Open(missing); }),
+      "Datei " + missing + " kann nicht geöffnet werden: " + SystemText(ERROR_FILE_NOT_FOUND));
   // A file that another program has open for writing cannot be locked.
   const std::string busy = temp.Str() + "\\offen.zip";
   PutFile(busy, Package({}));
-  HANDLE writer = ::CreateFileW(wintest::Long(busy).c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE writer =
+      ::CreateFileW(wintest::Long(busy).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(MessageOf([&] { TImportPackage::Open(busy); }),
-            "Datei " + busy + " kann nicht geöffnet werden: " + SystemText(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(
+      MessageOf([&] { TImportPackage::Open(busy); }),
+      "Datei " + busy + " kann nicht geöffnet werden: " + SystemText(ERROR_SHARING_VIOLATION));
   ::CloseHandle(writer);
 }
 
@@ -152,12 +155,15 @@ TEST_F(CopyEntry, DamagedEntryFailsTheCopy) {
   const std::string content = ziptest::Compressible(200000);
   const DamageRow rows[] = {
       {"CRC-32 mismatch", content, [](std::string& a) { SetCrc(a, 1, Crc(a, 1) ^ 1); }, kReadError},
-      {"CRC-32 mismatch of an empty entry", "", [](std::string& a) { SetCrc(a, 1, 1); }, kReadError},
-      {"data end before the recorded size", content,
-       [](std::string& a) { SetSize(a, 1, 200001); }, kStreamError},
-      {"more data than recorded", content, [](std::string& a) { SetSize(a, 1, 199999); }, kReadError},
+      {"CRC-32 mismatch of an empty entry", "", [](std::string& a) { SetCrc(a, 1, 1); },
+       kReadError},
+      {"data end before the recorded size", content, [](std::string& a) { SetSize(a, 1, 200001); },
+       kStreamError},
+      {"more data than recorded", content, [](std::string& a) { SetSize(a, 1, 199999); },
+       kReadError},
       {"data recorded as empty", content, [](std::string& a) { SetSize(a, 1, 0); }, kReadError},
-      {"recorded size 4 GiB - 1", content, [](std::string& a) { SetSize(a, 1, 0xFFFFFFFEu); }, kStreamError},
+      {"recorded size 4 GiB - 1", content, [](std::string& a) { SetSize(a, 1, 0xFFFFFFFEu); },
+       kStreamError},
   };
   // A failure names the entry and the package.
   const std::string damaged = "Eintrag „e“ in " + temp.Str() + "\\paket.zip ist beschädigt: ";
@@ -168,19 +174,21 @@ TEST_F(CopyEntry, DamagedEntryFailsTheCopy) {
     EXPECT_EQ(package->ReadEntry("a.txt"), "aaa") << row.name;
   }
   // A damaged local header is found when the package is opened, before anything is copied.
-  EXPECT_EQ(MessageOf([&] { OpenWith(content, [](std::string& a) { a[LocalHeader(a, 1)] = 'X'; }); }),
-            temp.Str() + "\\paket.zip ist keine ZIP-Datei oder unvollständig.");
+  EXPECT_EQ(
+      MessageOf([&] { OpenWith(content, [](std::string& a) { a[LocalHeader(a, 1)] = 'X'; }); }),
+      temp.Str() + "\\paket.zip ist keine ZIP-Datei oder unvollständig.");
 }
 
 TEST_F(CopyEntry, SizeNoFileCanHaveIsRefused) {
-  std::string archive = ziptest::WriteArchive({{"e", "abc"}, {"manifest.json", kManifest}},
-                                              {.Zip64Threshold = 1});
+  std::string archive =
+      ziptest::WriteArchive({{"e", "abc"}, {"manifest.json", kManifest}}, {.Zip64Threshold = 1});
   // In the central record and the local header alike, as the reader requires.
   const std::size_t central = CentralRecord(archive, 0);
   const std::size_t local = LocalHeader(archive, 0);
   ziptest::Put64(archive, central + 46 + ziptest::Get16(archive, central + 28) + 4,
                  0x8000000000000001u);
-  ziptest::Put64(archive, local + 30 + ziptest::Get16(archive, local + 26) + 4, 0x8000000000000001u);
+  ziptest::Put64(archive, local + 30 + ziptest::Get16(archive, local + 26) + 4,
+                 0x8000000000000001u);
   const std::string file = temp.Str() + "\\paket.zip";
   PutFile(file, archive);
   const auto package = TImportPackage::Open(file);

@@ -28,7 +28,9 @@ const std::map<std::string, std::string>& PackageFiles() {
   return files;
 }
 
-std::string Quote(const fs::path& path) { return std::string("'").append(path.string()).append("'"); }
+std::string Quote(const fs::path& path) {
+  return std::string("'").append(path.string()).append("'");
+}
 
 std::map<std::string, std::string> ReadAllEntries(TImportPackage& package) {
   std::map<std::string, std::string> files;
@@ -40,7 +42,8 @@ TEST(PackageFromTools, OpensAndReadsEveryFile) {
   REQUIRE_TOOLS("zip", "7z", "python3");
   testsupport::TempDir temp;
   const fs::path folder = temp.Path() / "Paket";
-  for (const auto& [name, content] : PackageFiles()) testsupport::WriteAll(folder / fs::u8path(name), content);
+  for (const auto& [name, content] : PackageFiles())
+    testsupport::WriteAll(folder / fs::u8path(name), content);
   testsupport::WriteAll(temp.Path() / "backslashes.py", R"PY(
 import os, sys, zipfile
 root = sys.argv[2]

@@ -109,10 +109,12 @@ TEST_F(RelinkTest, TargetMustBeAFullPathOutsideTheOldFolder) {
       {"D:", "Der neue Ordner D: ist kein vollständiger Pfad."},
       {"D:neu", "Der neue Ordner D:neu ist kein vollständiger Pfad."},
       // Regression: the same folder in another spelling was taken for one inside it.
-      {"C:/Users/demo/alt", "Alter und neuer Ordner sind derselbe Ordner: C:\\Users\\demo\\alt "
-                            "und C:/Users/demo/alt."},
-      {"c:\\users\\DEMO\\alt\\", "Alter und neuer Ordner sind derselbe Ordner: "
-                                 "C:\\Users\\demo\\alt und c:\\users\\DEMO\\alt."},
+      {"C:/Users/demo/alt",
+       "Alter und neuer Ordner sind derselbe Ordner: C:\\Users\\demo\\alt "
+       "und C:/Users/demo/alt."},
+      {"c:\\users\\DEMO\\alt\\",
+       "Alter und neuer Ordner sind derselbe Ordner: "
+       "C:\\Users\\demo\\alt und c:\\users\\DEMO\\alt."},
       {"C:\\Users\\demo\\alt\\neu",
        "Der neue Ordner C:\\Users\\demo\\alt\\neu liegt im alten Ordner C:\\Users\\demo\\alt."},
       {"D:\\", "(no error)"},
@@ -138,10 +140,10 @@ TEST_F(RelinkTest, SessionsOfSeveralAccountFoldersShareOneBackupFolderAndOneCoun
   const std::vector<std::string> runs = FolderNames(loc.BackupsDir());
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(result.BackupDir, loc.BackupsDir() + "\\" + runs[0]);
-  for (const char* rel : {"claude-code-sessions\\acc1\\org1\\local_a.json",
-                          "claude-code-sessions\\acc2\\org2\\local_b.json",
-                          "projects\\C--Users-demo-alt-p\\ta.jsonl",
-                          "projects\\C--Users-demo-alt-q\\tb.jsonl"}) {
+  for (const char* rel :
+       {"claude-code-sessions\\acc1\\org1\\local_a.json",
+        "claude-code-sessions\\acc2\\org2\\local_b.json", "projects\\C--Users-demo-alt-p\\ta.jsonl",
+        "projects\\C--Users-demo-alt-q\\tb.jsonl"}) {
     EXPECT_TRUE(Exists(result.BackupDir + "\\" + rel)) << rel;
   }
   EXPECT_EQ(ListedKey("local_a"), "D--neu-p");
@@ -182,15 +184,16 @@ TEST_F(RelinkTest, MovesReadOnlyFilesAfterPlainBackupCopies) {
   EXPECT_FALSE(Exists(old + "\\ta.jsonl"));
   EXPECT_FALSE(Exists(old + "\\ta"));
   EXPECT_TRUE(Exists(ProjectFolder(kNew + "\\p") + "\\ta\\tool-results\\r.txt"));
-  for (const char* rel : {"claude-code-sessions\\acc\\org\\local_a.json",
-                          "projects\\C--Users-demo-alt-p\\ta.jsonl",
-                          "projects\\C--Users-demo-alt-p\\ta\\tool-results\\r.txt"}) {
+  for (const char* rel :
+       {"claude-code-sessions\\acc\\org\\local_a.json", "projects\\C--Users-demo-alt-p\\ta.jsonl",
+        "projects\\C--Users-demo-alt-p\\ta\\tool-results\\r.txt"}) {
     SCOPED_TRACE(rel);
     EXPECT_TRUE(Exists(result.BackupDir + "\\" + rel));
     EXPECT_FALSE(wintest::IsReadOnly(result.BackupDir + "\\" + rel));
   }
   EXPECT_FALSE(wintest::IsReadOnly(meta));
-  for (const auto& [path, bytes] : ReadTree(temp.Str())) EXPECT_FALSE(path.ends_with(".mz-tmp")) << path;
+  for (const auto& [path, bytes] : ReadTree(temp.Str()))
+    EXPECT_FALSE(path.ends_with(".mz-tmp")) << path;
 }
 
 TEST_F(RelinkTest, ARunThatFailsPartWayIsCompletedByTheNextMemoryIncluded) {
@@ -214,8 +217,9 @@ TEST_F(RelinkTest, ARunThatFailsPartWayIsCompletedByTheNextMemoryIncluded) {
       if (text.starts_with("2/2")) throw TError("Abgebrochen.");
     });
   });
-  EXPECT_EQ(message, "Abgebrochen.\r\nDas Umhängen ist nicht abgeschlossen. Dasselbe "
-                     "Umhängen noch einmal schließt es ab.");
+  EXPECT_EQ(message,
+            "Abgebrochen.\r\nDas Umhängen ist nicht abgeschlossen. Dasselbe "
+            "Umhängen noch einmal schließt es ab.");
   EXPECT_EQ(ListedKey("local_p"), "D--neu-p") << "the first session was moved";
   RunRelink();
 
@@ -232,7 +236,7 @@ TEST_F(RelinkTest, ARunThatFailsPartWayIsCompletedByTheNextMemoryIncluded) {
 TEST_F(RelinkTest, TranscriptThatAStayingSessionReadsIsCopiedNotMoved) {
   struct Row {
     const char* name;
-    const char* account;   // the relink's --account
+    const char* account;  // the relink's --account
     const char* stayingAccount;
     std::string stayingCwd;
     bool ownFolder;  // the staying session works in the transcript's project folder
@@ -300,9 +304,10 @@ TEST_F(RelinkTest, RemovesThePackagesThatRunsNoLongerAliveLeftBehind) {
   RunRelink();
   ::CloseHandle(lock);
   // Regression: every killed run left its package for good.
-  EXPECT_EQ(FileNames(tmp), (std::vector<std::string>{
-                                "anderes.zip", "mappenzug-umhaengen-mappenzug-20250101-000000-9.lock",
-                                "mappenzug-umhaengen-mappenzug-20250101-000000-9.zip"}));
+  EXPECT_EQ(FileNames(tmp),
+            (std::vector<std::string>{"anderes.zip",
+                                      "mappenzug-umhaengen-mappenzug-20250101-000000-9.lock",
+                                      "mappenzug-umhaengen-mappenzug-20250101-000000-9.zip"}));
 }
 
 using TReports = std::vector<std::pair<std::uint64_t, std::uint64_t>>;  // done, total
@@ -361,7 +366,9 @@ TEST_F(RelinkTest, StopAfterTheFirstSessionAndTheSameRelinkCompletesIt) {
   build();
   TReports reports;
   TJobProgress counting;
-  counting.Bytes = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
+  counting.Bytes = [&](std::uint64_t done, std::uint64_t total) {
+    reports.emplace_back(done, total);
+  };
   EXPECT_EQ(relink(counting).Relinked, 2);
   ASSERT_GT(reports.size(), 2u);
   std::uint64_t last = 0;
