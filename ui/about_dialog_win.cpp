@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "system/own_resources.h"
 #include "system/wide_win.h"
+#include "ui/dialogs_win.h"
 #include "ui/resource_ids.h"
 #include "view/window_texts.h"
 
@@ -31,10 +32,7 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       return FALSE;
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-        ::EndDialog(dialog, LOWORD(wParam));
-        return TRUE;
-      }
+      if (EndDialogOnOkOrCancel(dialog, wParam)) return TRUE;
       break;
   }
   return FALSE;

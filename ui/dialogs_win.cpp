@@ -227,16 +227,19 @@ INT_PTR CALLBACK ReportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       return FALSE;
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-        ::EndDialog(dialog, LOWORD(wParam));
-        return TRUE;
-      }
+      if (EndDialogOnOkOrCancel(dialog, wParam)) return TRUE;
       break;
   }
   return FALSE;
 }
 
 }  // namespace
+
+bool EndDialogOnOkOrCancel(HWND dialog, WPARAM wParam) {
+  if (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL) return false;
+  ::EndDialog(dialog, LOWORD(wParam));
+  return true;
+}
 
 void ShowReportDialog(HWND owner, TDialogKind kind, const std::string& verdict,
                       const std::string& lines) {

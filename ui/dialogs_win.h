@@ -53,6 +53,10 @@ private:
 void ShowReportDialog(HWND owner, TDialogKind kind, const std::string& verdict,
                       const std::string& lines);
 
+// For the procedure of a modal dialog whose only buttons are OK (and Escape): ends the dialog
+// on IDOK or IDCANCEL of a WM_COMMAND's wParam and says whether it did.
+bool EndDialogOnOkOrCancel(HWND dialog, WPARAM wParam);
+
 // The box for an exception that escaped a handler: caption "Mappenzug", stop icon, "OK", the
 // message with its full stop.
 void ShowErrorBox(HWND owner, const std::string& message);

@@ -6,6 +6,7 @@
 #include "storage/files/fs.h"
 #include "system/own_resources.h"
 #include "system/wide_win.h"
+#include "ui/dialogs_win.h"
 #include "ui/resource_ids.h"
 #include "view/window_texts.h"
 
@@ -23,10 +24,7 @@ INT_PTR CALLBACK GuideProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       ::SetFocus(::GetDlgItem(dialog, IDOK));
       return FALSE;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-        ::EndDialog(dialog, LOWORD(wParam));
-        return TRUE;
-      }
+      if (EndDialogOnOkOrCancel(dialog, wParam)) return TRUE;
       break;
   }
   return FALSE;

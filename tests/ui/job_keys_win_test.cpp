@@ -30,6 +30,7 @@
 namespace {
 
 using windowtest::BringToFront;
+using windowtest::Children;
 using windowtest::DropOf;
 using windowtest::Focus;
 using windowtest::PressKeys;
@@ -44,18 +45,6 @@ std::string StoredText(HWND window) {
   wchar_t text[2048] = {};
   ::InternalGetWindowText(window, text, 2048);
   return FromWide(text);
-}
-
-std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> children;
-  ::EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM data) {
-        reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
-  return children;
 }
 
 // The dialog of this process that is shown now, or none.

@@ -40,7 +40,6 @@ struct TSearch {
   HWND Found = nullptr;
 };
 
-std::vector<HWND> Children(HWND parent);
 std::string WithoutAccessKey(std::string caption);
 
 BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
@@ -61,6 +60,8 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
   return FALSE;
 }
 
+}  // namespace
+
 std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> children;
   ::EnumChildWindows(
@@ -72,8 +73,6 @@ std::vector<HWND> Children(HWND parent) {
       reinterpret_cast<LPARAM>(&children));
   return children;
 }
-
-}  // namespace
 
 void Pump() {
   MSG message;

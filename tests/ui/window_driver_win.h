@@ -51,6 +51,8 @@ void TypeKeys(HWND target, const std::string& text,
 // Presses a button (or check box) as a click does.
 void Click(HWND button);
 std::string Text(HWND window);
+// Every window below parent, children of children too.
+std::vector<HWND> Children(HWND parent);
 
 // Waits on a thread of its own for a dialog of this process whose caption is caption (empty:
 // any dialog), keeps the texts it shows, and answers it: presses the button whose caption (the
