@@ -45,8 +45,9 @@ std::optional<TAccountDir> TargetAccount(const TArgs& parsed, const TManifest& m
   const std::vector<TAccountDir> accounts = loc.AccountDirs();
   const std::string id = parsed.Value("--account");
   // A named account must exist; only without a name does the tab's preselection apply.
-  const std::int32_t index = id.empty() ? AccountToSelect(accounts, "", &manifest)
-                                        : AccountToSelect(accounts, id, nullptr);
+  const std::int32_t index = id.empty()
+                                 ? AccountToSelect(accounts, "", &manifest, loc.InstalledEdition)
+                                 : AccountToSelect(accounts, id, nullptr);
   if (!id.empty() && index < 0) throw TError(UnknownAccountText(id, loc.SessionsRoot()));
   if (index < 0) return std::nullopt;
   return accounts[static_cast<std::size_t>(index)];

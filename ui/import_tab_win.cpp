@@ -273,7 +273,8 @@ void TImportTab::FillAccounts() {
     ::SendMessageW(FAccountBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(caption.c_str()));
   }
   const std::int32_t index = AccountToSelect(FAccounts, selected ? selected->Id() : "",
-                                             FPackage ? &FPackage->Manifest() : nullptr);
+                                             FPackage ? &FPackage->Manifest() : nullptr,
+                                             FHost.Locations().InstalledEdition);
   ::SendMessageW(FAccountBox, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
   // With a single account that one is the target, and there is nothing to choose.
   const bool shown = FAccounts.size() >= 2;

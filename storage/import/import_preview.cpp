@@ -1,5 +1,7 @@
 #include "storage/import/import_preview.h"
 
+#include <algorithm>
+
 #include "storage/local/locations.h"
 #include "storage/package/manifest.h"
 
@@ -8,24 +10,31 @@ std::vector<TPathRule> DefaultPathRules(const TManifest& manifest, const TLocati
 }
 
 std::int32_t PreferredAccountIndex(const TManifest& manifest,
-                                   const std::vector<TAccountDir>& accounts) {
-  if (accounts.empty()) return -1;
-  if (manifest.Sessions.empty()) return 0;
-  const TManifestSession& first = *manifest.Sessions.front();
+                                   const std::vector<TAccountDir>& accounts, TEdition installed) {
+  const bool narrowed = installed != TEdition::Unnamed &&
+                        std::any_of(accounts.begin(), accounts.end(),
+                                    [&](const TAccountDir& a) { return a.Edition == installed; });
+  const auto candidate = [&](const TAccountDir& a) { return !narrowed || a.Edition == installed; };
+  std::int32_t first = -1;
   for (std::size_t i = 0; i < accounts.size(); ++i) {
-    if (accounts[i].AccountId == first.AccountId && accounts[i].OrgId == first.OrgId)
+    if (!candidate(accounts[i])) continue;
+    if (first < 0) first = static_cast<std::int32_t>(i);
+    if (manifest.Sessions.empty()) break;
+    const TManifestSession& session = *manifest.Sessions.front();
+    if (accounts[i].AccountId == session.AccountId && accounts[i].OrgId == session.OrgId)
       return static_cast<std::int32_t>(i);
   }
-  return 0;
+  return first;
 }
 
 std::int32_t AccountToSelect(const std::vector<TAccountDir>& accounts,
-                             std::string_view rememberedId, const TManifest* manifest) {
+                             std::string_view rememberedId, const TManifest* manifest,
+                             TEdition installed) {
   if (!rememberedId.empty()) {
     for (std::size_t i = accounts.size(); i-- > 0;)
       if (accounts[i].Id() == rememberedId) return static_cast<std::int32_t>(i);
   }
-  return manifest ? PreferredAccountIndex(*manifest, accounts) : -1;
+  return manifest ? PreferredAccountIndex(*manifest, accounts, installed) : -1;
 }
 
 bool ImportWritesSession(bool present, bool overwrite) { return overwrite || !present; }

@@ -26,15 +26,19 @@ struct TImportPreview {
 std::vector<TPathRule> DefaultPathRules(const TManifest& manifest, const TLocations& loc);
 
 // The account of the manifest's first session (account and organisation compared exactly),
-// else 0; -1 when there is no account at all.
+// else the first account; -1 when there is no account at all. With a named installed edition
+// only that edition's accounts are candidates, as long as it has any: the other edition's
+// sidebar is not the one the user sees.
 std::int32_t PreferredAccountIndex(const TManifest& manifest,
-                                   const std::vector<TAccountDir>& accounts);
+                                   const std::vector<TAccountDir>& accounts,
+                                   TEdition installed = TEdition::Unnamed);
 
 // The account to select, for the window and the command line alike: the last one whose Id is
 // rememberedId; else, with a package open, the one PreferredAccountIndex proposes for it; -1
 // for none.
 std::int32_t AccountToSelect(const std::vector<TAccountDir>& accounts,
-                             std::string_view rememberedId, const TManifest* manifest);
+                             std::string_view rememberedId, const TManifest* manifest,
+                             TEdition installed = TEdition::Unnamed);
 
 // Whether the account folder holds the session's metadata file: the test that decides both the
 // preview's status and whether the import skips a session.

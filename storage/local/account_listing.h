@@ -11,6 +11,7 @@ struct TAccountListing {
   std::vector<TFolderEntry> MetaFiles;  // in listing order, with their listed sizes
 };
 
-// Every account and organisation folder, most sessions first; none without a sessions root.
+// Every account and organisation folder of every data folder (TLocations.AppTrees), each
+// marked with its folder's edition, most sessions first; none without a sessions root.
 // A folder that vanishes while it is listed fails with the listing's message.
 std::vector<TAccountListing> ListAccounts(const TLocations& loc);

@@ -23,12 +23,28 @@ std::string FindStoreAppDir() {
   return {};
 }
 
-std::string ResolveAppDir() {
-  if (std::string overridden = GetEnv("MAPPENZUG_APPDIR"); !overridden.empty()) return overridden;
+// Sets AppDir and, when the classic folder and a Store package folder both hold sessions, the
+// Store folder beside it. A machine that once ran the classic edition keeps its folder after
+// the Store edition took over; the Store edition writes its own data into its package folder
+// and does not show records written into the classic one, so both must be offered.
+void ResolveAppDirs(TLocations& loc) {
+  if (std::string overridden = GetEnv("MAPPENZUG_APPDIR"); !overridden.empty()) {
+    loc.AppDir = std::move(overridden);
+    return;
+  }
   const std::string roaming = CombinePath(GetEnv("APPDATA"), "Claude");
-  if (IsFolder(CombinePath(roaming, kSessionsFolder))) return roaming;
-  if (std::string store = FindStoreAppDir(); !store.empty()) return store;
-  return roaming;
+  std::string store = FindStoreAppDir();
+  if (!IsFolder(CombinePath(roaming, kSessionsFolder))) {
+    loc.AppDir = store.empty() ? roaming : std::move(store);
+    return;
+  }
+  loc.AppDir = roaming;
+  if (store.empty()) return;
+  loc.StoreAppDir = std::move(store);
+  // Windows removes a package's data folder when the package is uninstalled, while the classic
+  // edition's folder outlives its uninstaller: a Store folder that holds sessions belongs to an
+  // installed Store edition, which is therefore the one that reads its sidebar from it.
+  loc.InstalledEdition = TEdition::Store;
 }
 
 }  // namespace
@@ -37,7 +53,7 @@ TLocations TLocations::Current() {
   TLocations loc;
   loc.Home = GetEnv("MAPPENZUG_HOME");
   if (loc.Home.empty()) loc.Home = GetEnv("USERPROFILE");
-  loc.AppDir = ResolveAppDir();
+  ResolveAppDirs(loc);
   loc.ConfigDir = GetEnv("MAPPENZUG_CONFIGDIR");
   if (loc.ConfigDir.empty()) loc.ConfigDir = GetEnv("CLAUDE_CONFIG_DIR");
   if (loc.ConfigDir.empty()) loc.ConfigDir = CombinePath(loc.Home, ".claude");

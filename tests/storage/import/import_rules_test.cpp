@@ -61,6 +61,42 @@ TEST(ImportPreview, PreferredAccountIndex) {
   }
 }
 
+// Both editions' trees listed: the installed edition's accounts are the candidates.
+TEST(ImportPreview, PreferredAccountOfTheInstalledEdition) {
+  const auto dir = [](const char* account, TEdition edition) {
+    return TAccountDir{account, "org", "", 0, edition};
+  };
+  const std::vector<TAccountDir> both = {
+      dir("acc-1", TEdition::Classic), dir("acc-2", TEdition::Classic),
+      dir("acc-1", TEdition::Store), dir("acc-3", TEdition::Store)};
+  const std::vector<TAccountDir> classicOnly = {dir("acc-1", TEdition::Classic)};
+  struct Row {
+    const char* name;
+    const char* sessionAccount;  // null: a package without sessions
+    const std::vector<TAccountDir>* accounts;
+    TEdition installed;
+    std::int32_t expected;
+  };
+  const Row rows[] = {
+      {"same login in both: the installed edition's", "acc-1", &both, TEdition::Store, 2},
+      {"no match: the installed edition's first", "acc-2", &both, TEdition::Store, 2},
+      {"match in the installed edition", "acc-3", &both, TEdition::Store, 3},
+      {"installed classic", "acc-1", &both, TEdition::Classic, 0},
+      {"no sessions: the installed edition's first", nullptr, &both, TEdition::Store, 2},
+      {"unnamed: all accounts as before", "acc-3", &both, TEdition::Unnamed, 3},
+      {"installed edition without accounts: all", "acc-1", &classicOnly, TEdition::Store, 0},
+  };
+  for (const auto& row : rows) {
+    TManifest manifest;
+    if (row.sessionAccount) manifest.Sessions.push_back(Session(row.sessionAccount, "org"));
+    EXPECT_EQ(AccountToSelect(*row.accounts, "", &manifest, row.installed), row.expected)
+        << row.name;
+  }
+  const TManifest empty;
+  EXPECT_EQ(AccountToSelect(both, "classic:acc-1/org", &empty, TEdition::Store), 0)
+      << "a remembered choice beats the installed edition";
+}
+
 TEST(ImportPreview, AccountToSelect) {
   const std::vector<TAccountDir> accounts = {
       {"acc-1", "org-1", "a", 0}, {"acc-2", "org-2", "b", 0}, {"acc-2", "org-2", "c", 0}};

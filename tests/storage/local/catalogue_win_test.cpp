@@ -76,6 +76,41 @@ TEST(Catalogue, LoadJsonObjectGivesObjectsOnly) {
   }
 }
 
+// A machine that ran the classic edition and now runs the Store edition: the accounts and
+// sessions of both trees, each account marked with its edition, the same login in both apart.
+TEST(Catalogue, BothEditionsTrees) {
+  Fixture f;
+  f.loc.StoreAppDir = f.temp.Str() + "\\store";
+  f.loc.InstalledEdition = TEdition::Store;
+  f.Meta("acc", "org", "local_alt.json", R"({"sessionId":"local_alt"})");
+  const std::string storeOrg = f.loc.StoreAppDir + "\\claude-code-sessions\\acc\\org";
+  PutFile(storeOrg + "\\local_neu1.json", R"({"sessionId":"local_neu1"})");
+  PutFile(storeOrg + "\\local_neu2.json", R"({"sessionId":"local_neu2"})");
+
+  const auto dirs = f.loc.AccountDirs();
+  ASSERT_EQ(dirs.size(), 2u);
+  EXPECT_EQ(dirs[0].Id(), "store:acc/org");
+  EXPECT_EQ(dirs[0].Dir, storeOrg);
+  EXPECT_EQ(dirs[0].Caption(), "Konto acc… / Org org… (2 Sitzungen, Store-App)");
+  EXPECT_EQ(dirs[1].Id(), "classic:acc/org");
+  EXPECT_EQ(dirs[1].Caption(), "Konto acc… / Org org… (1 Sitzung, klassische App)");
+
+  const TSessionList sessions = ScanSessions(f.loc);
+  ASSERT_EQ(sessions.size(), 3u);
+  const TLocalSession* old = f.Find(sessions, "local_alt");
+  const TLocalSession* fresh = f.Find(sessions, "local_neu1");
+  ASSERT_TRUE(old && fresh && f.Find(sessions, "local_neu2"));
+  EXPECT_EQ(old->Account.Edition, TEdition::Classic);
+  EXPECT_EQ(old->MetaFile, f.OrgDir("acc", "org") + "\\local_alt.json");
+  EXPECT_EQ(fresh->Account.Edition, TEdition::Store);
+  EXPECT_EQ(fresh->MetaFile, storeOrg + "\\local_neu1.json");
+
+  // The Store tree without sessions root lists the classic one alone.
+  f.loc.StoreAppDir = f.temp.Str() + "\\gibt-es-nicht";
+  ASSERT_EQ(f.loc.AccountDirs().size(), 1u);
+  EXPECT_EQ(ScanSessions(f.loc).size(), 1u);
+}
+
 TEST(Catalogue, AccountDirs) {
   Fixture f;
   EXPECT_TRUE(f.loc.AccountDirs().empty()) << "no sessions root";

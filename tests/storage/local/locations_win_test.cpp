@@ -89,11 +89,39 @@ TEST(Locations, AppDirPrecedence) {
     EXPECT_EQ(TLocations::Current().AppDir, roaming + "\\Claude");
     MakeSessionsRoot(store);
     EXPECT_EQ(TLocations::Current().AppDir, store) << "store package with sessions";
+    EXPECT_TRUE(TLocations::Current().StoreAppDir.empty()) << "one tree: nothing beside it";
     MakeSessionsRoot(roaming + "\\Claude");
-    EXPECT_EQ(TLocations::Current().AppDir, roaming + "\\Claude") << "roaming beats the store";
-    // Our override is used unchanged, even for a folder that does not exist.
+    {
+      const TLocations loc = TLocations::Current();
+      EXPECT_EQ(loc.AppDir, roaming + "\\Claude") << "roaming comes first";
+      EXPECT_EQ(loc.StoreAppDir, store) << "both trees hold sessions";
+      EXPECT_EQ(loc.InstalledEdition, TEdition::Store);
+      const std::vector<TAppTree> trees = loc.AppTrees();
+      ASSERT_EQ(trees.size(), 2u);
+      EXPECT_EQ(trees[0].Edition, TEdition::Classic);
+      EXPECT_EQ(trees[1].Dir, store);
+      EXPECT_EQ(trees[1].Edition, TEdition::Store);
+    }
+    // Our override is used unchanged, even for a folder that does not exist, and alone.
     env.Set("MAPPENZUG_APPDIR", base + "\\gibt-es-nicht");
-    EXPECT_EQ(TLocations::Current().AppDir, base + "\\gibt-es-nicht");
+    const TLocations overridden = TLocations::Current();
+    EXPECT_EQ(overridden.AppDir, base + "\\gibt-es-nicht");
+    EXPECT_TRUE(overridden.StoreAppDir.empty());
+    EXPECT_EQ(overridden.InstalledEdition, TEdition::Unnamed);
+  }
+  {
+    // The classic tree alone, beside a package folder without sessions.
+    testsupport::TempDir other;
+    Environment env;
+    env.Set("APPDATA", other.Str() + "\\Roaming");
+    env.Set("LOCALAPPDATA", other.Str() + "\\Local");
+    MakeSessionsRoot(other.Str() + "\\Roaming\\Claude");
+    wintest::MakeFolder(other.Str() + "\\Local\\Packages\\Claude_x\\LocalCache\\Roaming\\Claude");
+    const TLocations loc = TLocations::Current();
+    EXPECT_EQ(loc.AppDir, other.Str() + "\\Roaming\\Claude");
+    EXPECT_TRUE(loc.StoreAppDir.empty());
+    EXPECT_EQ(loc.AppTrees().size(), 1u);
+    EXPECT_EQ(loc.AppTrees()[0].Edition, TEdition::Unnamed);
   }
   {
     Environment env;

@@ -42,6 +42,14 @@ TEST(AccountDir, IdAndCaption) {
        {"äbcdefg😀xyz", "o", "", 0},
        "äbcdefg😀xyz/o",
        "Konto äbcdefg… / Org o… (0 Sitzungen)"},
+      {"store edition named",
+       {"acc", "org", "", 2, TEdition::Store},
+       "store:acc/org",
+       "Konto acc… / Org org… (2 Sitzungen, Store-App)"},
+      {"classic edition named",
+       {"acc", "org", "", 1, TEdition::Classic},
+       "classic:acc/org",
+       "Konto acc… / Org org… (1 Sitzung, klassische App)"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(row.dir.Id(), row.id) << row.name;
