@@ -78,13 +78,15 @@ std::uint64_t EscapedBytes(std::uint64_t backslashes, std::size_t count, bool& c
 std::uint64_t AtOrAfter(std::size_t i) { return i >= 64 ? 0 : ~std::uint64_t{0} << i; }
 
 // How much of a token with escapes must be decoded to know whether any rule can match it:
-// the longest variant and the one character after it.
+// the longest variant and the character after it, as a decomposed spelling writes them (a
+// composed letter of two bytes takes at most five decomposed), and room for the marks of that
+// character.
 std::size_t ProbeLength(const TPathMapper& mapper) {
   std::size_t longest = 0;
   for (const auto& rule : mapper.Rules()) {
     for (const auto& variant : rule.Variants) longest = std::max(longest, variant.size());
   }
-  return longest + 1;
+  return 3 * longest + 16;
 }
 
 // Which first bytes of a token's content can begin a path that some rule maps: the first byte
@@ -97,6 +99,10 @@ std::array<bool, 256> PossibleFirstBytes(const TPathMapper& mapper) {
     for (const auto& variant : rule.Variants) {
       const auto first = static_cast<unsigned char>(variant.front());
       possible[first] = true;
+      // A composed first letter is spelled decomposed from its base letter on.
+      if (first >= 0x80) {
+        for (int b = 'A'; b < 256; ++b) possible[static_cast<std::size_t>(b)] = true;
+      }
       if (mapper.SourceWindows() && first >= 'a' && first <= 'z')
         possible[first - 'a' + 'A'] = true;
     }

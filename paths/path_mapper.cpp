@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/nfc.h"
 #include "base/text.h"
 
 namespace {
@@ -42,8 +43,11 @@ TPathRule TPathRule::Create(std::string AFrom, std::string ATo) {
 TPathMapper::TPathMapper(const std::vector<TPathRule>& ARules, TPathSides ASides)
     : FSourceWindows(ASides.SourceWindows), FTargetWindows(ASides.TargetWindows) {
   for (const TPathRule& given : ARules) {
-    std::string from = StripTrailingSeparators(text::Trim(given.FromPath), FSourceWindows);
-    std::string to = StripTrailingSeparators(text::Trim(given.ToPath), FTargetWindows);
+    // Both sides composed: a folder typed here and the same folder as macOS spells it compare
+    // equal, and what a rule writes is spelled as Windows and Claude spell it.
+    std::string from =
+        StripTrailingSeparators(text::ToNfc(text::Trim(given.FromPath)), FSourceWindows);
+    std::string to = StripTrailingSeparators(text::ToNfc(text::Trim(given.ToPath)), FTargetWindows);
     if (from.empty() || to.empty()) continue;
     // Between different styles an identical text is a real change (separators convert).
     if (from == to && FSourceWindows == FTargetWindows) continue;
@@ -97,8 +101,15 @@ void TPathMapper::ConvertSeparators(std::string_view rest, std::string& out) con
   }
 }
 
-bool TPathMapper::TryMap(std::string_view s, std::string& mapped) const {
+bool TPathMapper::TryMap(std::string_view given, std::string& mapped) const {
   mapped.clear();
+  // A decomposed spelling is matched, and mapped, composed; a path no rule maps keeps its bytes.
+  std::string composed;
+  std::string_view s = given;
+  if (!FRules.empty() && text::HasCombiningMark(given)) {
+    composed = text::ToNfc(given);
+    s = composed;
+  }
   const TMatch match = FindMatch(s);
   if (!match.Rule) return false;
   const std::string_view rest = s.substr(match.RestStart);

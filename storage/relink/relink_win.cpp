@@ -7,6 +7,7 @@
 #include <set>
 
 #include "base/error.h"
+#include "base/nfc.h"
 #include "base/progress.h"
 #include "base/text.h"
 #include "paths/path_mapper.h"
@@ -32,10 +33,11 @@ namespace {
 
 constexpr std::string_view kPackagePrefix = "mappenzug-umhaengen-";
 
-// Equal for two spellings of one folder, as Windows compares paths.
+// Equal for two spellings of one folder, as Windows compares paths, and for a name macOS
+// spelled decomposed and the same name composed.
 std::string FolderKey(std::string folder) {
   std::replace(folder.begin(), folder.end(), '/', '\\');
-  return PathCaseKey(folder);
+  return PathCaseKey(text::ToNfc(folder));
 }
 
 TPathMapper MoveMapper(const std::string& from, const std::string& to) {

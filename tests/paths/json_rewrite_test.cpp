@@ -355,6 +355,30 @@ TEST(JsonPathStream, TokensCutAnywhere) {
   }
 }
 
+// A rule typed composed rewrites the decomposed spelling macOS writes, also where escapes make
+// the decoded start longer than the rule (every letter two bytes more), and in every cut.
+TEST(JsonPathStream, DecomposedPathsMeetComposedRules) {
+  const TPathMapper mapper({TPathRule::Create("/Users/demo/Büröäöü", "C:\\Büröäöü")},
+                           {.SourceWindows = false});
+  const std::string mark = "\xCC\x88";  // U+0308
+  const std::string decomposed = R"(Bu\u0308ro\u0308a\u0308o\u0308u\u0308)";
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {R"("\/Users\/demo\/)" + decomposed + R"(\/x")", "\"C:\\\\Büröäöü\\\\x\""},
+      {"\"/Users/demo/Bu" + mark + "ro" + mark + "a" + mark + "o" + mark + "u" + mark + "\"",
+       "\"C:\\\\Büröäöü\""},
+      {R"("/Users/demo/)" + decomposed + R"(x")", R"("/Users/demo/)" + decomposed + R"(x")"},
+  };
+  for (const auto& [token, expected] : rows) {
+    const std::string line = "{\"p\":" + token + "}";
+    const std::string whole = RewriteJsonPaths(line, mapper);
+    EXPECT_EQ(whole, "{\"p\":" + expected + "}") << token;
+    for (std::size_t cut = 5; cut <= 5 + token.size(); ++cut) {
+      ASSERT_EQ(Streamed(line, {cut}, mapper), whole) << token << ", cut at " << cut;
+      ASSERT_EQ(Streamed(line, {cut, 3}, mapper), whole) << token << ", cuts at " << cut;
+    }
+  }
+}
+
 // A line far longer than a piece, made of paths and long texts, is held back only at the start
 // of a token that may yet be a path, never as a whole line; a path longer than many pieces is
 // held back whole, as its end decides its rewriting.

@@ -212,4 +212,28 @@ TEST(PathMapper, SeparatorsOfTheRestFollowTheTarget) {
   EXPECT_EQ(macToMac.Map("/a/x\\y"), "/b/x\\y");
 }
 
+// macOS spells "Büro" decomposed ("u" and U+0308), a rule typed on Windows composed.
+TEST(PathMapper, ComparesAndWritesComposed) {
+  const std::string decomposed = "/Users/demo/Bu\xCC\x88ro";
+  const TPathMapper composedRule({TPathRule::Create("/Users/demo/Büro", "C:\\Users\\demo\\Büro")},
+                                 {.SourceWindows = false});
+  const TPathMapper decomposedRule({TPathRule::Create(decomposed, "C:\\Daten\\Bu\xCC\x88ro")},
+                                   {.SourceWindows = false});
+  const TPathMapper home({TPathRule::Create("/Users/demo", "C:\\Users\\demo")},
+                         {.SourceWindows = false});
+  ExpectMappings(composedRule, {
+                                   {"decomposed path", decomposed + "/A\xCC\x88rger",
+                                    "C:\\Users\\demo\\Büro\\Ärger"},
+                                   {"composed path", "/Users/demo/Büro", "C:\\Users\\demo\\Büro"},
+                                   {"not below", "/Users/demo/Bu\xCC\x88rox", std::nullopt},
+                               });
+  ExpectMappings(decomposedRule, {{"composed path", "/Users/demo/Büro/x", "C:\\Daten\\Büro\\x"}});
+  // A rule above the folder writes the rest composed too.
+  ExpectMappings(home, {{"rest composed", decomposed, "C:\\Users\\demo\\Büro"}});
+  // Unmapped, a decomposed spelling keeps its bytes.
+  std::string mapped;
+  EXPECT_FALSE(home.TryMap("/Volumes/Bu\xCC\x88ro", mapped));
+  EXPECT_EQ(home.Map("/Volumes/Bu\xCC\x88ro"), "/Volumes/Bu\xCC\x88ro");
+}
+
 }  // namespace

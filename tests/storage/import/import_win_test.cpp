@@ -726,4 +726,60 @@ TEST_F(ImportTest, ReportsThePackageBytesTakenOfTheTotal) {
   EXPECT_EQ(last, stored);
 }
 
+// macOS spells "Büro" decomposed in the metadata, the transcripts and the project key; the rule
+// typed here is composed. The session lands in the composed folder, under the key Claude takes
+// for it here ("B-ro", not "Bu-ro"); a path that no rule maps keeps its decomposed bytes.
+TEST(ImportDecomposed, MacFolderWithUmlautLandsInTheComposedFolderAndItsKey) {
+  testsupport::TempDir temp;
+  TLocations target;
+  target.AppDir = temp.Str() + "\\AppData\\Claude";
+  target.Home = temp.Str() + "\\Jürgen";
+  target.ConfigDir = target.Home + "\\.claude";
+  const TAccountDir account{"acc-1", "org-1", target.SessionsRoot() + "\\acc-1\\org-1", 0};
+  wintest::MakeFolder(account.Dir);
+  const std::string mark = "\xCC\x88";  // U+0308
+  const std::string cwd = "/Users/demo/Bu" + mark + "ro";
+  const std::string key = "-Users-demo-Bu-ro";
+  const std::string elsewhere = "/Volumes/Bu" + mark + "ro";
+  importtest::TPackage p;
+  p.Manifest.Format = TManifest::kFormat;
+  p.Manifest.Version = TManifest::kVersion;
+  p.Manifest.SourceOS = "macos";
+  p.Manifest.SourceHome = "/Users/demo";
+  auto s = std::make_unique<TManifestSession>();
+  s->SessionId = "local_bu";
+  s->Title = "Büro";
+  s->Cwd = cwd;
+  s->Transcripts.push_back({"tB", key, cwd, true});
+  p.Manifest.Sessions.push_back(std::move(s));
+  p.Add("sessions/local_bu.json",
+        R"({"sessionId":"local_bu","cwd":")" + cwd + R"(","cliSessionId":"tB"})");
+  p.Add("projects/" + key + "/tB.jsonl", R"({"type":"user","cwd":")" + cwd + R"(/A)" + mark +
+                                             R"(rger","sessionId":"tB","other":")" + elsewhere +
+                                             "\"}\n");
+  const std::string packageFile = temp.Str() + "\\paket.zip";
+  p.Write(packageFile);
+
+  const std::string buero = target.Home + "\\Büro";
+  wintest::MakeFolder(buero);
+  const auto package = TImportPackage::Open(packageFile);
+  const TPathMapper mapper({TPathRule::Create("/Users/demo/Büro", buero)},
+                           {.SourceWindows = false});
+  const TImportResult result = ImportSessions(*package, {"local_bu"}, mapper, account, {}, target,
+                                              [](const std::string&) {});
+  EXPECT_EQ(result.Imported, 1);
+  const std::string localKey = ProjectKeyFor(buero);
+  EXPECT_TRUE(localKey.ends_with("-B-ro")) << localKey;
+  EXPECT_EQ(GetFile(target.ProjectsDir() + "\\" + localKey + "\\tB.jsonl"),
+            R"({"type":"user","cwd":")" + Escaped(buero + "\\Ärger") +
+                R"(","sessionId":"tB","other":")" + elsewhere + "\"}\n");
+  EXPECT_EQ(GetFile(account.Dir + "\\local_bu.json"),
+            R"({"sessionId":"local_bu","cwd":")" + Escaped(buero) + R"(","cliSessionId":"tB"})");
+  const TSessionList scanned = ScanSessions(target);
+  ASSERT_EQ(scanned.size(), 1u);
+  EXPECT_EQ(scanned[0]->Cwd, buero);
+  ASSERT_EQ(scanned[0]->Transcripts.size(), 1u);
+  EXPECT_EQ(scanned[0]->Transcripts[0].ProjectKey, localKey);
+}
+
 }  // namespace

@@ -409,4 +409,22 @@ TEST_F(RelinkTest, StopAfterTheFirstSessionAndTheSameRelinkCompletesIt) {
   EXPECT_EQ(withoutBackups(stopped), withoutBackups(whole));
 }
 
+// An earlier import wrote the folder as macOS spells it, decomposed; --from typed here is
+// composed. The two spellings name one folder for relink, as they look alike on screen.
+TEST_F(RelinkTest, ComposedFromFindsTheDecomposedSession) {
+  const std::string decomposed = "C:\\Users\\demo\\Bu\xCC\x88ro";
+  const std::string composed = "C:\\Users\\demo\\Büro";
+  Session("acc\\org", "local_a", decomposed + "\\x", {"tA"}, 1);
+  Transcript(decomposed + "\\x", "tA");
+  const TSessionList sessions = ScanSessions(loc);
+  const TRelinkPlan plan = PlanRelink(sessions, composed, kNew, "", loc);
+  ASSERT_EQ(plan.Sessions.size(), 1u);
+  EXPECT_EQ(plan.Sessions[0].NewCwd, kNew + "\\x");
+  EXPECT_EQ(
+      MessageOf([&] { PlanRelink(sessions, decomposed, composed, "", loc); }),
+      "Alter und neuer Ordner sind derselbe Ordner: " + decomposed + " und " + composed + ".");
+  EXPECT_EQ(Relink(plan, loc, nullptr).Relinked, 1);
+  EXPECT_EQ(ListedKey("local_a"), ProjectKeyFor(kNew + "\\x"));
+}
+
 }  // namespace
