@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -238,7 +239,9 @@ TEST(RewriteJsonPaths, ChangesOnlyMappedTokensAndIdentityNothing) {
   for (std::size_t pad = 56; pad < 72; ++pad) {
     for (std::size_t run = 1; run <= 4; ++run) {
       const std::string backslashes(run, '\\');
-      inputs.push_back("\"" + std::string(pad, 'a') + backslashes + "\",\"/Users/demo/x\"");
+      std::string quoted(1, '"');
+      quoted += std::string(pad, 'a') + backslashes + "\",\"/Users/demo/x\"";
+      inputs.push_back(std::move(quoted));
       inputs.push_back(std::string(pad, ' ') + "\"/Users/demo/" + backslashes + "\"" + backslashes +
                        "\"x\"");
       inputs.push_back(std::string(pad, ' ') + backslashes + "\"/Users/demo\"\n\"" + backslashes +
