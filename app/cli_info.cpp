@@ -6,6 +6,8 @@
 #include "base/text.h"
 #include "jobs/jobs_win.h"
 #include "jobs/local_time_win.h"
+#include "storage/local/prompt_history.h"
+#include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
 #include "system/environment.h"
@@ -15,7 +17,14 @@ namespace {
 
 constexpr TOptionSpec kOptions[] = {{"--json"}, {"--verify"}};
 
-json::Value PackageJson(const TImportPackage& package) {
+// The lines of the session's prompt history that the package holds; 0 without its entry.
+std::int64_t PromptHistoryLines(TImportPackage& package, const std::string& sessionId) {
+  const std::string name = PromptHistoryEntryName(sessionId);
+  if (!package.HasEntry(name)) return 0;
+  return static_cast<std::int64_t>(HistoryLines(package.ReadEntry(name)).size());
+}
+
+json::Value PackageJson(TImportPackage& package) {
   const TManifest& m = package.Manifest();
   json::Value v = json::Value::Object();
   v.Add("file", json::Value::String(package.ZipFile()));
@@ -27,7 +36,10 @@ json::Value PackageJson(const TImportPackage& package) {
   v.Add("sourceWindows", json::Value::Bool(m.SourceWindows()));
   v.Add("sourceHome", json::Value::String(m.SourceHome));
   json::Value& sessions = v.Add("sessions", json::Value::Array());
-  for (const auto& s : m.Sessions) sessions.Push(SessionJson(*s));
+  for (const auto& s : m.Sessions) {
+    json::Value& item = sessions.Push(SessionJson(*s));
+    item.Add("promptHistoryLines", json::Value::Integer(PromptHistoryLines(package, s->SessionId)));
+  }
   json::Value& memories = v.Add("memories", json::Value::Array());
   for (const auto& p : m.Memories) {
     json::Value& item = memories.Push(json::Value::Object());

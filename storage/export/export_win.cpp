@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "base/error.h"
 #include "base/progress.h"
@@ -15,6 +16,7 @@
 #include "storage/files/fs.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
+#include "storage/local/prompt_history.h"
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
 #include "system/clock.h"
@@ -102,6 +104,7 @@ public:
     entry->LastActivityAt = s.LastActivity;
     entry->IsArchived = s.IsArchived;
     for (const TLocalTranscript& t : s.Transcripts) AddTranscript(s, t, *entry, files.Files);
+    AddPromptHistory(s);
     FManifest.Sessions.push_back(std::move(entry));
   }
 
@@ -120,6 +123,10 @@ public:
 
   const std::vector<TSessionFiles>& Sessions() const { return FSessions; }
   const std::vector<TPackedFile>& Memories() const { return FMemories; }
+  // Entry name and bytes of each session's prompt history lines.
+  const std::vector<std::pair<std::string, std::string>>& PromptHistory() const {
+    return FPromptHistory;
+  }
 
   std::string ManifestBytes() {
     FManifest.Format = TManifest::kFormat;
@@ -187,8 +194,28 @@ private:
     }
   }
 
+  // The lines travel with the session, whatever options are set: they hold the prompts that
+  // its transcript holds already, and Up and Ctrl+R recall them in the session's folder.
+  void AddPromptHistory(const TLocalSession& s) {
+    if (!FHistoryRead) {
+      FHistoryRead = true;
+      if (IsFile(FLoc.PromptHistoryFile())) FHistoryText = ReadFileBytes(FLoc.PromptHistoryFile());
+    }
+    THistorySession session{{}, s.Cwd, s.CreatedAt, s.LastActivity};
+    for (const TLocalTranscript& t : s.Transcripts) session.CliSessionIds.push_back(t.CliSessionId);
+    std::string lines;
+    for (std::string_view line : HistoryLines(FHistoryText)) {
+      if (HistoryLineBelongsTo(line, session)) lines.append(line) += '\n';
+    }
+    if (!lines.empty())
+      FPromptHistory.emplace_back(PromptHistoryEntryName(s.SessionId), std::move(lines));
+  }
+
   const TExportOptions FOptions;
   const TLocations& FLoc;
+  bool FHistoryRead = false;
+  std::string FHistoryText;  // Claude Code's history.jsonl, read on the first session
+  std::vector<std::pair<std::string, std::string>> FPromptHistory;
   std::vector<TSessionFiles> FSessions;
   std::vector<TPackedFile> FMemories;
   std::set<std::string> FWrittenTranscripts;
@@ -236,6 +263,7 @@ void WritePackage(const std::string& file, const std::string& shownName, TPackag
           if (progress.StopAsked()) throw TJobStopped(std::string(kExportStoppedText));
         });
     progress.Step(std::string(kWritingZipText));
+    for (const auto& [name, bytes] : plan.PromptHistory()) zip.AddEntry(name, bytes);
     zip.AddEntry("manifest.json", plan.ManifestBytes());
     zip.Close();
   }

@@ -26,6 +26,7 @@ struct TImportResult {
   std::int32_t Skipped = 0;      // present already, overwriting off
   std::int32_t MemoryFiles = 0;  // newly written
   std::int32_t MemoryKept = 0;   // a file of that name existed and stayed
+  std::int32_t PromptLines = 0;  // lines added to Claude Code's prompt history
   std::string BackupDir;         // empty when nothing had to be backed up
   // Asked to stop (TJobProgress::Stop), the run ended before the next session: the ones
   // counted are complete, the rest untouched.

@@ -15,6 +15,7 @@
 #include "storage/import/relink_leftovers.h"
 #include "storage/local/locations.h"
 #include "storage/local/project_folder.h"
+#include "storage/local/prompt_history.h"
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
@@ -59,7 +60,7 @@ public:
   // Starts reading the entries that the sessions and the memory merge will take, in order.
   void StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
                     const std::vector<std::string>& memoryPrefixes, bool memoryFirst,
-                    TBytesProc bytes);
+                    const std::vector<std::string>& promptEntries, TBytesProc bytes);
   // The account folder that the session's metadata goes into.
   const TAccountDir& AccountOf(const TManifestSession& s) const {
     if (FRelink) {
@@ -72,6 +73,7 @@ public:
   bool MovesSessions() const { return FRelink != nullptr; }
   void ImportSession(const TManifestSession& session, bool history);
   void MergeMemory(const std::set<std::string>& projectKeys);
+  void MergePromptHistory(const std::vector<std::string>& entries);
   TTreeWriter& Writer() { return FWriter; }
 
   TImportResult Result;
@@ -161,7 +163,7 @@ void TImportRun::BackupExisting(const std::string& path, const std::string& relN
 
 void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessions, bool history,
                               const std::vector<std::string>& memoryPrefixes, bool memoryFirst,
-                              TBytesProc bytes) {
+                              const std::vector<std::string>& promptEntries, TBytesProc bytes) {
   std::vector<TPlannedEntry> plan;
   const auto addUnder = [&](const std::string& prefix, bool rewriteJson) {
     for (auto& name : FPkg.EntriesUnder(prefix)) {
@@ -182,6 +184,7 @@ void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessio
   }
   if (!memoryFirst)
     for (const auto& prefix : memoryPrefixes) addUnder(prefix, false);
+  for (const auto& name : promptEntries) plan.push_back({name, TEntryUse::Raw});
   FFeed = std::make_unique<TEntryFeed>(FPkg, FMapper, std::move(plan), std::move(bytes));
 }
 
@@ -295,6 +298,24 @@ void TImportRun::MergeMemory(const std::set<std::string>& projectKeys) {
   }
 }
 
+// Claude Code writes the file while it runs, which the import refuses (or the user allowed):
+// the file is read, merged and replaced in one go, the earlier one backed up first.
+void TImportRun::MergePromptHistory(const std::vector<std::string>& entries) {
+  std::vector<std::string> lines;
+  for (const auto& name : entries) {
+    const std::string text = FFeed->TakeWhole(name);
+    for (std::string_view line : HistoryLines(text)) lines.push_back(MapHistoryLine(line, FMapper));
+  }
+  if (lines.empty()) return;
+  const std::string path = FLoc.PromptHistoryFile();
+  const bool exists = FWriter.IsFile(path);
+  const std::string merged =
+      MergeHistory(exists ? ReadFileBytes(path) : std::string(), lines, Result.PromptLines);
+  if (Result.PromptLines == 0) return;
+  if (exists) BackupExisting(path, "history.jsonl");
+  FWriter.WriteBytes(path, merged);
+}
+
 // Everything of a run after the names were checked: what it writes goes into run.Result as it
 // is done, so that a failure can say how far the run came.
 void WriteSessions(TImportRun& run, const TImportPackage& pkg,
@@ -327,8 +348,14 @@ void WriteSessions(TImportRun& run, const TImportPackage& pkg,
   }
   // Moved sessions are taken up again by a later run only while their metadata names the old
   // folder (see ImportMovedSessions).
+  std::vector<std::string> promptEntries;
+  for (const TManifestSession* s : written) {
+    const std::string name = PromptHistoryEntryName(s->SessionId);
+    if (pkg.HasEntry(name)) promptEntries.push_back(name);
+  }
   const bool memoryFirst = run.MovesSessions();
-  run.StartReading(written, options.History, memoryPrefixes, memoryFirst, progress.Bytes);
+  run.StartReading(written, options.History, memoryPrefixes, memoryFirst, promptEntries,
+                   progress.Bytes);
   if (memoryFirst && options.Memory) run.MergeMemory(projectKeys);
 
   for (std::size_t i = 0; i < selected.size(); ++i) {
@@ -346,6 +373,7 @@ void WriteSessions(TImportRun& run, const TImportPackage& pkg,
     run.ImportSession(s, options.History);
   }
   if (!memoryFirst && options.Memory) run.MergeMemory(projectKeys);
+  run.MergePromptHistory(promptEntries);
 }
 
 // Both imports' run; relink is null for an import of another computer's sessions.

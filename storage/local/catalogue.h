@@ -35,6 +35,7 @@ public:
   std::string Cwd;                // working folder as Claude recorded it; may be empty
   std::string MetaFile;           // full path of the metadata file
   TAccountDir Account;            // the folder that holds the metadata file
+  std::int64_t CreatedAt = 0;     // ms since 1970 UTC: createdAt, else 0
   std::int64_t LastActivity = 0;  // ms since 1970 UTC: lastActivityAt, else createdAt, else 0
   bool IsArchived = false;
   std::vector<TLocalTranscript> Transcripts;  // in the order the metadata names them
@@ -59,7 +60,7 @@ std::string ReadTranscriptCwd(std::string_view transcriptFile);
 
 // --- Rules without file access --------------------------------------------------------------
 
-// Fills SessionId, Title, Cwd, LastActivity and IsArchived from a metadata object; every
+// Fills SessionId, Title, Cwd, CreatedAt, LastActivity and IsArchived from a metadata object; every
 // missing or oddly typed value takes its default. metaFileName is the file's plain name.
 void ReadSessionFields(const json::Value& metadata, std::string_view metaFileName,
                        TLocalSession& session);

@@ -41,4 +41,7 @@ std::vector<TAppTree> TLocations::AppTrees() const {
 std::string TLocations::SessionsRoot() const { return CombinePath(AppDir, kSessionsFolder); }
 std::string TLocations::ProjectsDir() const { return CombinePath(ConfigDir, "projects"); }
 std::string TLocations::FileHistoryDir() const { return CombinePath(ConfigDir, "file-history"); }
+std::string TLocations::PromptHistoryFile() const {
+  return CombinePath(ConfigDir, "history.jsonl");
+}
 std::string TLocations::BackupsDir() const { return CombinePath(ConfigDir, "backups"); }

@@ -59,6 +59,7 @@ struct TLocations {
   std::string SessionsRoot() const;
   std::string ProjectsDir() const;
   std::string FileHistoryDir() const;
+  std::string PromptHistoryFile() const;  // Claude Code's history.jsonl
   std::string BackupsDir() const;
 
   // Every account and organisation folder, most sessions first; none without a sessions root.

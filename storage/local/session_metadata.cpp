@@ -28,6 +28,7 @@ void ReadSessionFields(const json::Value& metadata, std::string_view metaFileNam
   if (session.Title.empty()) session.Title = std::string(kUntitled);
   session.Cwd = json::ReadText(Member(metadata, "cwd")).value_or("");
   const std::int64_t created = json::ReadWholeNumber(Member(metadata, "createdAt")).value_or(0);
+  session.CreatedAt = created;
   session.LastActivity =
       json::ReadWholeNumber(Member(metadata, "lastActivityAt")).value_or(created);
   session.IsArchived = json::ReadBool(Member(metadata, "isArchived")).value_or(false);

@@ -55,3 +55,7 @@ std::string HistoryPrefix(std::string_view fileHistoryId) {
 std::string MemoryPrefix(std::string_view projectKey) {
   return "projects/" + std::string(projectKey) + "/memory/";
 }
+
+std::string PromptHistoryEntryName(std::string_view sessionId) {
+  return "prompt-history/" + std::string(sessionId) + ".jsonl";
+}

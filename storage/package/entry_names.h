@@ -30,10 +30,13 @@ bool IsPlainName(std::string_view name);
 bool IsPlainRelativeName(std::string_view name);
 
 // Where a package keeps what belongs to a session: its metadata, a transcript and the
-// transcript's companion folder, a file-history folder, and a project's memory folder.
+// transcript's companion folder, a file-history folder, a project's memory folder, and
+// its prompt history.
 // Prefixes end in "/".
 std::string SessionEntryName(std::string_view sessionId);
 std::string TranscriptEntryName(std::string_view projectKey, std::string_view cliSessionId);
 std::string TranscriptFolderPrefix(std::string_view projectKey, std::string_view cliSessionId);
 std::string HistoryPrefix(std::string_view fileHistoryId);
 std::string MemoryPrefix(std::string_view projectKey);
+// The session's lines of Claude Code's prompt history, as that file holds them.
+std::string PromptHistoryEntryName(std::string_view sessionId);

@@ -95,7 +95,12 @@ TEST_F(CliInfo, PackageFromTheMacEditionWithoutSessions) {
 }
 
 TEST_F(CliInfo, Json) {
-  const std::string file = Put("p.zip", kManifest);
+  const std::string file = temp.Str() + "\\p.zip";
+  wintest::PutFile(
+      file, ziptest::WriteArchive(
+                {{"prompt-history/local_a.jsonl",
+                  "{\"display\":\"a\",\"timestamp\":1}\r\n{\"display\":\"b\",\"timestamp\":2}"},
+                 {"manifest.json", kManifest}}));
   const TRun run = RunCli({"info", "--json", file});
   ASSERT_EQ(run.exitCode, 0u) << run.err;
   json::Value expected = json::Parse(R"({
@@ -110,9 +115,10 @@ TEST_F(CliInfo, Json) {
          {"cliSessionId": "t-1", "projectKey": "C--Users-demo-Berichte",
           "projectPath": "C:\\Users\\demo\\Berichte", "hasFolder": true},
          {"cliSessionId": "t-2", "projectKey": "k2", "projectPath": "C:\\Other", "hasFolder": false}],
-       "fileHistory": ["t-1"]},
+       "fileHistory": ["t-1"], "promptHistoryLines": 2},
       {"sessionId": "local_b", "accountId": "", "orgId": "", "title": "Ohne Titel", "cwd": "C:\\Work",
-       "lastActivityAt": 0, "isArchived": false, "transcripts": [], "fileHistory": []}],
+       "lastActivityAt": 0, "isArchived": false, "transcripts": [], "fileHistory": [],
+       "promptHistoryLines": 0}],
     "memories": [{"projectKey": "C--Users-demo-Berichte", "projectPath": "C:\\Users\\demo\\Berichte"}]
   })");
   expected.Members()[0].second = json::Value::String(file);

@@ -9,7 +9,8 @@ included, memory and file history on), independently of the program's own code:
 - zipinfo -v: deflated, normal deflation, not encrypted, no extended local header, no extra
   field, version 2.0, and every name shown as the UTF-8 text it is;
 - the entries: names and order as the package layout prescribes, each the source file byte
-  for byte;
+  for byte, and each session's lines of the prompt history as the source's history.jsonl
+  holds them;
 - manifest.json: byte for byte the text built here from the demo tree and the session list,
   apart from createdAt, whose form is checked.
 
@@ -26,6 +27,7 @@ import zipfile
 package, tree, list_file, zipinfo_file, out_file, err_file = sys.argv[1:7]
 projects_dir = os.path.join(tree, "home", ".claude", "projects")
 history_dir = os.path.join(tree, "home", ".claude", "file-history")
+prompt_history = os.path.join(tree, "home", ".claude", "history.jsonl")
 home_win = "Z:" + os.path.join(tree, "home").replace("/", "\\")
 
 
@@ -83,6 +85,36 @@ def files_below(folder, prefix):
     return result
 
 
+# A session's lines: those naming one of its transcripts, and older lines without a session id
+# whose project is its working folder and whose time lies inside its life (createdAt from its
+# metadata file up to its last activity).
+def prompt_history_entries(sessions):
+    if not os.path.isfile(prompt_history):
+        return []
+    with open(prompt_history, "rb") as f:
+        lines = [l.rstrip(b"\r") for l in f.read().split(b"\n") if l.rstrip(b"\r")]
+    result = []
+    for s in sessions:
+        with open(win_to_linux(s["metaFile"]), "rb") as f:
+            created = json.loads(f.read().decode("utf-8")).get("createdAt", 0)
+        ids = {t["cliSessionId"] for t in s["transcripts"]}
+        taken = b""
+        for raw in lines:
+            line = json.loads(raw.decode("utf-8"))
+            if "sessionId" in line:
+                belongs = line["sessionId"] in ids
+            else:
+                t = line.get("timestamp")
+                belongs = (s["cwd"] != "" and s["lastActivityAt"] > 0 and isinstance(t, int) and
+                           created <= t <= s["lastActivityAt"] and
+                           line.get("project", "").lower() == s["cwd"].lower())
+            if belongs:
+                taken += raw + b"\n"
+        if taken:
+            result.append(("prompt-history/%s.jsonl" % s["sessionId"], taken))
+    return result
+
+
 def expected_package(sessions):
     entries, manifest_sessions, memory = [], [], {}
     written = set()
@@ -121,6 +153,7 @@ def expected_package(sessions):
         entries += files_below(os.path.join(projects_dir, key, "memory"),
                                "projects/%s/memory" % key)
         memories.append({"projectKey": key, "projectPath": memory[key]})
+    entries += prompt_history_entries(sessions)
     manifest = {"format": "claude-mappenzug", "version": 1, "createdAt": "*",
                 "createdBy": "Mappenzug Windows 1.0", "sourceOS": "windows",
                 "sourceHome": home_win, "sessions": manifest_sessions, "memories": memories}
@@ -185,6 +218,9 @@ with zipfile.ZipFile(package) as z:
           "entries:\n  " + "\n  ".join(names) + "\nexpected:\n  " +
           "\n  ".join(n for n, _ in expected_entries))
     for (name, source), info in zip(expected_entries, infos):
+        if isinstance(source, bytes):
+            check(z.read(info) == source, name + ": not the source's lines")
+            continue
         with open(source, "rb") as f:
             check(z.read(info) == f.read(), name + ": not the source file's bytes")
     manifest = z.read(infos[-1])
