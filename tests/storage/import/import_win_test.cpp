@@ -609,7 +609,7 @@ TEST_F(ImportTest, LongWorkingFolderGetsClaudesKey) {
   std::string tail;
   while (prefix.size() + tail.size() < 262) tail += "Kunde-Mueller-GmbH/";
   tail.resize(262 - prefix.size());
-  ASSERT_NE(tail.back(), '/');
+  if (tail.back() == '/') tail.back() = 'x';  // the temporary folder's length varies
   std::string localTail = tail;
   std::replace(localTail.begin(), localTail.end(), '/', '\\');
   const std::string source = "/Users/demo/Projekte/" + tail;
