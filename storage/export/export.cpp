@@ -70,8 +70,9 @@ std::string TranscriptProjectPath(std::string_view recordedCwd, std::string_view
   const std::string_view path = recordedCwd.empty() ? sessionCwd : recordedCwd;
   // The project folder's name comes from the folder the project lives in. When the recorded
   // folder does not lead to that name but the session's does, the session's folder is the one
-  // the import must map; otherwise the recorded one is the better witness.
-  if (ProjectKeyFor(path) != projectKey && ProjectKeyFor(sessionCwd) == projectKey)
+  // the import must map; otherwise the recorded one is the better witness. A long path leads
+  // to Claude's shortened name for it as well as to its full key.
+  if (!ProjectKeyFits(projectKey, path) && ProjectKeyFits(projectKey, sessionCwd))
     return std::string(sessionCwd);
   return std::string(path);
 }

@@ -94,7 +94,8 @@ std::string CreatedAtText(const TDateTime& utc);
 std::optional<std::int64_t> CreatedAtMilliseconds(std::string_view text);
 
 // The working folder a transcript belongs to: the folder recorded in it, or the session's when
-// none is recorded, or when only the session's folder leads to the transcript's project key.
+// none is recorded, or when only the session's folder leads to the transcript's project key
+// (ProjectKeyFits).
 std::string TranscriptProjectPath(std::string_view recordedCwd, std::string_view sessionCwd,
                                   std::string_view projectKey);
 

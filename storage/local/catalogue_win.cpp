@@ -61,10 +61,14 @@ TProjectsListing IndexTranscripts(const std::string& projectsDir) {
 // working folder) is where Claude writes it on: a copy elsewhere may be stale, such as one a
 // relink left in another project's folder. Else the one listed first.
 TIndexedTranscript& ChooseCopy(std::vector<TIndexedTranscript>& copies,
-                               const TProjectsListing& index, const TLocalSession& session) {
+                               const TProjectsListing& index, const std::string& projectsDir,
+                               const TLocalSession& session) {
   if (copies.size() > 1) {
     const std::string own = PathCaseKey(ResolveProjectKey(
-        session.Cwd, [&]() -> std::optional<std::vector<std::string>> { return index.Folders; }));
+        session.Cwd, [&]() -> std::optional<std::vector<std::string>> { return index.Folders; },
+        [&](const std::string& name) {
+          return ProjectFolderHoldsPath(projectsDir, name, session.Cwd);
+        }));
     for (TIndexedTranscript& copy : copies)
       if (PathCaseKey(copy.ProjectKey) == own) return copy;
   }
@@ -76,7 +80,7 @@ void AddTranscripts(const std::vector<std::string>& ids, const std::string& proj
   for (const auto& id : ids) {
     const auto found = index.Transcripts.find(id);
     if (found == index.Transcripts.end()) continue;  // no project folder holds it
-    TIndexedTranscript& indexed = ChooseCopy(found->second, index, session);
+    TIndexedTranscript& indexed = ChooseCopy(found->second, index, projectsDir, session);
     const std::string projectDir = CombinePath(projectsDir, indexed.ProjectKey);
     TLocalTranscript transcript{id, indexed.ProjectKey, CombinePath(projectDir, id + ".jsonl"), {}};
     transcript.Size = indexed.Size;

@@ -58,6 +58,14 @@ def project_key(path):
     return "".join(out)
 
 
+def key_fits(key, path):
+    full = project_key(path)
+    if key == full:
+        return True
+    prefix = full[:200] + "-"
+    return len(full) > 200 and len(key) > len(prefix) and key.startswith(prefix)
+
+
 def recorded_cwd(transcript_file):
     with open(transcript_file, "rb") as f:
         for number, line in enumerate(f):
@@ -131,7 +139,7 @@ def expected_package(sessions):
                 if t["hasFolder"]:
                     entries += files_below(os.path.join(projects_dir, key, tid), prefix)
             path = recorded_cwd(source) or s["cwd"]
-            if project_key(path) != key and project_key(s["cwd"]) == key:
+            if not key_fits(key, path) and key_fits(key, s["cwd"]):
                 path = s["cwd"]
             transcripts.append({"cliSessionId": tid, "projectKey": key, "projectPath": path,
                                 "hasFolder": t["hasFolder"]})

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
+#include "paths/project_key.h"
 #include "storage/export/export.h"
 #include "tests/base/zip_test_support.h"
 
@@ -57,11 +59,12 @@ TEST(ExportRules, CreatedAtMilliseconds) {
 TEST(ExportRules, TranscriptProjectPath) {
   struct Row {
     const char* name;
-    const char* recorded;
-    const char* sessionCwd;
-    const char* projectKey;
-    const char* expected;
+    std::string recorded;
+    std::string sessionCwd;
+    std::string projectKey;
+    std::string expected;
   };
+  const std::string longCwd = "C:\\" + std::string(259, 'l');
   const Row rows[] = {
       {"recorded folder names the project", "C:\\Users\\demo\\Berichte-2025",
        "C:\\Users\\demo\\Berichte 2025", "C--Users-demo-Berichte-2025",
@@ -82,6 +85,12 @@ TEST(ExportRules, TranscriptProjectPath) {
       {"no session folder either", "", "", "Projekt-X", ""},
       {"umlauts count as one key character each", "C:\\Bücher", "C:\\Buecher", "C--B-cher",
        "C:\\Bücher"},
+      {"long folder, Claude's shortened key: only the session's folder leads to it",
+       "D:\\Umgezogen", longCwd, ClaudeProjectKey(longCwd), longCwd},
+      {"long folder, another build's suffix still leads to it", "D:\\Umgezogen", longCwd,
+       ProjectKeyFor(longCwd).substr(0, 200) + "-x1", longCwd},
+      {"long folder, the full key an older import wrote", "D:\\Umgezogen", longCwd,
+       ProjectKeyFor(longCwd), longCwd},
   };
   for (const auto& row : rows)
     EXPECT_EQ(TranscriptProjectPath(row.recorded, row.sessionCwd, row.projectKey), row.expected)

@@ -18,8 +18,10 @@
 #include "storage/files/fs.h"
 #include "storage/import/import.h"
 #include "storage/import/import_preview.h"
+#include "storage/check/import_check.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
+#include "storage/local/project_folder.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
 #include "system/clock.h"
@@ -597,6 +599,86 @@ TEST_F(ImportTest, HostileNamesRefuseTheRunBeforeAnyWrite) {
 }  // namespace
 
 namespace {
+
+// A working folder of 262 characters: Claude names its project folder by the first 200
+// characters of the key and the path's hash. A folder of another project that shares those 200
+// characters is not taken; a folder whose transcripts were made in this working folder is, even
+// under another suffix. The dry run's answers and the import agree throughout.
+TEST_F(ImportTest, LongWorkingFolderGetsClaudesKey) {
+  const std::string prefix = target.Home + "\\Projekte\\";
+  std::string tail;
+  while (prefix.size() + tail.size() < 262) tail += "Kunde-Mueller-GmbH/";
+  tail.resize(262 - prefix.size());
+  if (tail.back() == '/') tail.back() = 'x';  // the temporary folder's length varies
+  std::string localTail = tail;
+  std::replace(localTail.begin(), localTail.end(), '/', '\\');
+  const std::string source = "/Users/demo/Projekte/" + tail;
+  const std::string local = prefix + localTail;
+  ASSERT_EQ(local.size(), 262u);
+  const std::string sourceKey = ClaudeProjectKey(source);
+  const std::string claudeKey = ClaudeProjectKey(local);
+  ASSERT_EQ(claudeKey.size(), 201 + ProjectKeyHash(local).size());
+  // Another project's working folder with the same first 200 key characters.
+  const std::string neighbour = local.substr(0, 250) + "\\Anderes";
+  const std::string neighbourKey = ClaudeProjectKey(neighbour);
+  ASSERT_EQ(neighbourKey.substr(0, 201), claudeKey.substr(0, 201));
+  ASSERT_NE(neighbourKey, claudeKey);
+  const std::string otherBuildKey = claudeKey.substr(0, 200) + "-anders";
+
+  pkg.Manifest.Sessions.clear();
+  pkg.Manifest.Memories.clear();
+  pkg.Entries.clear();
+  AddSession("local_lang", "Langer Ordner", source, {{"tL", sourceKey, source, false}}, {},
+             Metadata("local_lang", source, R"("cliSessionId":"tL")"));
+  pkg.Add("projects/" + sourceKey + "/tL.jsonl", Transcript("tL", source, "/", source));
+  pkg.Write(packageFile);
+
+  const std::string projects = target.ProjectsDir() + "\\";
+  const std::string neighbourTranscript = projects + neighbourKey + "\\tN.jsonl";
+  const std::string neighbourBytes = R"({"type":"user","cwd":")" + Escaped(neighbour) + "\"}\n";
+  struct Row {
+    const char* name;
+    std::string ownFolder;  // a folder of this working folder before the import, or empty
+    std::string expectedKey;
+  };
+  const Row rows[] = {
+      {"only another project's folder shares the prefix", "", claudeKey},
+      {"this folder's own under another build's suffix", otherBuildKey, otherBuildKey},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    wintest::RemoveTree(ziel);
+    wintest::MakeFolder(account.Dir);
+    PutFile(neighbourTranscript, neighbourBytes);
+    if (!row.ownFolder.empty())
+      PutFile(projects + row.ownFolder + "\\tOld.jsonl",
+              R"({"type":"user","cwd":")" + Escaped(local) + "\"}\n");
+
+    const auto package = TImportPackage::Open(packageFile);
+    const TPathMapper mapper(Rules(), {.SourceWindows = false});
+    const auto before = BuildImportPreview(*package, mapper, account);
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].NewCwd, local);
+    EXPECT_FALSE(before[0].AlreadyPresent);
+    EXPECT_TRUE(FindImportProblems(*package, {before[0].Session}, true, true).empty());
+
+    const TImportResult result = Import({"local_lang"}, false);
+    EXPECT_EQ(result.Imported, 1);
+    const std::string written = projects + row.expectedKey + "\\tL.jsonl";
+    ASSERT_TRUE(Exists(written));
+    EXPECT_EQ(ReadTranscriptCwd(written), local);
+    EXPECT_EQ(GetFile(neighbourTranscript), neighbourBytes);
+    EXPECT_FALSE(Exists(projects + neighbourKey + "\\tL.jsonl"));
+
+    const TSessionList scanned = ScanSessions(target);
+    ASSERT_EQ(scanned.size(), 1u);
+    ASSERT_EQ(scanned[0]->Transcripts.size(), 1u);
+    EXPECT_EQ(scanned[0]->Transcripts[0].ProjectKey, row.expectedKey);
+    EXPECT_EQ(ResolveProjectKey(local, target), row.expectedKey);
+    for (const auto& after : BuildImportPreview(*package, mapper, account))
+      EXPECT_TRUE(after.AlreadyPresent);
+  }
+}
 
 // A large package's preview lists the account folder once and tests each folder once; its
 // answers are still those of the tests the import decides by.

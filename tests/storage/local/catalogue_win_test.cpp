@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "base/error.h"
+#include "paths/project_key.h"
 #include "storage/files/fs.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
+#include "tests/storage/import_tree.h"
 #include "tests/storage/win_util.h"
 #include "tests/support/test_helpers.h"
 
@@ -250,6 +252,26 @@ TEST(Catalogue, SameTranscriptInTwoProjectsComesFromTheSessionsOwnElseTheFirstLi
     EXPECT_EQ(s->Transcripts[0].FileName, f.loc.ProjectsDir() + "\\" + row.key + "\\dup.jsonl")
         << row.id;
   }
+}
+
+// Regression: for a working folder longer than 200 key characters the first folder with the
+// same prefix stood for the session's own, so a session showed another project's copy.
+TEST(Catalogue, LongWorkingFolderTakesItsOwnCopyNotAnotherProjectsWithTheSamePrefix) {
+  Fixture f;
+  const std::string common = "C:\\" + std::string(240, 'p') + "\\";
+  const std::vector<std::string> paths = {common + "eins", common + "zwei"};
+  for (const std::string& path : paths) f.Transcript(ClaudeProjectKey(path), "dup", path);
+  const std::vector<std::string> listed = FirstListed(f.loc.ProjectsDir());
+  ASSERT_EQ(listed.size(), 2u);
+  const std::string second = ClaudeProjectKey(paths[0]) == listed[1] ? paths[0] : paths[1];
+  f.Meta("a", "o", "local_lang.json",
+         R"({"sessionId":"lang","cwd":")" + importtest::Escaped(second) +
+             R"(","cliSessionId":"dup"})");
+  const TSessionList sessions = ScanSessions(f.loc);
+  const TLocalSession* s = f.Find(sessions, "lang");
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->Transcripts.size(), 1u);
+  EXPECT_EQ(s->Transcripts[0].ProjectKey, listed[1]);
 }
 
 TEST(Catalogue, MissingFolders) {
