@@ -189,7 +189,8 @@ TEST(ProjectKey, WhichKeysFitAPath) {
       {"long path, its full key", full, path, true},
       {"long path, the prefix alone", full.substr(0, 200), path, false},
       {"long path, prefix and dash without suffix", full.substr(0, 200) + "-", path, false},
-      {"long path, another prefix", "x" + full.substr(1, 199) + "-abc", path, false},
+      {"long path, another prefix", std::string(1, 'x').append(full, 1, 199).append("-abc"), path,
+       false},
   };
   for (const auto& row : rows) EXPECT_EQ(ProjectKeyFits(row.key, row.path), row.fits) << row.name;
 }
