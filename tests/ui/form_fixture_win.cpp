@@ -3,6 +3,8 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <random>
+#include <string>
 
 #include "base/zip_read.h"
 #include "storage/files/file_stream.h"
@@ -53,6 +55,21 @@ void TFormFixture::Session(const std::string& id, const std::string& title,
                        ",\"cliSessionId\":\"t-" + id + "\"}");
   wintest::PutFile(root + "\\home\\.claude\\projects\\k\\t-" + id + ".jsonl",
                    "{\"cwd\":\"" + cwdJson + "\"}\n");
+}
+
+void TFormFixture::MakeWebshopTranscriptLong() {
+  std::mt19937 random(7);
+  static constexpr char kAlphabet[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string block;
+  while (block.size() < (1u << 20)) {
+    block += "{\"t\":\"";
+    for (int i = 0; i < 200; ++i) block += kAlphabet[random() % 62];
+    block += "\"}\n";
+  }
+  std::string text = "{\"cwd\":\"C:\\\\Code\\\\webshop\"}\n";
+  for (int i = 0; i < 192; ++i) text += block;
+  wintest::PutFile(root + "\\home\\.claude\\projects\\k\\t-local_web.jsonl", text);
 }
 
 std::unique_ptr<TMainForm> TFormFixture::Open() {

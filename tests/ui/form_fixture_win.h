@@ -30,6 +30,10 @@ protected:
 
   void Session(const std::string& id, const std::string& title, const std::string& cwdJson,
                std::int64_t lastActivity, bool archived);
+  // Webshop's transcript long enough (random text, which deflate works hardest on, repeated
+  // beyond its reach) that a job over it on one processor still runs while a test answers a
+  // dialog or looks at the window, also while other programs keep the processor busy.
+  void MakeWebshopTranscriptLong();
   std::unique_ptr<TMainForm> Open();
   std::vector<std::string> Titles(const TMainForm& form) const;
   // The entries of a package with their content, the manifest's time stamp left out.

@@ -88,22 +88,11 @@ protected:
   }
   void TearDown() override { ::SetProcessAffinityMask(::GetCurrentProcess(), processors); }
 
-  // Webshop's transcript long enough (random text, on one processor) that its export still runs
-  // when the test has looked at the window.
+  // On one processor, so that an export of Webshop still runs when the test has looked at the
+  // window.
   void MakeWebshopLong() {
     ASSERT_TRUE(::SetProcessAffinityMask(::GetCurrentProcess(), 1));
-    std::mt19937 random(7);
-    static constexpr char kAlphabet[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string block;
-    while (block.size() < (1u << 20)) {
-      block += "{\"t\":\"";
-      for (int i = 0; i < 200; ++i) block += kAlphabet[random() % 62];
-      block += "\"}\n";
-    }
-    std::string text = "{\"cwd\":\"C:\\\\Code\\\\webshop\"}\n";
-    for (int i = 0; i < 192; ++i) text += block;
-    PutFile(root + "\\home\\.claude\\projects\\k\\t-local_web.jsonl", text);
+    MakeWebshopTranscriptLong();
   }
 
   // The window in front, with the package open when asked.
@@ -131,6 +120,16 @@ protected:
     PressKeys({VK_RETURN});
     ASSERT_TRUE(save->Answered());
   }
+  // Focuses button, presses Enter, answers the job's result with OK and expects the focus back
+  // on the button.
+  static void EnterAndAnswerTheResult(const TMainForm& form, HWND button) {
+    FocusOn(form, button);
+    const auto result = TDialogAnswer::Press("Informationen", "OK");
+    PressKeys({VK_RETURN});
+    ASSERT_TRUE(result->Answered());
+    ASSERT_TRUE(PumpUntil([&] { return !form.Busy(); }));
+    EXPECT_TRUE(PumpUntil([&] { return Focus() == button; })) << Text(Focus());
+  }
 
   DWORD_PTR processors = 0;
   DWORD_PTR systemProcessors = 0;
@@ -151,25 +150,13 @@ TEST_F(JobKeysTest, TheFocusComesBackToTheControlThatStartedTheJob) {
   PressKeys({VK_CONTROL, VK_TAB});
   {
     SCOPED_TRACE("check");
-    const HWND button = form->Control(kIdVerifyButton);
-    FocusOn(*form, button);
-    const auto result = TDialogAnswer::Press("Informationen", "OK");
-    PressKeys({VK_RETURN});
-    ASSERT_TRUE(result->Answered());
-    ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
-    EXPECT_TRUE(PumpUntil([&] { return Focus() == button; })) << Text(Focus());
+    EnterAndAnswerTheResult(*form, form->Control(kIdVerifyButton));
   }
   {
     SCOPED_TRACE("import");
     windowtest::Click(form->Control(kIdOverwrite));
     windowtest::Click(form->Control(kIdImpTickAll));
-    const HWND button = form->Control(kIdImportButton);
-    FocusOn(*form, button);
-    const auto result = TDialogAnswer::Press("Informationen", "OK");
-    PressKeys({VK_RETURN});
-    ASSERT_TRUE(result->Answered());
-    ASSERT_TRUE(PumpUntil([&] { return !form->Busy(); }));
-    EXPECT_TRUE(PumpUntil([&] { return Focus() == button; })) << Text(Focus());
+    EnterAndAnswerTheResult(*form, form->Control(kIdImportButton));
   }
   {
     SCOPED_TRACE("relink");

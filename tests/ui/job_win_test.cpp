@@ -50,25 +50,11 @@ protected:
   }
   void TearDown() override { ::SetProcessAffinityMask(::GetCurrentProcess(), processors); }
 
-  // Webshop's transcript made long enough that an export of it on one processor is still
-  // running when the test presses "Abbrechen": random text, which deflate works hardest on,
-  // repeated at distances beyond deflate's reach.
+  // On one processor, so that an export of Webshop is still running when the test presses
+  // "Abbrechen".
   void MakeWebshopLong() {
     ASSERT_TRUE(::SetProcessAffinityMask(::GetCurrentProcess(), 1));
-    std::mt19937 random(7);
-    static constexpr char kAlphabet[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string block;
-    while (block.size() < (1u << 20)) {
-      block += "{\"t\":\"";
-      for (int i = 0; i < 200; ++i) block += kAlphabet[random() % 62];
-      block += "\"}\n";
-    }
-    std::string text = "{\"cwd\":\"C:\\\\Code\\\\webshop\"}\n";
-    // Enough that a dialog is answered long before the job could end, also while other
-    // programs keep the processor busy.
-    for (int i = 0; i < 192; ++i) text += block;
-    PutFile(root + "\\home\\.claude\\projects\\k\\t-local_web.jsonl", text);
+    MakeWebshopTranscriptLong();
   }
 
   DWORD_PTR processors = 0;
