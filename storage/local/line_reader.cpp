@@ -11,13 +11,13 @@ bool TLineReader::Next(std::string& line) {
       FSkipLf = false;
       if (FBuffer[FPos] == '\n' && ++FPos == FLen) continue;
     }
-    const char* start = FBuffer + FPos;
-    const char* end = FBuffer + FLen;
+    const char* start = FBuffer.data() + FPos;
+    const char* end = FBuffer.data() + FLen;
     const char* stop = start;
     while (stop != end && *stop != '\r' && *stop != '\n') ++stop;
     line.append(start, stop);
     any = true;
-    FPos = static_cast<std::size_t>(stop - FBuffer);
+    FPos = static_cast<std::size_t>(stop - FBuffer.data());
     if (stop != end) {
       FSkipLf = *stop == '\r';
       ++FPos;
@@ -32,14 +32,14 @@ bool TLineReader::Fill() {
     FFirst = false;
     // Enough bytes to recognise the byte-order mark even from a stream that hands out less.
     while (FLen < 3) {
-      const std::size_t n = FIn.Read(FBuffer + FLen, kBufferSize - FLen);
+      const std::size_t n = FIn.Read(FBuffer.data() + FLen, FBuffer.size() - FLen);
       if (n == 0) break;
       FLen += n;
     }
-    if (FLen >= 3 && std::memcmp(FBuffer, "\xEF\xBB\xBF", 3) == 0) FPos = 3;
+    if (FLen >= 3 && std::memcmp(FBuffer.data(), "\xEF\xBB\xBF", 3) == 0) FPos = 3;
     if (FPos < FLen) return true;
     FPos = FLen = 0;
   }
-  FLen = FIn.Read(FBuffer, kBufferSize);
+  FLen = FIn.Read(FBuffer.data(), FBuffer.size());
   return FLen > 0;
 }

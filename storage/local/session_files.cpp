@@ -10,6 +10,8 @@
 namespace {
 
 constexpr std::string_view kSlugKey = "\"slug\"";
+// The whole transcript is read: in large blocks, as the export reads it to pack it.
+constexpr std::size_t kBlockSize = 256 * 1024;
 
 // The string value that starts after the key at pos, or nothing when the value is no string.
 std::optional<std::string> StringValueAfterKey(std::string_view line, std::size_t pos) {
@@ -66,7 +68,7 @@ std::optional<std::string> TopLevelSlug(std::string_view line) {
 }  // namespace
 
 std::vector<std::string> ReadTranscriptSlugsFrom(TReadStream& in) {
-  TLineReader reader(in);
+  TLineReader reader(in, kBlockSize);
   std::vector<std::string> slugs;
   std::set<std::string> seen;
   std::string line;
