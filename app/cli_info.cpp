@@ -1,4 +1,9 @@
 // mappenzug-cli info: what a transfer package holds, opened with every check of the import tab.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "app/cli_args.h"
 #include "app/cli_commands.h"
 #include "app/cli_output.h"
@@ -22,6 +27,31 @@ std::int64_t PromptHistoryLines(TImportPackage& package, const std::string& sess
   const std::string name = PromptHistoryEntryName(sessionId);
   if (!package.HasEntry(name)) return 0;
   return static_cast<std::int64_t>(HistoryLines(package.ReadEntry(name)).size());
+}
+
+// "1 Plan, 1 Aufgabenliste, 2 To-do-Listen": what the package holds of what Claude Code keeps
+// beside the session's transcripts; "–" for nothing.
+std::string SessionFilesText(const TManifestSession& s) {
+  std::set<std::string> plans;
+  std::uint64_t tasks = 0, todos = 0;
+  for (const auto& t : s.Transcripts) {
+    plans.insert(t.Plans.begin(), t.Plans.end());
+    if (t.HasTasks) ++tasks;
+    todos += t.Todos.size();
+  }
+  std::vector<std::string> parts;
+  if (!plans.empty()) parts.push_back(text::CountText(plans.size(), "Plan", "Pläne"));
+  if (tasks > 0) parts.push_back(text::CountText(tasks, "Aufgabenliste", "Aufgabenlisten"));
+  if (todos > 0) parts.push_back(text::CountText(todos, "To-do-Liste", "To-do-Listen"));
+  if (parts.empty()) return "–";
+  std::string shown = parts[0];
+  for (std::size_t i = 1; i < parts.size(); ++i) shown += ", " + parts[i];
+  return shown;
+}
+
+bool HasSessionFiles(const TManifest& m) {
+  return std::any_of(m.Sessions.begin(), m.Sessions.end(),
+                     [](const auto& s) { return SessionFilesText(*s) != "–"; });
 }
 
 json::Value PackageJson(TImportPackage& package) {
@@ -72,11 +102,15 @@ int RunInfo(std::span<const std::string> args) {
       PackageDescription(*package, CreatedAtShown(package->Manifest().CreatedAt)) + "\r\n";
   const auto& sessions = package->Manifest().Sessions;
   if (!sessions.empty()) {
+    // The column only for packages that hold any, so that older ones read as they always did.
+    const bool withFiles = HasSessionFiles(package->Manifest());
     std::vector<std::vector<std::string>> rows{
         {"Titel", "Quellordner", "Zuletzt aktiv", "Transkripte"}};
+    if (withFiles) rows[0].push_back("Pläne und Aufgaben");
     for (const auto& s : sessions) {
       rows.push_back({s->Title, s->Cwd, FormatTimestamp(s->LastActivityAt),
                       text::FormatCount(s->Transcripts.size())});
+      if (withFiles) rows.back().push_back(SessionFilesText(*s));
     }
     out += "\r\n" + FormatTable(rows);
   }
@@ -95,7 +129,8 @@ extern const TCommand kInfoCommand = {
     "Zeigt, was eine Export-Datei enthält, und prüft sie auf Wunsch ganz.",
     "Öffnet eine Export-Datei mit allen Prüfungen des Reiters „Importieren“ und zeigt\r\n"
     "ihre Beschreibung und je Sitzung Titel, Quellordner, letzte Aktivität und Zahl\r\n"
-    "der Transkripte.\r\n"
+    "der Transkripte; bringt eine Sitzung Pläne, Aufgaben- oder To-do-Listen mit,\r\n"
+    "auch deren Zahl.\r\n"
     "\r\n"
     "Mit --verify liest es außerdem jeden Eintrag ganz und prüft Größe und CRC-32, ob\r\n"
     "jeder Eintrag da ist, den das Manifest nennt, und welche Einträge zu keiner\r\n"

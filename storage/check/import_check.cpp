@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "paths/path_mapper.h"
 #include "storage/check/session_rewrite.h"
+#include "storage/local/session_files.h"
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
@@ -34,6 +35,13 @@ std::vector<TRefusedName> FindRefusedNames(const TImportPackage& pkg,
       checkId(t.CliSessionId);
       checkEntriesUnder(TranscriptFolderPrefix(t.ProjectKey, t.CliSessionId));
       projectKeys.insert(t.ProjectKey);
+      for (const auto& slug : t.Plans) checkId(slug);
+      if (t.HasTasks) checkEntriesUnder(TasksPrefix(t.CliSessionId));
+      // Only the transcript's own to-do lists: another name could replace another session's.
+      for (const auto& name : t.Todos) {
+        if (!IsPlainName(name) || !IsTodoFileOf(name, t.CliSessionId))
+          refused.push_back({name, false});
+      }
     }
     if (!history) continue;
     for (const auto& h : s->FileHistory) {

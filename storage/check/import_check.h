@@ -13,7 +13,8 @@
 #include "storage/package/package_reader.h"
 
 // A name that an import of the sessions would turn into part of a local path and that is not
-// plain: an id in manifest.json (session, transcript, file-history), or an entry name below a
+// plain: an id in manifest.json (session, transcript, file-history, a plan's slug, a to-do
+// list's file name, which must also be one of its transcript's), or an entry name below a
 // session's prefixes.
 struct TRefusedName {
   std::string Name;

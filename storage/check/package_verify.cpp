@@ -1,13 +1,14 @@
 // Checking a whole package without importing it: every entry read to its end (size and CRC-32
 // checked by the entry stream), every entry the manifest names present, no entry that no
-// session names, and nothing that an import of every session would refuse. Entries are streamed, so
-// memory stays flat however large the package is.
+// session names, the task and to-do lists JSON, and nothing that an import of every session
+// would refuse. Entries are streamed, so memory stays flat however large the package is.
 #include <algorithm>
 #include <functional>
 #include <set>
 #include <vector>
 
 #include "base/error.h"
+#include "base/json.h"
 #include "base/progress.h"
 #include "base/text.h"
 #include "storage/check/import_check.h"
@@ -85,13 +86,36 @@ TImportPackage::TVerifyResult TImportPackage::Verify(const TJobProgress& progres
     if (!s.Index.contains(entry))
       problems.push_back(text::Format("Eintrag „%s“ fehlt (Sitzung „%s“).", {entry, title}));
   };
+  std::vector<std::string> jsonEntries;  // of what Claude Code keeps beside the transcripts
   for (const auto& session : s.Manifest->Sessions) {
     require(SessionEntryName(session->SessionId), session->Title);
+    // Optional: a session without prompt history lines has no entry.
+    named.insert(PromptHistoryEntryName(session->SessionId));
     for (const auto& t : session->Transcripts) {
       require(TranscriptEntryName(t.ProjectKey, t.CliSessionId), session->Title);
       folders.push_back(TranscriptFolderPrefix(t.ProjectKey, t.CliSessionId));
+      for (const auto& slug : t.Plans) require(PlanEntryName(slug), session->Title);
+      for (const auto& name : t.Todos) {
+        require(TodoEntryName(name), session->Title);
+        jsonEntries.push_back(TodoEntryName(name));
+      }
+      if (!t.HasTasks) continue;
+      folders.push_back(TasksPrefix(t.CliSessionId));
+      for (auto& name : EntriesUnder(TasksPrefix(t.CliSessionId)))
+        if (name.ends_with(".json")) jsonEntries.push_back(std::move(name));
     }
     for (const auto& h : session->FileHistory) folders.push_back(HistoryPrefix(h));
+  }
+  // Claude Code reads its task and to-do lists as JSON; the bytes were checked above.
+  std::set<std::string> parsed;
+  for (const auto& entry : jsonEntries) {
+    if (!s.Index.contains(entry) || damaged.contains(entry) || !parsed.insert(entry).second)
+      continue;
+    try {
+      json::Parse(ReadEntry(entry));
+    } catch (const json::ParseError&) {
+      problems.push_back(text::Format("Eintrag „%s“ ist kein gültiges JSON.", {entry}));
+    }
   }
   for (const auto& m : s.Manifest->Memories) folders.push_back(MemoryPrefix(m.ProjectKey));
   std::vector<std::string> names;

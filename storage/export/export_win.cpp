@@ -17,6 +17,7 @@
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
 #include "storage/local/prompt_history.h"
+#include "storage/local/session_files.h"
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
 #include "system/clock.h"
@@ -174,6 +175,7 @@ private:
     const std::string projectPath =
         TranscriptProjectPath(ReadTranscriptCwd(t.FileName), s.Cwd, t.ProjectKey);
     entry.Transcripts.push_back({t.CliSessionId, t.ProjectKey, projectPath, !t.Folder.empty()});
+    AddSessionFiles(t, entry.Transcripts.back(), files);
 
     // Each project's memory folder is looked for once: a missing name costs a lookup of every
     // path component.
@@ -191,6 +193,44 @@ private:
           ListFolderForZip(folder, "file-history/" + t.CliSessionId, files);
         entry.FileHistory.push_back(t.CliSessionId);
       }
+    }
+  }
+
+  // The plans, task lists and to-do lists that Claude Code keeps beside the transcript travel
+  // whatever options are set: a resumed session reopens them. Like the file history, listed
+  // for every session that names them and packed once.
+  void AddSessionFiles(const TLocalTranscript& t, TManifestTranscript& entry,
+                       std::vector<TPackedFile>& files) {
+    auto slugs = FSlugs.find(t.FileName);
+    if (slugs == FSlugs.end())
+      slugs = FSlugs.emplace(t.FileName, ReadTranscriptSlugs(t.FileName)).first;
+    for (const std::string& slug : slugs->second) {
+      // A slug comes from the transcript's text and becomes a file name here and on import.
+      CheckId(t.FileName, slug);
+      const std::string plan = CombinePath(FLoc.PlansDir(), PlanFileName(slug));
+      if (!FPlansPacked.contains(slug)) {
+        if (!IsFile(plan)) continue;
+        FPlansPacked.insert(slug);
+        files.push_back({plan, PlanEntryName(slug), PathSize(plan)});
+      }
+      entry.Plans.push_back(slug);
+    }
+    const std::string tasks = CombinePath(FLoc.TasksDir(), t.CliSessionId);
+    if (FTasksPacked.contains(t.CliSessionId) || IsFolder(tasks)) {
+      if (FTasksPacked.insert(t.CliSessionId).second)
+        ListFolderForZip(tasks, "tasks/" + t.CliSessionId, files);
+      entry.HasTasks = true;
+    }
+    if (!FTodosListed) {
+      FTodosListed = true;
+      FTodos = ListFolderEntries(FLoc.TodosDir());
+    }
+    for (const TFolderEntry& todo : FTodos) {
+      if (todo.IsFolder || !IsTodoFileOf(todo.Name, t.CliSessionId)) continue;
+      if (FTodosPacked.insert(todo.Name).second)
+        files.push_back(
+            {CombinePath(FLoc.TodosDir(), todo.Name), TodoEntryName(todo.Name), todo.Size});
+      entry.Todos.push_back(todo.Name);
     }
   }
 
@@ -220,6 +260,12 @@ private:
   std::vector<TPackedFile> FMemories;
   std::set<std::string> FWrittenTranscripts;
   std::set<std::string> FHistoryFound;  // transcript ids whose file history is packed
+  std::map<std::string, std::vector<std::string>> FSlugs;  // transcript file to its slugs
+  std::set<std::string> FPlansPacked;                      // slugs whose plan is packed
+  std::set<std::string> FTasksPacked;                      // transcript ids
+  std::set<std::string> FTodosPacked;                      // file names
+  bool FTodosListed = false;
+  std::vector<TFolderEntry> FTodos;  // the to-do folder, listed on the first transcript
   std::map<std::string, std::string> FMemoryProjects;  // projectKey to projectPath
   std::set<std::string> FMemoryAsked;                  // project keys looked for
   TManifest FManifest;

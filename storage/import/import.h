@@ -27,7 +27,11 @@ struct TImportResult {
   std::int32_t MemoryFiles = 0;  // newly written
   std::int32_t MemoryKept = 0;   // a file of that name existed and stayed
   std::int32_t PromptLines = 0;  // lines added to Claude Code's prompt history
-  std::string BackupDir;         // empty when nothing had to be backed up
+  // Files written of what Claude Code keeps beside the sessions.
+  std::int32_t PlanFiles = 0;
+  std::int32_t TaskFiles = 0;
+  std::int32_t TodoFiles = 0;
+  std::string BackupDir;  // empty when nothing had to be backed up
   // Asked to stop (TJobProgress::Stop), the run ended before the next session: the ones
   // counted are complete, the rest untouched.
   bool Stopped = false;
@@ -71,7 +75,8 @@ struct TRelinkImport {
 // the same import again completes it.
 //
 // Before anything is written every name that the run would turn into a local path (session,
-// transcript and file-history ids; entry names below their prefixes) is checked to be a plain
+// transcript and file-history ids, plan slugs, to-do file names; entry names below their
+// prefixes) is checked to be a plain
 // name; one that could leave the target folders refuses the whole run. The package's project
 // keys are not among them: they only name entries, and the local project folder follows from
 // the mapped project path.

@@ -16,6 +16,7 @@
 #include "storage/local/locations.h"
 #include "storage/local/project_folder.h"
 #include "storage/local/prompt_history.h"
+#include "storage/local/session_files.h"
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
@@ -85,6 +86,7 @@ private:
     return ResolveProjectKey(FMapper.Map(projectPath), FLoc);
   }
   void ImportTranscript(const TManifestTranscript& transcript);
+  void ImportSessionFiles(const TManifestTranscript& transcript);
   void RemoveMovedCopies(const TManifestSession& session);
   // Writes the next entry of the feed to target; backs up the file it replaces once the new
   // content is complete and checked, just before the rename, so a damaged entry leaves no copy.
@@ -178,6 +180,15 @@ void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessio
     for (const auto& t : s->Transcripts) {
       if (FPkg.HasEntry(TranscriptEntry(t))) plan.push_back({TranscriptEntry(t), TEntryUse::Json});
       addUnder(TranscriptFolderPrefix(t), true);
+      for (const auto& slug : t.Plans) {
+        if (FPkg.HasEntry(PlanEntryName(slug)))
+          plan.push_back({PlanEntryName(slug), TEntryUse::Raw});
+      }
+      if (t.HasTasks) addUnder(TasksPrefix(t.CliSessionId), true);
+      for (const auto& name : t.Todos) {
+        const TEntryUse use = IsJsonFile(name) ? TEntryUse::Json : TEntryUse::Raw;
+        if (FPkg.HasEntry(TodoEntryName(name))) plan.push_back({TodoEntryName(name), use});
+      }
     }
     if (!history) continue;
     for (const auto& h : s->FileHistory) addUnder(HistoryPrefix(h), false);
@@ -221,12 +232,44 @@ void TImportRun::ImportTranscript(const TManifestTranscript& t) {
   for (const auto& name : names) WriteEntry(name, JoinPath(folder, name.substr(prefix.size())));
 }
 
+// In the order StartReading plans them. The task lists' folder is backed up whole, as a
+// companion folder is, since a task list of the session may hold files that the package does
+// not; plans and to-do lists file by file.
+void TImportRun::ImportSessionFiles(const TManifestTranscript& t) {
+  for (const auto& slug : t.Plans) {
+    const std::string entry = PlanEntryName(slug);
+    if (!FPkg.HasEntry(entry)) continue;
+    const std::string name = PlanFileName(slug);
+    WriteEntry(entry, JoinPath(FLoc.PlansDir(), name), JoinPath("plans", name));
+    ++Result.PlanFiles;
+  }
+  if (t.HasTasks) {
+    const std::string prefix = TasksPrefix(t.CliSessionId);
+    const std::vector<std::string> names = FPkg.EntriesUnder(prefix);
+    const std::string folder = JoinPath(FLoc.TasksDir(), t.CliSessionId);
+    if (!names.empty()) BackupExisting(folder, JoinPath("tasks", t.CliSessionId));
+    for (const auto& name : names) {
+      WriteEntry(name, JoinPath(folder, name.substr(prefix.size())));
+      ++Result.TaskFiles;
+    }
+  }
+  for (const auto& name : t.Todos) {
+    const std::string entry = TodoEntryName(name);
+    if (!FPkg.HasEntry(entry)) continue;
+    WriteEntry(entry, JoinPath(FLoc.TodosDir(), name), JoinPath("todos", name));
+    ++Result.TodoFiles;
+  }
+}
+
 void TImportRun::ImportSession(const TManifestSession& s, bool history) {
   const TAccountDir& account = AccountOf(s);
   const std::string metaName = s.SessionId + ".json";
   const std::string metaPath = JoinPath(account.Dir, metaName);
   const std::string metadata = FFeed->TakeWhole(SessionEntryName(s.SessionId));
-  for (const auto& t : s.Transcripts) ImportTranscript(t);
+  for (const auto& t : s.Transcripts) {
+    ImportTranscript(t);
+    ImportSessionFiles(t);
+  }
   if (history) {
     for (const auto& h : s.FileHistory) {
       const std::string prefix = HistoryPrefix(h);

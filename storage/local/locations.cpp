@@ -41,6 +41,9 @@ std::vector<TAppTree> TLocations::AppTrees() const {
 std::string TLocations::SessionsRoot() const { return CombinePath(AppDir, kSessionsFolder); }
 std::string TLocations::ProjectsDir() const { return CombinePath(ConfigDir, "projects"); }
 std::string TLocations::FileHistoryDir() const { return CombinePath(ConfigDir, "file-history"); }
+std::string TLocations::PlansDir() const { return CombinePath(ConfigDir, "plans"); }
+std::string TLocations::TasksDir() const { return CombinePath(ConfigDir, "tasks"); }
+std::string TLocations::TodosDir() const { return CombinePath(ConfigDir, "todos"); }
 std::string TLocations::PromptHistoryFile() const {
   return CombinePath(ConfigDir, "history.jsonl");
 }

@@ -59,6 +59,10 @@ struct TLocations {
   std::string SessionsRoot() const;
   std::string ProjectsDir() const;
   std::string FileHistoryDir() const;
+  // What Claude Code keeps beside a session (session_files.h): plans, task lists, to-do lists.
+  std::string PlansDir() const;
+  std::string TasksDir() const;
+  std::string TodosDir() const;
   std::string PromptHistoryFile() const;  // Claude Code's history.jsonl
   std::string BackupsDir() const;
 

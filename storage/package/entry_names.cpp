@@ -59,3 +59,11 @@ std::string MemoryPrefix(std::string_view projectKey) {
 std::string PromptHistoryEntryName(std::string_view sessionId) {
   return "prompt-history/" + std::string(sessionId) + ".jsonl";
 }
+
+std::string PlanEntryName(std::string_view slug) { return "plans/" + std::string(slug) + ".md"; }
+
+std::string TasksPrefix(std::string_view cliSessionId) {
+  return "tasks/" + std::string(cliSessionId) + "/";
+}
+
+std::string TodoEntryName(std::string_view fileName) { return "todos/" + std::string(fileName); }

@@ -40,3 +40,8 @@ std::string HistoryPrefix(std::string_view fileHistoryId);
 std::string MemoryPrefix(std::string_view projectKey);
 // The session's lines of Claude Code's prompt history, as that file holds them.
 std::string PromptHistoryEntryName(std::string_view sessionId);
+// What Claude Code keeps beside a transcript: the plan of a slug, the transcript's task lists
+// and one of its to-do lists by file name.
+std::string PlanEntryName(std::string_view slug);
+std::string TasksPrefix(std::string_view cliSessionId);
+std::string TodoEntryName(std::string_view fileName);

@@ -54,12 +54,25 @@ std::string FileHistoryItem(const json::Value& v) {
   }
 }
 
+// The strings of an array; other items are passed over, since each names a file.
+std::vector<std::string> TextItems(const json::Value& obj, std::string_view key) {
+  std::vector<std::string> items;
+  if (const json::Value* list = obj.Find(key); list && list->IsArray()) {
+    for (const json::Value& item : list->Items())
+      if (item.IsString()) items.push_back(item.Text());
+  }
+  return items;
+}
+
 TManifestTranscript ParseTranscript(const json::Value& obj, const std::string& sessionCwd) {
   TManifestTranscript t;
   t.CliSessionId = TextOr(obj, "cliSessionId", "");
   t.ProjectKey = TextOr(obj, "projectKey", "");
   t.ProjectPath = TextOr(obj, "projectPath", sessionCwd);
   t.HasFolder = BoolOr(obj, "hasFolder");
+  t.Plans = TextItems(obj, "plans");
+  t.HasTasks = BoolOr(obj, "hasTasks");
+  t.Todos = TextItems(obj, "todos");
   return t;
 }
 
@@ -89,6 +102,17 @@ json::Value TranscriptToJson(const TManifestTranscript& t) {
   obj.Add("projectKey", json::Value::String(t.ProjectKey));
   obj.Add("projectPath", json::Value::String(t.ProjectPath));
   obj.Add("hasFolder", json::Value::Bool(t.HasFolder));
+  // Written only when there is something, so that a package without them has the bytes it
+  // always had; a reader that does not know the keys passes over them.
+  if (!t.Plans.empty()) {
+    json::Value& plans = obj.Add("plans", json::Value::Array());
+    for (const auto& slug : t.Plans) plans.Push(json::Value::String(slug));
+  }
+  if (t.HasTasks) obj.Add("hasTasks", json::Value::Bool(true));
+  if (!t.Todos.empty()) {
+    json::Value& todos = obj.Add("todos", json::Value::Array());
+    for (const auto& name : t.Todos) todos.Push(json::Value::String(name));
+  }
   return obj;
 }
 

@@ -14,6 +14,11 @@ struct TManifestTranscript {
   std::string ProjectKey;
   std::string ProjectPath;  // working folder on the source computer
   bool HasFolder = false;
+  // What Claude Code keeps beside the transcript, as far as the package holds it: the slugs
+  // of its plans, whether its task lists are there, and the file names of its to-do lists.
+  std::vector<std::string> Plans = {};
+  bool HasTasks = false;
+  std::vector<std::string> Todos = {};
 };
 
 struct TManifestProject {

@@ -125,6 +125,55 @@ TEST_F(CliInfo, Json) {
   EXPECT_EQ(json::Parse(run.out), expected) << run.out;
 }
 
+// A package that holds plans, task lists or to-do lists shows them per session, in the text
+// (a plan that two transcripts share counted once) and in the JSON document.
+TEST_F(CliInfo, PlansTasksAndTodosPerSession) {
+  const std::string manifest = R"({"format": "claude-mappenzug", "version": 1,
+    "createdAt": "2026-12-14T09:45:12.042Z", "sourceOS": "windows", "sourceHome": "C:\\U",
+    "sessions": [
+      {"sessionId": "local_a", "title": "Plan", "cwd": "C:\\W", "transcripts": [
+        {"cliSessionId": "t-1", "projectKey": "k", "plans": ["tiger", "see"], "hasTasks": true,
+         "todos": ["t-1-agent-t-1.json", "t-1-agent-x.json"]},
+        {"cliSessionId": "t-2", "projectKey": "k", "plans": ["tiger"]}]},
+      {"sessionId": "local_b", "title": "Nur eine", "cwd": "C:\\W", "transcripts": [
+        {"cliSessionId": "t-3", "projectKey": "k", "todos": ["t-3-agent-t-3.json"]}]},
+      {"sessionId": "local_c", "title": "Ohne", "cwd": "C:\\W"}]})";
+  const std::string file = temp.Str() + "\\p.zip";
+  wintest::PutFile(file, ziptest::WriteArchive({
+                             {"sessions/local_a.json", "{}"},
+                             {"sessions/local_b.json", "{}"},
+                             {"sessions/local_c.json", "{}"},
+                             {"projects/k/t-1.jsonl", "{}\n"},
+                             {"projects/k/t-2.jsonl", "{}\n"},
+                             {"projects/k/t-3.jsonl", "{}\n"},
+                             {"plans/tiger.md", "# Tiger"},
+                             {"plans/see.md", "# See"},
+                             {"tasks/t-1/1.json", "{}"},
+                             {"todos/t-1-agent-t-1.json", "[]"},
+                             {"todos/t-1-agent-x.json", "[]"},
+                             {"todos/t-3-agent-t-3.json", "[]"},
+                             {"manifest.json", manifest},
+                         }));
+  const TRun run = RunCli({"info", "--verify", file});
+  EXPECT_EQ(run.exitCode, 0u) << run.err << run.out;
+  const std::string table =
+      "Titel     Quellordner  Zuletzt aktiv  Transkripte  Pläne und Aufgaben\r\n"
+      "Plan      C:\\W         –              2            2 Pläne, 1 Aufgabenliste, 2 "
+      "To-do-Listen\r\n"
+      "Nur eine  C:\\W         –              1            1 To-do-Liste\r\n"
+      "Ohne      C:\\W         –              0            –\r\n";
+  EXPECT_NE(run.out.find(table), std::string::npos) << run.out;
+
+  const TRun json = RunCli({"info", "--json", file});
+  ASSERT_EQ(json.exitCode, 0u) << json.err;
+  const json::Value shown = json::Parse(json.out);
+  const json::Value& first = *shown.Find("sessions")->Items()[0].Find("transcripts");
+  EXPECT_EQ(first.Items()[0], json::Parse(R"({"cliSessionId": "t-1", "projectKey": "k",
+    "projectPath": "C:\\W", "hasFolder": false, "plans": ["tiger", "see"], "hasTasks": true,
+    "todos": ["t-1-agent-t-1.json", "t-1-agent-x.json"]})"));
+  EXPECT_EQ(first.Items()[1].Find("hasTasks"), nullptr);  // only where there are task lists
+}
+
 TEST_F(CliInfo, RefusedLikeTheWindow) {
   const struct {
     const char* name;

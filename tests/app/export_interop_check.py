@@ -8,8 +8,8 @@ included, memory and file history on), independently of the program's own code:
   directory (so no data descriptor), no extra field;
 - zipinfo -v: deflated, normal deflation, not encrypted, no extended local header, no extra
   field, version 2.0, and every name shown as the UTF-8 text it is;
-- the entries: names and order as the package layout prescribes, each the source file byte
-  for byte, and each session's lines of the prompt history as the source's history.jsonl
+- the entries: names and order as the package layout prescribes (plans, task and to-do lists
+  beside their transcripts), each the source file byte for byte, and each session's lines of the prompt history as the source's history.jsonl
   holds them;
 - manifest.json: byte for byte the text built here from the demo tree and the session list,
   apart from createdAt, whose form is checked.
@@ -28,6 +28,7 @@ package, tree, list_file, zipinfo_file, out_file, err_file = sys.argv[1:7]
 projects_dir = os.path.join(tree, "home", ".claude", "projects")
 history_dir = os.path.join(tree, "home", ".claude", "file-history")
 prompt_history = os.path.join(tree, "home", ".claude", "history.jsonl")
+config_dir = os.path.join(tree, "home", ".claude")
 home_win = "Z:" + os.path.join(tree, "home").replace("/", "\\")
 
 
@@ -78,6 +79,21 @@ def recorded_cwd(transcript_file):
             if isinstance(value, dict) and isinstance(value.get("cwd"), str) and value["cwd"]:
                 return value["cwd"]
     return ""
+
+
+def slugs_of(transcript_file):
+    """The distinct top-level "slug" strings of the transcript's lines, in order first met."""
+    slugs = []
+    with open(transcript_file, "rb") as f:
+        for line in f:
+            try:
+                value = json.loads(line.decode("utf-8"))
+            except ValueError:
+                continue
+            slug = value.get("slug") if isinstance(value, dict) else None
+            if isinstance(slug, str) and slug and slug not in slugs:
+                slugs.append(slug)
+    return slugs
 
 
 def files_below(folder, prefix):
@@ -141,8 +157,35 @@ def expected_package(sessions):
             path = recorded_cwd(source) or s["cwd"]
             if not key_fits(key, path) and key_fits(key, s["cwd"]):
                 path = s["cwd"]
-            transcripts.append({"cliSessionId": tid, "projectKey": key, "projectPath": path,
-                                "hasFolder": t["hasFolder"]})
+            transcript = {"cliSessionId": tid, "projectKey": key, "projectPath": path,
+                          "hasFolder": t["hasFolder"]}
+            # Plans, task and to-do lists: listed for every transcript, packed once.
+            plans = [slug for slug in slugs_of(source)
+                     if os.path.isfile(os.path.join(config_dir, "plans", slug + ".md"))]
+            for slug in plans:
+                if "plan:" + slug not in written:
+                    written.add("plan:" + slug)
+                    entries.append(("plans/%s.md" % slug,
+                                    os.path.join(config_dir, "plans", slug + ".md")))
+            if plans:
+                transcript["plans"] = plans
+            tasks = os.path.join(config_dir, "tasks", tid)
+            if os.path.isdir(tasks):
+                if "tasks:" + tid not in written:
+                    written.add("tasks:" + tid)
+                    entries += files_below(tasks, "tasks/" + tid)
+                transcript["hasTasks"] = True
+            todos_dir = os.path.join(config_dir, "todos")
+            todos = [n for n in (os.listdir(todos_dir) if os.path.isdir(todos_dir) else [])
+                     if n.startswith(tid + "-agent-") and n.lower().endswith(".json") and
+                     len(n) > len(tid + "-agent-.json")]
+            for name in todos:
+                if "todo:" + name not in written:
+                    written.add("todo:" + name)
+                    entries.append(("todos/" + name, os.path.join(todos_dir, name)))
+            if todos:
+                transcript["todos"] = todos
+            transcripts.append(transcript)
             if key not in memory and os.path.isdir(os.path.join(projects_dir, key, "memory")):
                 memory[key] = path
             if os.path.isdir(os.path.join(history_dir, tid)):

@@ -104,6 +104,68 @@ TEST(PackageVerify, EachFaultIsOneProblemNamingTheEntry) {
   }
 }
 
+// What Claude Code keeps beside a transcript, and the session's prompt history lines, belong to
+// the session; its task and to-do lists must be JSON, as Claude reads them.
+TEST(PackageVerify, SessionFilesAndPromptHistoryBelongToTheirSession) {
+  const std::string manifest = R"({"format": "claude-mappenzug", "version": 1, "sessions": [
+    {"sessionId": "local_a", "title": "Bericht", "cwd": "C:\\w",
+     "transcripts": [{"cliSessionId": "t1", "projectKey": "k", "plans": ["tiger"],
+                      "hasTasks": true, "todos": ["t1-agent-t1.json"]}]}]})";
+  const auto files = [](std::string_view drop = {}, TFiles more = {}) {
+    TFiles all = {
+        {"sessions/local_a.json", "{}"},
+        {"projects/k/t1.jsonl", "{}\n"},
+        {"plans/tiger.md", "# Plan"},
+        {"tasks/t1/1.json", R"({"id":"1"})"},
+        {"tasks/t1/.lock", ""},
+        {"todos/t1-agent-t1.json", "[]"},
+        // Regression: the prompt history's entry was taken for one of no session.
+        {"prompt-history/local_a.jsonl", "{\"display\":\"a\"}\n"},
+    };
+    std::erase_if(all, [&](const auto& file) { return file.first == drop; });
+    for (auto& file : more) all.push_back(std::move(file));
+    return all;
+  };
+  const auto with = [&](std::string_view name, std::string content) {
+    TFiles all = files(name);
+    all.emplace_back(std::string(name), std::move(content));
+    return all;
+  };
+  EXPECT_EQ(Problems(packagetest::Package(files(), manifest)), std::vector<std::string>());
+
+  std::string noTasks = manifest;
+  noTasks.replace(noTasks.find(R"("hasTasks": true)"), 16, R"("hasTasks": false)");
+  std::string hostile = manifest;
+  hostile.replace(hostile.find(R"(["tiger"])"), 9, R"(["a/b"])");
+  const struct {
+    const char* name;
+    std::string archive;
+    std::string problem;
+  } rows[] = {
+      {"missing plan", packagetest::Package(files("plans/tiger.md"), manifest),
+       "Eintrag „plans/tiger.md“ fehlt (Sitzung „Bericht“)."},
+      {"missing to-do list", packagetest::Package(files("todos/t1-agent-t1.json"), manifest),
+       "Eintrag „todos/t1-agent-t1.json“ fehlt (Sitzung „Bericht“)."},
+      {"to-do list no JSON", packagetest::Package(with("todos/t1-agent-t1.json", "[{"), manifest),
+       "Eintrag „todos/t1-agent-t1.json“ ist kein gültiges JSON."},
+      {"task no JSON", packagetest::Package(with("tasks/t1/1.json", "kein JSON"), manifest),
+       "Eintrag „tasks/t1/1.json“ ist kein gültiges JSON."},
+      {"task lists the manifest does not name",
+       packagetest::Package(files("tasks/t1/.lock"), noTasks),
+       "Eintrag „tasks/t1/1.json“ gehört zu keiner Sitzung."},
+      {"prompt history of no session",
+       packagetest::Package(files({}, {{"prompt-history/local_x.jsonl", ""}}), manifest),
+       "Eintrag „prompt-history/local_x.jsonl“ gehört zu keiner Sitzung."},
+      {"slug with a folder",
+       packagetest::Package(files("plans/tiger.md", {{"plans/a/b.md", "x"}}), hostile),
+       "Ungültiger Name in manifest.json: „a/b“."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Problems(row.archive), std::vector<std::string>{row.problem});
+  }
+}
+
 // The check reports the package bytes it has read, of those of every entry, and stops between
 // two pieces when asked, before or during the run.
 TEST(PackageVerify, ReportsTheStoredBytesReadAndStopsWhenAsked) {

@@ -124,6 +124,49 @@ TEST(Manifest, ParseTakesDefaultsForMissingAndOddValues) {
   EXPECT_EQ(m->Memories[0].ProjectPath, "");
 }
 
+// What Claude Code keeps beside a transcript is described by keys that a transcript without
+// them does not carry, so that older packages keep their bytes and older readers pass over them.
+TEST(Manifest, PlansTasksAndTodosOfATranscript) {
+  TManifest m;
+  auto s = std::make_unique<TManifestSession>();
+  s->SessionId = "local_1";
+  s->Transcripts.push_back({"t-1", "k", "C:\\w", false});
+  s->Transcripts.push_back({"t-2", "k", "C:\\w", false});
+  s->Transcripts[0].Plans = {"funkelnder-tiger"};
+  s->Transcripts[0].HasTasks = true;
+  s->Transcripts[0].Todos = {"t-1-agent-t-1.json", "t-1-agent-a7.json"};
+  m.Sessions.push_back(std::move(s));
+  const std::string bytes = m.Serialize();
+  EXPECT_NE(bytes.find(Crlf("          \"hasFolder\": false,\n"
+                            "          \"plans\": [\n"
+                            "            \"funkelnder-tiger\"\n"
+                            "          ],\n"
+                            "          \"hasTasks\": true,\n"
+                            "          \"todos\": [\n")),
+            std::string::npos)
+      << bytes;
+  // The second transcript has none of them: its object ends after "hasFolder".
+  EXPECT_NE(bytes.find(Crlf("          \"hasFolder\": false\n        }\n      ]")),
+            std::string::npos)
+      << bytes;
+
+  const auto back = TManifest::Parse(bytes);
+  const TManifestTranscript& t = back->Sessions[0]->Transcripts[0];
+  EXPECT_EQ(t.Plans, std::vector<std::string>{"funkelnder-tiger"});
+  EXPECT_TRUE(t.HasTasks);
+  EXPECT_EQ(t.Todos, (std::vector<std::string>{"t-1-agent-t-1.json", "t-1-agent-a7.json"}));
+  EXPECT_EQ(back->Serialize(), bytes);
+  EXPECT_FALSE(back->Sessions[0]->Transcripts[1].HasTasks);
+
+  // Items that name no file are passed over.
+  const auto odd = TManifest::Parse(
+      R"({"sessions":[{"transcripts":[{"plans":["a",5,null],"hasTasks":"ja","todos":{}}]}]})");
+  const TManifestTranscript& o = odd->Sessions[0]->Transcripts[0];
+  EXPECT_EQ(o.Plans, std::vector<std::string>{"a"});
+  EXPECT_FALSE(o.HasTasks);
+  EXPECT_TRUE(o.Todos.empty());
+}
+
 TEST(Manifest, VersionReading) {
   struct Row {
     const char* name;
