@@ -1,16 +1,19 @@
 // Checking a whole package without importing it: every entry read to its end (size and CRC-32
 // checked by the entry stream), every entry the manifest names present, no entry that no
-// session names, and nothing that an import of every session would refuse. Entries are streamed, so
-// memory stays flat however large the package is.
+// session names, every prompt history line a JSON object, and nothing that an import of every
+// session would refuse. Entries are streamed, so memory stays flat however large the package
+// is; only a session's prompt history, a few lines, is read whole.
 #include <algorithm>
 #include <functional>
 #include <set>
 #include <vector>
 
 #include "base/error.h"
+#include "base/json.h"
 #include "base/progress.h"
 #include "base/text.h"
 #include "storage/check/import_check.h"
+#include "storage/local/prompt_history.h"
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
@@ -40,6 +43,21 @@ void ReadThrough(const zip::TZipReader& zip, std::size_t index, std::vector<char
     stored = now;
   }
   after(entry.CompressedSize - stored);
+}
+
+// The number (from 1) of the first line of a prompt history entry that is not a JSON object,
+// which the import would merge into Claude's history file as it stands; 0 when every line is one.
+std::size_t FirstLineNotAnObject(std::string_view text) {
+  std::size_t number = 0;
+  for (std::string_view line : HistoryLines(text)) {
+    ++number;
+    try {
+      if (!json::Parse(line).IsObject()) return number;
+    } catch (const json::ParseError&) {
+      return number;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -92,6 +110,14 @@ TImportPackage::TVerifyResult TImportPackage::Verify(const TJobProgress& progres
       folders.push_back(TranscriptFolderPrefix(t.ProjectKey, t.CliSessionId));
     }
     for (const auto& h : session->FileHistory) folders.push_back(HistoryPrefix(h));
+    // The manifest does not list prompt history: an entry of a listed session belongs to it,
+    // one of any other session is stray like every entry that no session names.
+    const std::string history = PromptHistoryEntryName(session->SessionId);
+    if (!s.Index.contains(history) || !named.insert(history).second || damaged.contains(history))
+      continue;
+    if (const std::size_t line = FirstLineNotAnObject(ReadEntry(history)); line > 0)
+      problems.push_back(text::Format("Eintrag „%s“: Zeile %s ist kein JSON-Objekt.",
+                                      {history, std::to_string(line)}));
   }
   for (const auto& m : s.Manifest->Memories) folders.push_back(MemoryPrefix(m.ProjectKey));
   std::vector<std::string> names;
