@@ -48,7 +48,7 @@ std::optional<TAccountDir> TargetAccount(const TArgs& parsed, const TManifest& m
   const std::int32_t index = id.empty()
                                  ? AccountToSelect(accounts, "", &manifest, loc.InstalledEdition)
                                  : AccountToSelect(accounts, id, nullptr);
-  if (!id.empty() && index < 0) throw TError(UnknownAccountText(id, loc.SessionsRoot()));
+  if (!id.empty() && index < 0) throw TError(UnknownAccountText(id, loc.SessionsRootsText()));
   if (index < 0) return std::nullopt;
   return accounts[static_cast<std::size_t>(index)];
 }

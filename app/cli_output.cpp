@@ -42,6 +42,6 @@ std::string ClaudeRunningLine(std::string_view doAnyway) {
          std::string(doAnyway) + ".";
 }
 
-std::string UnknownAccountText(std::string_view id, std::string_view sessionsRoot) {
-  return text::Format("Kein Konto-Ordner „%s“ in %s.", {id, sessionsRoot});
+std::string UnknownAccountText(std::string_view id, std::string_view sessionsRoots) {
+  return text::Format("Kein Konto-Ordner „%s“ in %s.", {id, sessionsRoots});
 }

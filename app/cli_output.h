@@ -16,5 +16,6 @@ void WriteJson(const json::Value& document);
 // what --ignore-running would do anyway ("importieren", "umhängen").
 std::string ClaudeRunningLine(std::string_view doAnyway);
 
-// The refusal of an --account that names no account folder below the sessions root.
-std::string UnknownAccountText(std::string_view id, std::string_view sessionsRoot);
+// The refusal of an --account that names no account folder below the sessions roots
+// (TLocations::SessionsRootsText).
+std::string UnknownAccountText(std::string_view id, std::string_view sessionsRoots);

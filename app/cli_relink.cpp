@@ -60,7 +60,7 @@ void CheckAccount(const std::string& account, const TLocations& loc) {
   const std::vector<TAccountDir> accounts = loc.AccountDirs();
   if (std::none_of(accounts.begin(), accounts.end(),
                    [&](const TAccountDir& a) { return a.Id() == account; }))
-    throw TError(UnknownAccountText(account, loc.SessionsRoot()));
+    throw TError(UnknownAccountText(account, loc.SessionsRootsText()));
 }
 
 int RunRelink(std::span<const std::string> args) {

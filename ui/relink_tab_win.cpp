@@ -16,6 +16,7 @@
 #include "base/progress.h"
 #include "base/text.h"
 #include "jobs/jobs_win.h"
+#include "storage/files/folder_spelling.h"
 #include "storage/files/fs.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
@@ -170,7 +171,7 @@ void TRelinkTab::FillOldFolders() {
   // Emptying the list empties the box: what the user typed stays.
   const std::string typed = WindowText(FFrom);
   ::SendMessageW(FFrom, CB_RESETCONTENT, 0, 0);
-  const auto exists = [](const std::string& folder) { return IsFolder(folder); };
+  const auto exists = [](const std::string& folder) { return IsFolderInAnySpelling(folder); };
   for (const std::string& folder : MissingWorkingFolders(FSessions, exists, PathCaseKey)) {
     const std::wstring entry = ToWide(folder);
     ::SendMessageW(FFrom, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));

@@ -31,7 +31,7 @@ std::string StateText(const TLocalSession& session) {
 }
 
 std::string NoSessionsText(const TLocations& loc) {
-  return "Keine Sitzungen in " + loc.SessionsRoot() + " gefunden.";
+  return "Keine Sitzungen in " + loc.SessionsRootsText() + " gefunden.";
 }
 
 std::string NoMatchText(std::string_view searchText, std::size_t listedCount) {

@@ -36,7 +36,7 @@ std::vector<const TLocalSession*> ListedSessions(const TSessionList& sessions,
 // "ohne Verlauf" for a session without transcripts, else "archiviert" or empty.
 std::string StateText(const TLocalSession& session);
 
-// "Keine Sitzungen in <sessions root> gefunden."
+// "Keine Sitzungen in <sessions roots> gefunden." (TLocations::SessionsRootsText)
 std::string NoSessionsText(const TLocations& loc);
 
 // What the status line says when sessions were found but the search lists none of them:

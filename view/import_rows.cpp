@@ -20,7 +20,7 @@ std::string_view FileNameOnly(std::string_view path) {
 }  // namespace
 
 std::string NoAccountFolderText(const TLocations& loc) {
-  return "Kein Konto-Ordner in " + loc.SessionsRoot() +
+  return "Kein Konto-Ordner in " + loc.SessionsRootsText() +
          " gefunden. Claude öffnen, im Code-Tab eine Sitzung starten, dann erneut versuchen.";
 }
 

@@ -22,7 +22,7 @@ inline constexpr std::string_view kNoAccountText =
     "Kein Konto-Ordner gefunden. Claude öffnen, im Code-Tab eine Sitzung starten, dann erneut "
     "versuchen.";
 
-// "Kein Konto-Ordner in <sessions root> gefunden. Claude öffnen, ...": the status line of a
+// "Kein Konto-Ordner in <sessions roots> gefunden. Claude öffnen, ...": the status line of a
 // package opened on a computer without account folders.
 std::string NoAccountFolderText(const TLocations& loc);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 
+#include "base/nfc.h"
 #include "base/text.h"
 #include "paths/rule_target.h"
 #include "storage/local/catalogue.h"
@@ -64,10 +65,14 @@ std::vector<std::string> MissingWorkingFolders(const TSessionList& sessions,
   for (const TLocalSession* s : newestFirst) {
     if (!IsFullWindowsFolder(s->Cwd)) continue;
     std::string folder = WithoutTrailingSeparators(s->Cwd);
-    std::string spelling = folder;
+    // A Mac writes the folder's name decomposed, this computer composed: one folder either way.
+    std::string spelling = text::ToNfc(folder);
     std::replace(spelling.begin(), spelling.end(), '/', '\\');
     if (!seen.insert(key(spelling)).second) continue;
-    if (!exists(folder)) folders.push_back(std::move(folder));
+    if (exists(folder)) continue;
+    // The composed spelling is the one a folder made on this computer has.
+    if (!text::IsNfc(folder) && exists(text::ToNfc(folder))) continue;
+    folders.push_back(std::move(folder));
   }
   return folders;
 }

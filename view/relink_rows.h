@@ -39,13 +39,15 @@ std::string RelinkResultText(const TRelinkPlan& plan, const TRelinkResult& resul
 
 // Whether a folder exists on this computer.
 using TFolderExists = std::function<bool(const std::string& folder)>;
-// Equal for two spellings of one folder ("\" for "/" already put in), as the system compares
-// them.
+// Equal for two spellings of one folder ("\" for "/" already put in, letters composed), as the
+// system compares them.
 using TFolderKey = std::function<std::string(std::string_view folder)>;
 
 // The working folders of the sessions that no longer exist, to offer as the old folder of a
-// relink: each once (the spelling of its most recently active session), most recently active
-// first, trailing separators left out. Only full folders of this system (C:\..., \\server\...)
-// count: a Mac session's folder is no folder to move here. exists is asked once per folder.
+// relink: each once (the spelling of its most recently active session; a name spelled
+// decomposed and composed is one folder), most recently active first, trailing separators left
+// out. Only full folders of this system (C:\..., \\server\...) count: a Mac session's folder is
+// no folder to move here. exists is asked once per folder, and for a decomposed spelling once
+// more for the composed one: a folder that exists in either is not missing.
 std::vector<std::string> MissingWorkingFolders(const TSessionList& sessions,
                                                const TFolderExists& exists, const TFolderKey& key);

@@ -1,7 +1,8 @@
 // Checking a whole package without importing it: every entry read to its end (size and CRC-32
 // checked by the entry stream), every entry the manifest names present, no entry that no
-// session names, the task and to-do lists JSON, and nothing that an import of every session
-// would refuse. Entries are streamed, so memory stays flat however large the package is.
+// session names, the task and to-do lists JSON, every prompt history line a JSON object, and
+// nothing that an import of every session would refuse. Entries are streamed, so memory stays
+// flat however large the package is; only a session's prompt history, a few lines, is read whole.
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -12,6 +13,7 @@
 #include "base/progress.h"
 #include "base/text.h"
 #include "storage/check/import_check.h"
+#include "storage/local/prompt_history.h"
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
@@ -41,6 +43,21 @@ void ReadThrough(const zip::TZipReader& zip, std::size_t index, std::vector<char
     stored = now;
   }
   after(entry.CompressedSize - stored);
+}
+
+// The number (from 1) of the first line of a prompt history entry that is not a JSON object,
+// which the import would merge into Claude's history file as it stands; 0 when every line is one.
+std::size_t FirstLineNotAnObject(std::string_view text) {
+  std::size_t number = 0;
+  for (std::string_view line : HistoryLines(text)) {
+    ++number;
+    try {
+      if (!json::Parse(line).IsObject()) return number;
+    } catch (const json::ParseError&) {
+      return number;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -89,8 +106,6 @@ TImportPackage::TVerifyResult TImportPackage::Verify(const TJobProgress& progres
   std::vector<std::string> jsonEntries;  // of what Claude Code keeps beside the transcripts
   for (const auto& session : s.Manifest->Sessions) {
     require(SessionEntryName(session->SessionId), session->Title);
-    // Optional: a session without prompt history lines has no entry.
-    named.insert(PromptHistoryEntryName(session->SessionId));
     for (const auto& t : session->Transcripts) {
       require(TranscriptEntryName(t.ProjectKey, t.CliSessionId), session->Title);
       folders.push_back(TranscriptFolderPrefix(t.ProjectKey, t.CliSessionId));
@@ -105,6 +120,14 @@ TImportPackage::TVerifyResult TImportPackage::Verify(const TJobProgress& progres
         if (name.ends_with(".json")) jsonEntries.push_back(std::move(name));
     }
     for (const auto& h : session->FileHistory) folders.push_back(HistoryPrefix(h));
+    // The manifest does not list prompt history: an entry of a listed session belongs to it,
+    // one of any other session is stray like every entry that no session names.
+    const std::string history = PromptHistoryEntryName(session->SessionId);
+    if (!s.Index.contains(history) || !named.insert(history).second || damaged.contains(history))
+      continue;
+    if (const std::size_t line = FirstLineNotAnObject(ReadEntry(history)); line > 0)
+      problems.push_back(text::Format("Eintrag „%s“: Zeile %s ist kein JSON-Objekt.",
+                                      {history, std::to_string(line)}));
   }
   // Claude Code reads its task and to-do lists as JSON; the bytes were checked above.
   std::set<std::string> parsed;

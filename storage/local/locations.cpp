@@ -39,6 +39,12 @@ std::vector<TAppTree> TLocations::AppTrees() const {
 }
 
 std::string TLocations::SessionsRoot() const { return CombinePath(AppDir, kSessionsFolder); }
+std::string TLocations::SessionsRootsText() const {
+  std::string text;
+  for (const TAppTree& tree : AppTrees())
+    text += (text.empty() ? "" : " und ") + CombinePath(tree.Dir, kSessionsFolder);
+  return text;
+}
 std::string TLocations::ProjectsDir() const { return CombinePath(ConfigDir, "projects"); }
 std::string TLocations::FileHistoryDir() const { return CombinePath(ConfigDir, "file-history"); }
 std::string TLocations::PlansDir() const { return CombinePath(ConfigDir, "plans"); }

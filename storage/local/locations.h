@@ -57,6 +57,10 @@ struct TLocations {
 
   // Pure text: computed whether or not the folder exists. AppDir's sessions root.
   std::string SessionsRoot() const;
+  // Where sessions are looked for, as messages name it: the sessions root of every data folder,
+  // two joined by " und ", so that a message never names the classic folder alone when the
+  // Store edition's is read too.
+  std::string SessionsRootsText() const;
   std::string ProjectsDir() const;
   std::string FileHistoryDir() const;
   // What Claude Code keeps beside a session (session_files.h): plans, task lists, to-do lists.

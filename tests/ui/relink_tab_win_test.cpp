@@ -305,6 +305,41 @@ TEST_F(RelinkTabTest, TheDropDownOffersTheMissingWorkingFoldersNewestFirst) {
             (TRows{{"Webshop überarbeiten", "C:\\Code\\webshop", projects + "\\Da\\webshop"}}));
 }
 
+// A Mac package's sessions name their folders decomposed ("u" and U+0308), this computer's
+// composed, and a folder copied from a Mac keeps the decomposed names on disk: a folder is one
+// entry in either spelling, and one that exists in the other spelling is not offered.
+TEST_F(RelinkTabTest, TheDropDownTakesComposedAndDecomposedNamesAsOneFolder) {
+  const std::string projects = temp.Str() + "\\Projekte";
+  const std::string bueroNfd = projects + "\\Bu\xCC\x88ro";
+  const std::string bueroNfc = projects + "\\B\xC3\xBCro";
+  wintest::MakeFolder(projects +
+                      "\\Kopie\\U\xCC\x88"
+                      "bung");
+  wintest::MakeFolder(projects +
+                      "\\Gr\xC3\xBC"
+                      "n");
+  Session("local_mac", "Vom Mac", Json(bueroNfd), 1760000000000, false);
+  Session("local_hier", "Von hier", Json(bueroNfc), 1755000000000, false);
+  Session("local_kopie", "Kopie vom Mac",
+          Json(projects + "\\Kopie\\\xC3\x9C"
+                          "bung"),
+          1750000000000, false);
+  Session("local_gruen", "Grün vom Mac",
+          Json(projects + "\\Gru\xCC\x88"
+                          "n"),
+          1745000000000, false);
+  const auto form = StartOnRelinkTab();
+  EXPECT_EQ(Offered(*form), (std::vector<std::string>{bueroNfd, "C:\\Code\\webshop", "C:\\Berichte",
+                                                      "C:\\Notizen"}));
+
+  // The entry takes the sessions of both spellings.
+  PressKeys({VK_DOWN});
+  EXPECT_EQ(Text(form->Control(kIdRelinkFrom)), bueroNfd);
+  PressKeys({VK_MENU, 'N'});
+  TypeOnKeyboard(projects + "\\Neu");
+  EXPECT_EQ(Status(*form), "2 Sitzungen würden umgehängt.");
+}
+
 // Showing the tab puts the focus in the old-folder box; the labels' keys move between the
 // fields, and Ctrl+Tab goes round all three tabs.
 TEST_F(RelinkTabTest, ShowingTheTabFocusesTheOldFolderBox) {

@@ -76,6 +76,14 @@ TEST(ExportRows, NoSessionsTextNamesTheSessionsRoot) {
   EXPECT_EQ(NoSessionsText(loc),
             "Keine Sitzungen in C:\\Users\\demo\\AppData\\Roaming\\Claude\\claude-code-sessions "
             "gefunden.");
+  // With the Store edition's folder beside the classic one both are read, and both named.
+  loc.StoreAppDir =
+      "C:\\Users\\demo\\AppData\\Local\\Packages\\Claude_x\\LocalCache\\Roaming\\Claude";
+  EXPECT_EQ(
+      NoSessionsText(loc),
+      "Keine Sitzungen in C:\\Users\\demo\\AppData\\Roaming\\Claude\\claude-code-sessions und "
+      "C:\\Users\\demo\\AppData\\Local\\Packages\\Claude_x\\LocalCache\\Roaming\\Claude\\"
+      "claude-code-sessions gefunden.");
 }
 
 TEST(Format, LocalTimeText) {

@@ -3,6 +3,7 @@
 
 #include "storage/import/import.h"
 #include "storage/import/import_preview.h"
+#include "storage/local/locations.h"
 #include "view/import_rows.h"
 
 namespace {
@@ -16,6 +17,22 @@ TEST(ImportRows, FolderAndStatus) {
   EXPECT_EQ(FolderText(row), "⚠ C:\\Users\\demo\\app  (Ordner fehlt)");
   row.NewCwd = "";
   EXPECT_EQ(FolderText(row), "⚠   (Ordner fehlt)");
+}
+
+// Where no account folder was found: in the one data folder, or in both editions' folders.
+TEST(ImportRows, NoAccountFolderTextNamesEverySessionsRoot) {
+  const std::string advice =
+      " gefunden. Claude öffnen, im Code-Tab eine Sitzung starten, dann erneut versuchen.";
+  TLocations loc;
+  loc.AppDir = "C:\\Users\\demo\\AppData\\Roaming\\Claude";
+  EXPECT_EQ(NoAccountFolderText(loc),
+            "Kein Konto-Ordner in C:\\Users\\demo\\AppData\\Roaming\\Claude\\claude-code-sessions" +
+                advice);
+  loc.StoreAppDir = "C:\\Store\\Claude";
+  EXPECT_EQ(NoAccountFolderText(loc),
+            "Kein Konto-Ordner in C:\\Users\\demo\\AppData\\Roaming\\Claude\\claude-code-sessions "
+            "und C:\\Store\\Claude\\claude-code-sessions" +
+                advice);
 }
 
 // Regression: a row not ticked said "wird überschrieben" with the overwrite option on.

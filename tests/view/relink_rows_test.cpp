@@ -33,6 +33,9 @@ std::string UpperKey(std::string_view folder) {
   return key;
 }
 
+const std::string kBueroNfc = "C:\\Users\\anna\\B\xC3\xBCro";
+const std::string kBueroNfd = "C:\\Users\\anna\\Bu\xCC\x88ro";
+
 TEST(RelinkRows, MissingWorkingFoldersNewestFirstEachOnce) {
   struct Row {
     const char* name;
@@ -67,6 +70,15 @@ TEST(RelinkRows, MissingWorkingFoldersNewestFirstEachOnce) {
        {"\\\\server\\share\\alt"}},
       {"a drive's root keeps its separator", {{"D:\\", 10}}, {}, {"D:\\"}},
       {"nothing missing", {{"C:\\da", 1}}, {"C:\\da"}, {}},
+      // A Mac package's sessions name "Büro" decomposed, this computer's composed.
+      {"one folder spelled decomposed and composed once, as its newest session spells it",
+       {{kBueroNfd, 20}, {kBueroNfc, 10}},
+       {},
+       {kBueroNfd}},
+      {"a decomposed folder that exists composed is not offered",
+       {{kBueroNfd, 20}},
+       {kBueroNfc},
+       {}},
   };
   for (const auto& row : rows) {
     TSessionList sessions;

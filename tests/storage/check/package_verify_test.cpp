@@ -1,5 +1,6 @@
 // Checking a whole package: a good one passes; a flipped byte, a missing transcript, an entry
-// that no session names and each thing the import would refuse are one problem each.
+// that no session names, a prompt history line that is no JSON object and each thing the
+// import would refuse are one problem each.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -30,6 +31,8 @@ TFiles GoodFiles() {
       {"projects/k/t2.jsonl", ""},
       {"file-history/t1/f@v1", "alt"},
       {"projects/k/memory/MEMORY.md", "# Notizen"},
+      {"prompt-history/local_a.jsonl",
+       "{\"display\":\"eins\",\"timestamp\":1}\r\n\n{\"display\":\"zwei\",\"timestamp\":2}"},
   };
 }
 
@@ -70,6 +73,11 @@ TEST(PackageVerify, EachFaultIsOneProblemNamingTheEntry) {
   };
   TFiles notJson = GoodFiles();
   notJson[1].second = "kein JSON";
+  const auto historyOf = [](std::string name, std::string lines) {
+    TFiles files = GoodFiles();
+    files.back() = {std::move(name), std::move(lines)};
+    return packagetest::Package(files, kManifest);
+  };
 
   const struct {
     const char* name;
@@ -97,6 +105,14 @@ TEST(PackageVerify, EachFaultIsOneProblemNamingTheEntry) {
        "Eintrag „projects/k/t2.jsonl“ fehlt (Sitzung „Zweite“)."},
       {"entry of no session", packagetest::Package(extra, kManifest),
        "Eintrag „projects/k/fremd.txt“ gehört zu keiner Sitzung."},
+      {"prompt history of a session the manifest does not list",
+       historyOf("prompt-history/local_c.jsonl", "{}"),
+       "Eintrag „prompt-history/local_c.jsonl“ gehört zu keiner Sitzung."},
+      {"prompt history line no JSON",
+       historyOf("prompt-history/local_a.jsonl", "{\"display\":\"eins\"}\n{\"display\":"),
+       "Eintrag „prompt-history/local_a.jsonl“: Zeile 2 ist kein JSON-Objekt."},
+      {"prompt history line JSON but no object", historyOf("prompt-history/local_b.jsonl", "[1]\n"),
+       "Eintrag „prompt-history/local_b.jsonl“: Zeile 1 ist kein JSON-Objekt."},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
