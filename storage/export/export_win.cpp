@@ -135,6 +135,7 @@ public:
     FManifest.CreatedBy = kExportCreatedBy;
     FManifest.SourceOS = "windows";
     FManifest.SourceHome = FLoc.Home;
+    FManifest.SourceConfigDir = FLoc.ConfigDir;
     return FManifest.Serialize();
   }
 
