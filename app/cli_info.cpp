@@ -65,6 +65,7 @@ json::Value PackageJson(TImportPackage& package) {
   v.Add("sourceOS", json::Value::String(m.SourceOS));
   v.Add("sourceWindows", json::Value::Bool(m.SourceWindows()));
   v.Add("sourceHome", json::Value::String(m.SourceHome));
+  v.Add("sourceConfigDir", json::Value::String(m.SourceConfigFolder()));
   json::Value& sessions = v.Add("sessions", json::Value::Array());
   for (const auto& s : m.Sessions) {
     json::Value& item = sessions.Push(SessionJson(*s));

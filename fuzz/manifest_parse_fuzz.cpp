@@ -38,7 +38,8 @@ bool SameManifest(const TManifest& a, const TManifest& b) {
       return false;
   }
   return a.Format == b.Format && a.Version == b.Version && a.CreatedAt == b.CreatedAt &&
-         a.CreatedBy == b.CreatedBy && a.SourceOS == b.SourceOS && a.SourceHome == b.SourceHome;
+         a.CreatedBy == b.CreatedBy && a.SourceOS == b.SourceOS && a.SourceHome == b.SourceHome &&
+         a.SourceConfigDir == b.SourceConfigDir;
 }
 
 // CR LF line ends only, and nothing after the closing brace.

@@ -41,18 +41,43 @@ TPathRule TPathRule::Create(std::string AFrom, std::string ATo) {
 }
 
 TPathMapper::TPathMapper(const std::vector<TPathRule>& ARules, TPathSides ASides)
-    : FSourceWindows(ASides.SourceWindows), FTargetWindows(ASides.TargetWindows) {
-  for (const TPathRule& given : ARules) {
+    : FRules(Compile(ARules, ASides)),
+      FSourceWindows(ASides.SourceWindows),
+      FTargetWindows(ASides.TargetWindows) {
+  // Of two rules naming the same source folder the later one wins: a rule added after the
+  // proposed ones is meant to override them. Reversed, then sorted stably, they are tried in
+  // that order.
+  std::reverse(FRules.begin(), FRules.end());
+  SortRules();
+}
+
+TPathMapper TPathMapper::WithRules(const std::vector<TPathRule>& AMore) const {
+  TPathMapper mapper = *this;
+  std::vector<TRule> more =
+      Compile(AMore, {.SourceWindows = FSourceWindows, .TargetWindows = FTargetWindows});
+  std::reverse(more.begin(), more.end());
+  // After this mapper's rules, which are in their order already, so that these win a tie.
+  mapper.FRules.insert(mapper.FRules.end(), std::make_move_iterator(more.begin()),
+                       std::make_move_iterator(more.end()));
+  mapper.SortRules();
+  return mapper;
+}
+
+std::vector<TPathMapper::TRule> TPathMapper::Compile(const std::vector<TPathRule>& rules,
+                                                     TPathSides sides) {
+  std::vector<TRule> compiled;
+  for (const TPathRule& given : rules) {
     // Both sides composed: a folder typed here and the same folder as macOS spells it compare
     // equal, and what a rule writes is spelled as Windows and Claude spell it.
     std::string from =
-        StripTrailingSeparators(text::ToNfc(text::Trim(given.FromPath)), FSourceWindows);
-    std::string to = StripTrailingSeparators(text::ToNfc(text::Trim(given.ToPath)), FTargetWindows);
+        StripTrailingSeparators(text::ToNfc(text::Trim(given.FromPath)), sides.SourceWindows);
+    std::string to =
+        StripTrailingSeparators(text::ToNfc(text::Trim(given.ToPath)), sides.TargetWindows);
     if (from.empty() || to.empty()) continue;
     // Between different styles an identical text is a real change (separators convert).
-    if (from == to && FSourceWindows == FTargetWindows) continue;
+    if (from == to && sides.SourceWindows == sides.TargetWindows) continue;
     TRule rule;
-    if (FSourceWindows) {
+    if (sides.SourceWindows) {
       rule.Variants.push_back(text::AsciiLower(Replaced(from, '/', '\\')));
       rule.Variants.push_back(text::AsciiLower(Replaced(from, '\\', '/')));
     } else {
@@ -60,12 +85,12 @@ TPathMapper::TPathMapper(const std::vector<TPathRule>& ARules, TPathSides ASides
     }
     rule.ToPath = std::move(to);
     rule.Len = text::Utf16Length(from);
-    FRules.push_back(std::move(rule));
+    compiled.push_back(std::move(rule));
   }
-  // Of two rules naming the same source folder the later one wins: a rule added after the
-  // proposed ones is meant to override them. Reversed, then sorted stably, they are tried in
-  // that order.
-  std::reverse(FRules.begin(), FRules.end());
+  return compiled;
+}
+
+void TPathMapper::SortRules() {
   std::stable_sort(FRules.begin(), FRules.end(),
                    [](const TRule& a, const TRule& b) { return a.Len > b.Len; });
 }

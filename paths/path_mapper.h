@@ -46,6 +46,11 @@ public:
 
   TPathMapper(const std::vector<TPathRule>& ARules, TPathSides ASides);
 
+  // This mapper with more rules on the same sides. They take part in the longest match like
+  // the others; against a rule of this mapper naming an equally long source folder they lose,
+  // as that one was given by the user.
+  TPathMapper WithRules(const std::vector<TPathRule>& AMore) const;
+
   // True when no rule survived: every path maps to itself.
   bool IsIdentity() const { return FRules.empty(); }
   // Maps one path. False, with mapped empty, when no rule matches.
@@ -65,6 +70,11 @@ private:
     std::size_t RestStart = 0;  // where the unmatched rest of the path begins
     bool PrefixEndsInSeparator = false;
   };
+
+  // The rules that survive, in the order given.
+  static std::vector<TRule> Compile(const std::vector<TPathRule>& rules, TPathSides sides);
+  // Puts the rules into the order they are tried; of equally long ones, the earlier first.
+  void SortRules();
 
   TMatch FindMatch(std::string_view s) const;
   bool IsSeparator(char c) const;

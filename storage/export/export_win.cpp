@@ -136,6 +136,7 @@ public:
     FManifest.CreatedBy = kExportCreatedBy;
     FManifest.SourceOS = "windows";
     FManifest.SourceHome = FLoc.Home;
+    FManifest.SourceConfigDir = FLoc.ConfigDir;
     return FManifest.Serialize();
   }
 

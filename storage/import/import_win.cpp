@@ -12,6 +12,7 @@
 #include "storage/import/entry_feed.h"
 #include "storage/import/import.h"
 #include "storage/import/import_preview.h"
+#include "storage/import/project_folder_rules.h"
 #include "storage/import/relink_leftovers.h"
 #include "storage/local/locations.h"
 #include "storage/local/project_folder.h"
@@ -424,7 +425,12 @@ TImportResult RunImport(TImportPackage& pkg, const std::vector<std::string>& ids
                         const TPathMapper& mapper, const TAccountDir& account,
                         const TImportOptions& options, const TRelinkImport* relink,
                         const TLocations& loc, const TJobProgress& progress) {
-  TImportRun run(pkg, mapper, account, loc, relink);
+  // Paths into the source's project folders name the folders that this run writes.
+  const TPathMapper withProjects = mapper.WithRules(
+      ProjectFolderRules(pkg.Manifest(), loc.ProjectsDir(), [&](const std::string& projectPath) {
+        return ResolveProjectKey(mapper.Map(projectPath), loc);
+      }));
+  TImportRun run(pkg, withProjects, account, loc, relink);
   const std::set<std::string> wanted(ids.begin(), ids.end());
   std::vector<const TManifestSession*> selected;
   for (const auto& s : pkg.Manifest().Sessions) {

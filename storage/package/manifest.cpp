@@ -151,6 +151,7 @@ std::unique_ptr<TManifest> TManifest::Parse(std::string_view text) {
   m->CreatedBy = TextOr(root, "createdBy", "");
   m->SourceOS = TextOr(root, "sourceOS", "macos");
   m->SourceHome = TextOr(root, "sourceHome", "");
+  m->SourceConfigDir = TextOr(root, "sourceConfigDir", "");
   if (const json::Value* list = root.Find("sessions"); list && list->IsArray()) {
     // A session listed twice would be imported once, with only one of its two lists of
     // transcripts: which one is left behind is up to chance, so such a list is refused.
@@ -174,6 +175,15 @@ std::unique_ptr<TManifest> TManifest::Parse(std::string_view text) {
   return m;
 }
 
+std::string TManifest::SourceConfigFolder() const {
+  if (!SourceConfigDir.empty()) return SourceConfigDir;
+  if (SourceHome.empty()) return {};
+  const char separator = SourceWindows() ? '\\' : '/';
+  const bool endsInSeparator =
+      SourceHome.back() == separator || (SourceWindows() && SourceHome.back() == '/');
+  return SourceHome + (endsInSeparator ? "" : std::string(1, separator)) + ".claude";
+}
+
 std::string TManifest::Serialize() const {
   json::Value root = json::Value::Object();
   root.Add("format", json::Value::String(Format));
@@ -182,6 +192,7 @@ std::string TManifest::Serialize() const {
   root.Add("createdBy", json::Value::String(CreatedBy));
   root.Add("sourceOS", json::Value::String(SourceOS));
   root.Add("sourceHome", json::Value::String(SourceHome));
+  if (!SourceConfigDir.empty()) root.Add("sourceConfigDir", json::Value::String(SourceConfigDir));
   json::Value& sessions = root.Add("sessions", json::Value::Array());
   for (const auto& s : Sessions) {
     json::Value& obj = sessions.Push(SessionJson(*s));

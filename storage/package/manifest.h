@@ -54,12 +54,18 @@ public:
   std::string CreatedBy;
   std::string SourceOS;
   std::string SourceHome;
+  // Claude Code's configuration folder on the source computer; empty in packages of older
+  // versions, which did not record it.
+  std::string SourceConfigDir;
   // Owned; other objects refer to the sessions only while the manifest lives.
   std::vector<std::unique_ptr<TManifestSession>> Sessions;
   std::vector<TManifestProject> Memories;
 
   // True exactly for "windows"; anything else (also a missing key) is the macOS edition.
   bool SourceWindows() const { return SourceOS == "windows"; }
+  // The configuration folder that the export read: the recorded one, else the source home's
+  // ".claude", where Claude Code keeps it unless told otherwise. Empty without a home.
+  std::string SourceConfigFolder() const;
 
   // Parses the text of "manifest.json" (a leading byte-order mark is skipped). Never fails on
   // value kinds; text that is not one JSON object raises "manifest.json ist nicht lesbar.", and

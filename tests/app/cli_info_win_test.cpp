@@ -107,7 +107,7 @@ TEST_F(CliInfo, Json) {
     "file": "",
     "format": "claude-mappenzug", "version": 1, "createdAt": "2026-12-14T09:45:12.042Z",
     "createdBy": "Mappenzug Windows 1.0", "sourceOS": "windows", "sourceWindows": true,
-    "sourceHome": "C:\\Users\\demo",
+    "sourceHome": "C:\\Users\\demo", "sourceConfigDir": "C:\\Users\\demo\\.claude",
     "sessions": [
       {"sessionId": "local_a", "accountId": "acc", "orgId": "org", "title": "Bericht über März",
        "cwd": "C:\\Users\\demo\\Berichte", "lastActivityAt": 1700000000000, "isArchived": true,

@@ -207,7 +207,8 @@ def expected_package(sessions):
     entries += prompt_history_entries(sessions)
     manifest = {"format": "claude-mappenzug", "version": 1, "createdAt": "*",
                 "createdBy": "Mappenzug Windows 1.0", "sourceOS": "windows",
-                "sourceHome": home_win, "sessions": manifest_sessions, "memories": memories}
+                "sourceHome": home_win, "sourceConfigDir": home_win + "\\.claude",
+                "sessions": manifest_sessions, "memories": memories}
     return entries, manifest
 
 

@@ -162,6 +162,46 @@ TEST(PathMapper, EqualLengthLaterRuleWins) {
   EXPECT_EQ(longer.Map("/Users/demo/doc"), "C:\\Users\\b\\doc");
 }
 
+// Rules added to a mapper take part in the longest match on the mapper's sides, and lose a tie
+// against a rule of the mapper, which the user gave.
+TEST(PathMapper, AddedRulesJoinTheLongestMatch) {
+  const TPathMapper user({TPathRule::Create("C:\\Users\\anna", "C:\\Users\\jürgen"),
+                          TPathRule::Create("C:\\Users\\anna\\app", "D:\\app")},
+                         {.SourceWindows = true});
+  const TPathMapper added =
+      user.WithRules({TPathRule::Create("C:\\Users\\anna\\.claude\\projects\\C--Users-anna-app",
+                                        "C:\\Users\\jürgen\\.claude\\projects\\D--app"),
+                      TPathRule::Create("c:/users/anna/app", "E:\\lost")});
+  ExpectMappings(
+      added, {
+                 {"below the added folder, case and separators as the source's",
+                  "c:/users/anna/.claude/projects/c--Users-anna-app/s1/tool-results/t.txt",
+                  "C:\\Users\\jürgen\\.claude\\projects\\D--app\\s1\\tool-results\\t.txt"},
+                 {"another project folder keeps its key", "C:\\Users\\anna\\.claude\\projects\\x",
+                  "C:\\Users\\jürgen\\.claude\\projects\\x"},
+                 {"the user's rule wins a tie", "C:\\Users\\anna\\app\\a", "D:\\app\\a"},
+                 {"no rule", "D:\\x", std::nullopt},
+             });
+  // The mapper added to is unchanged.
+  EXPECT_EQ(user.Rules().size(), 2u);
+  EXPECT_EQ(added.Rules().size(), 4u);
+  // Sides carry over: a Mac source compares exactly and separates by "/" only.
+  const TPathMapper mac =
+      TPathMapper({TPathRule::Create("/Users/demo", "C:\\Users\\demo")}, {.SourceWindows = false})
+          .WithRules(
+              {TPathRule::Create("/Users/demo/.claude/projects/-a", "C:\\cfg\\projects\\C--a")});
+  ExpectMappings(mac, {
+                          {"mac path", "/Users/demo/.claude/projects/-a/s/t.txt",
+                           "C:\\cfg\\projects\\C--a\\s\\t.txt"},
+                          {"case differs", "/Users/demo/.claude/projects/-A/t",
+                           "C:\\Users\\demo\\.claude\\projects\\-A\\t"},
+                      });
+  // Added to an identity, the rules are all there is.
+  EXPECT_FALSE(TPathMapper({}, {.SourceWindows = true})
+                   .WithRules({TPathRule::Create("C:\\a", "C:\\b")})
+                   .IsIdentity());
+}
+
 TEST(PathMapper, RootRulesMapEverythingBelowWithoutDoubledSeparators) {
   struct Row {
     const char* name;

@@ -90,6 +90,7 @@ inline TPackage Copy(const TPackage& package) {
   copy.Manifest.CreatedBy = m.CreatedBy;
   copy.Manifest.SourceOS = m.SourceOS;
   copy.Manifest.SourceHome = m.SourceHome;
+  copy.Manifest.SourceConfigDir = m.SourceConfigDir;
   for (const auto& s : m.Sessions)
     copy.Manifest.Sessions.push_back(std::make_unique<TManifestSession>(*s));
   copy.Manifest.Memories = m.Memories;

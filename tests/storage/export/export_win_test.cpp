@@ -176,7 +176,8 @@ protected:
            "  \"createdBy\": \"Mappenzug Windows 1.0\",\n"
            "  \"sourceOS\": \"windows\",\n"
            "  \"sourceHome\": \"" +
-           JsonText(loc.Home) + "\",\n";
+           JsonText(loc.Home) + "\",\n" + "  \"sourceConfigDir\": \"" + JsonText(loc.ConfigDir) +
+           "\",\n";
   }
 
   testsupport::TempDir temp;

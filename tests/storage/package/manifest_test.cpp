@@ -167,6 +167,48 @@ TEST(Manifest, PlansTasksAndTodosOfATranscript) {
   EXPECT_TRUE(o.Todos.empty());
 }
 
+// The configuration folder that the export read travels as "sourceConfigDir"; a package of an
+// older version has none, and its source home's ".claude" stands in.
+TEST(Manifest, SourceConfigFolder) {
+  TManifest m;
+  m.Format = "claude-mappenzug";
+  m.Version = 1;
+  m.SourceOS = "windows";
+  m.SourceHome = "C:\\Users\\demo";
+  EXPECT_EQ(m.Serialize().find("sourceConfigDir"), std::string::npos);
+  EXPECT_EQ(m.SourceConfigFolder(), "C:\\Users\\demo\\.claude");
+  m.SourceConfigDir = "D:\\claude-config";
+  const std::string written = m.Serialize();
+  EXPECT_NE(written.find("  \"sourceHome\": \"C:\\\\Users\\\\demo\",\r\n"
+                         "  \"sourceConfigDir\": \"D:\\\\claude-config\",\r\n"
+                         "  \"sessions\""),
+            std::string::npos)
+      << written;
+  const auto back = TManifest::Parse(written);
+  EXPECT_EQ(back->SourceConfigDir, "D:\\claude-config");
+  EXPECT_EQ(back->SourceConfigFolder(), "D:\\claude-config");
+  EXPECT_EQ(back->Serialize(), written);
+
+  struct Row {
+    const char* os;
+    const char* home;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"macos", "/Users/demo", "/Users/demo/.claude"},
+      {"macos", "/Users/demo/", "/Users/demo/.claude"},
+      {"windows", "C:\\Users\\demo\\", "C:\\Users\\demo\\.claude"},
+      {"windows", "C:/Users/demo/", "C:/Users/demo/.claude"},
+      {"windows", "", ""},
+  };
+  for (const Row& row : rows) {
+    TManifest old;
+    old.SourceOS = row.os;
+    old.SourceHome = row.home;
+    EXPECT_EQ(old.SourceConfigFolder(), row.expected) << row.home;
+  }
+}
+
 TEST(Manifest, VersionReading) {
   struct Row {
     const char* name;

@@ -166,6 +166,23 @@ TEST_F(RelinkTest, ReportsTheMemoryMergedKeptAndLeftAtTheOldKey) {
   EXPECT_EQ(GetFile(oldMemory + "\\MEMORY.md"), "alt\n");
 }
 
+// A tool output that Claude Code kept on disk is named in the transcript by its path in the
+// project folder: moved to the new key with the transcript, the path follows it.
+TEST_F(RelinkTest, PathsToToolOutputsFollowThemToTheNewKey) {
+  Session("acc\\org", "local_a", kOld + "\\p", {"ta"}, 1);
+  const std::string oldOutput = ProjectFolder(kOld + "\\p") + "\\ta\\tool-results\\o.txt";
+  const std::string newOutput = ProjectFolder(kNew + "\\p") + "\\ta\\tool-results\\o.txt";
+  PutFile(ProjectFolder(kOld + "\\p") + "\\ta.jsonl",
+          R"({"type":"user","cwd":")" + Escaped(kOld + "\\p") +
+              R"(","toolUseResult":{"persistedOutputPath":")" + Escaped(oldOutput) + "\"}}\n");
+  PutFile(oldOutput, "Ausgabe");
+  EXPECT_EQ(RunRelink().Relinked, 1);
+  EXPECT_EQ(GetFile(ProjectFolder(kNew + "\\p") + "\\ta.jsonl"),
+            R"({"type":"user","cwd":")" + Escaped(kNew + "\\p") +
+                R"(","toolUseResult":{"persistedOutputPath":")" + Escaped(newOutput) + "\"}}\n");
+  EXPECT_EQ(GetFile(newOutput), "Ausgabe");
+}
+
 // Read-only files at the old place are backed up into plain copies and then moved like any
 // other; no temporary file stays.
 TEST_F(RelinkTest, MovesReadOnlyFilesAfterPlainBackupCopies) {
