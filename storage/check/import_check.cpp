@@ -14,6 +14,11 @@ const std::string kInvalidNameText = "Ungültiger Name in manifest.json: „%s�
 
 }  // namespace
 
+void InsertMemoryKeys(const TManifestTranscript& t, std::set<std::string>& keys) {
+  keys.insert(t.ProjectKey);
+  if (!t.MemoryProjectKey.empty()) keys.insert(t.MemoryProjectKey);
+}
+
 std::vector<TRefusedName> FindRefusedNames(const TImportPackage& pkg,
                                            const std::vector<const TManifestSession*>& sessions,
                                            bool history, bool memory) {
@@ -33,7 +38,7 @@ std::vector<TRefusedName> FindRefusedNames(const TImportPackage& pkg,
     for (const auto& t : s->Transcripts) {
       checkId(t.CliSessionId);
       checkEntriesUnder(TranscriptFolderPrefix(t.ProjectKey, t.CliSessionId));
-      projectKeys.insert(t.ProjectKey);
+      InsertMemoryKeys(t, projectKeys);
     }
     if (!history) continue;
     for (const auto& h : s->FileHistory) {

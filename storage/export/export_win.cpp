@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -16,12 +17,15 @@
 #include "storage/files/fs.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
+#include "storage/local/project_folder.h"
 #include "storage/local/prompt_history.h"
+#include "storage/local/repository_root.h"
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
 #include "system/clock.h"
 #include "system/handle_win.h"
 #include "system/os_error.h"
+#include "system/path_case.h"
 #include "system/wide_win.h"
 
 namespace {
@@ -173,13 +177,13 @@ private:
     }
     const std::string projectPath =
         TranscriptProjectPath(ReadTranscriptCwd(t.FileName), s.Cwd, t.ProjectKey);
-    entry.Transcripts.push_back({t.CliSessionId, t.ProjectKey, projectPath, !t.Folder.empty()});
-
-    // Each project's memory folder is looked for once: a missing name costs a lookup of every
-    // path component.
-    if (FOptions.Memory && FMemoryAsked.insert(t.ProjectKey).second &&
-        IsFolder(MemoryFolder(FLoc, t.ProjectKey)))
-      FMemoryProjects.emplace(t.ProjectKey, projectPath);
+    std::string memoryKey;
+    if (FOptions.Memory) {
+      AskMemory(t.ProjectKey, projectPath);
+      memoryKey = RootMemoryKey(t.ProjectKey, projectPath);
+    }
+    entry.Transcripts.push_back(
+        {t.CliSessionId, t.ProjectKey, projectPath, !t.Folder.empty(), std::move(memoryKey)});
 
     // Listed for every session that names the transcript, since each session's list says
     // what the import may restore for it, but packed once, as the transcript is: a name that
@@ -192,6 +196,27 @@ private:
         entry.FileHistory.push_back(t.CliSessionId);
       }
     }
+  }
+
+  // Each project's memory folder is looked for once: a missing name costs a lookup of every
+  // path component. Whether the project has memory in the package.
+  bool AskMemory(const std::string& key, const std::string& projectPath) {
+    if (FMemoryAsked.insert(key).second && IsFolder(MemoryFolder(FLoc, key)))
+      FMemoryProjects.emplace(key, projectPath);
+    return FMemoryProjects.contains(key);
+  }
+
+  // Claude Code keeps a repository's memory under the key of its root, which all its worktrees
+  // and subfolders share: that project's key when it is not the transcript's own and has memory.
+  std::string RootMemoryKey(const std::string& ownKey, const std::string& projectPath) {
+    const std::optional<std::string> root = FRoots.RootOf(projectPath);
+    if (!root) return {};
+    auto [known, isNew] = FRootKeys.try_emplace(*root);
+    if (isNew) known->second = ResolveProjectKey(*root, FLoc);
+    const std::string& key = known->second;
+    // Windows takes both spellings of a drive letter for one folder.
+    if (PathCaseKey(key) == PathCaseKey(ownKey) || !AskMemory(key, *root)) return {};
+    return key;
   }
 
   // The lines travel with the session, whatever options are set: they hold the prompts that
@@ -222,6 +247,8 @@ private:
   std::set<std::string> FHistoryFound;  // transcript ids whose file history is packed
   std::map<std::string, std::string> FMemoryProjects;  // projectKey to projectPath
   std::set<std::string> FMemoryAsked;                  // project keys looked for
+  TRepositoryRoots FRoots;
+  std::map<std::string, std::string> FRootKeys;  // a repository root's project key
   TManifest FManifest;
 };
 

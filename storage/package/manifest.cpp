@@ -60,6 +60,8 @@ TManifestTranscript ParseTranscript(const json::Value& obj, const std::string& s
   t.ProjectKey = TextOr(obj, "projectKey", "");
   t.ProjectPath = TextOr(obj, "projectPath", sessionCwd);
   t.HasFolder = BoolOr(obj, "hasFolder");
+  t.MemoryProjectKey = TextOr(obj, "memoryProjectKey", "");
+  if (t.MemoryProjectKey == t.ProjectKey) t.MemoryProjectKey.clear();
   return t;
 }
 
@@ -89,6 +91,10 @@ json::Value TranscriptToJson(const TManifestTranscript& t) {
   obj.Add("projectKey", json::Value::String(t.ProjectKey));
   obj.Add("projectPath", json::Value::String(t.ProjectPath));
   obj.Add("hasFolder", json::Value::Bool(t.HasFolder));
+  // Only where it says more than the transcript's own key, so that packages without such
+  // transcripts stay as they were.
+  if (!t.MemoryProjectKey.empty() && t.MemoryProjectKey != t.ProjectKey)
+    obj.Add("memoryProjectKey", json::Value::String(t.MemoryProjectKey));
   return obj;
 }
 

@@ -14,6 +14,9 @@ struct TManifestTranscript {
   std::string ProjectKey;
   std::string ProjectPath;  // working folder on the source computer
   bool HasFolder = false;
+  // The project whose memory belongs to the transcript when that is another project than its
+  // own: the root of the repository that its working folder lies in. Empty: its own project.
+  std::string MemoryProjectKey;
 };
 
 struct TManifestProject {
