@@ -206,10 +206,18 @@ private:
     return FMemoryProjects.contains(key);
   }
 
+  std::optional<std::string> RepositoryRoot(const std::string& projectPath) {
+    if (FOptions.MovedTo) {
+      if (const auto now = FRoots.RootOf(FOptions.MovedTo->Map(projectPath)))
+        return FOptions.MovedBack->Map(*now);
+    }
+    return FRoots.RootOf(projectPath);
+  }
+
   // Claude Code keeps a repository's memory under the key of its root, which all its worktrees
   // and subfolders share: that project's key when it is not the transcript's own and has memory.
   std::string RootMemoryKey(const std::string& ownKey, const std::string& projectPath) {
-    const std::optional<std::string> root = FRoots.RootOf(projectPath);
+    const std::optional<std::string> root = RepositoryRoot(projectPath);
     if (!root) return {};
     auto [known, isNew] = FRootKeys.try_emplace(*root);
     if (isNew) known->second = ResolveProjectKey(*root, FLoc);
