@@ -1,4 +1,6 @@
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "base/error.h"
 #include "paths/rule_target.h"
