@@ -18,7 +18,8 @@ bool SameSession(const TManifestSession& a, const TManifestSession& b) {
     const auto& x = a.Transcripts[i];
     const auto& y = b.Transcripts[i];
     if (x.CliSessionId != y.CliSessionId || x.ProjectKey != y.ProjectKey ||
-        x.ProjectPath != y.ProjectPath || x.HasFolder != y.HasFolder)
+        x.ProjectPath != y.ProjectPath || x.HasFolder != y.HasFolder ||
+        x.MemoryProjectKey != y.MemoryProjectKey)
       return false;
   }
   return a.SessionId == b.SessionId && a.AccountId == b.AccountId && a.OrgId == b.OrgId &&

@@ -15,6 +15,11 @@ const std::string kInvalidNameText = "Ungültiger Name in manifest.json: „%s�
 
 }  // namespace
 
+void InsertMemoryKeys(const TManifestTranscript& t, std::set<std::string>& keys) {
+  keys.insert(t.ProjectKey);
+  if (!t.MemoryProjectKey.empty()) keys.insert(t.MemoryProjectKey);
+}
+
 std::vector<TRefusedName> FindRefusedNames(const TImportPackage& pkg,
                                            const std::vector<const TManifestSession*>& sessions,
                                            bool history, bool memory) {
@@ -34,7 +39,7 @@ std::vector<TRefusedName> FindRefusedNames(const TImportPackage& pkg,
     for (const auto& t : s->Transcripts) {
       checkId(t.CliSessionId);
       checkEntriesUnder(TranscriptFolderPrefix(t.ProjectKey, t.CliSessionId));
-      projectKeys.insert(t.ProjectKey);
+      InsertMemoryKeys(t, projectKeys);
       for (const auto& slug : t.Plans) checkId(slug);
       if (t.HasTasks) checkEntriesUnder(TasksPrefix(t.CliSessionId));
       // Only the transcript's own to-do lists: another name could replace another session's.

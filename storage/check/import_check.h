@@ -12,6 +12,10 @@
 #include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
 
+// Adds the keys of the memory projects that belong to the transcript: its own project's and,
+// for a working folder in a repository, that of the repository's root.
+void InsertMemoryKeys(const TManifestTranscript& t, std::set<std::string>& keys);
+
 // A name that an import of the sessions would turn into part of a local path and that is not
 // plain: an id in manifest.json (session, transcript, file-history, a plan's slug, a to-do
 // list's file name, which must also be one of its transcript's), or an entry name below a

@@ -13,12 +13,18 @@
 #include "base/progress.h"
 #include "base/version.h"
 #include "base/zip_write.h"
+#include "paths/path_mapper.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
 
 struct TExportOptions {
   bool Memory = true;   // the memory folders of the projects touched
   bool History = true;  // the file-history snapshots of the transcripts
+  // Relink's export: the sessions' folder was moved already (MovedTo maps the old place to the
+  // new, MovedBack the new to the old), so a repository is found at the new place, and its
+  // memory under the old place's key. Both or neither; they outlive the call.
+  const TPathMapper* MovedTo = nullptr;
+  const TPathMapper* MovedBack = nullptr;
 };
 
 // Writes the package zipName (a full path, used as given). The sessions appear in the given

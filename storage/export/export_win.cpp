@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -16,13 +17,16 @@
 #include "storage/files/fs.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
+#include "storage/local/project_folder.h"
 #include "storage/local/prompt_history.h"
 #include "storage/local/session_files.h"
+#include "storage/local/repository_root.h"
 #include "storage/package/entry_names.h"
 #include "storage/package/manifest.h"
 #include "system/clock.h"
 #include "system/handle_win.h"
 #include "system/os_error.h"
+#include "system/path_case.h"
 #include "system/wide_win.h"
 
 namespace {
@@ -175,14 +179,14 @@ private:
     }
     const std::string projectPath =
         TranscriptProjectPath(ReadTranscriptCwd(t.FileName), s.Cwd, t.ProjectKey);
-    entry.Transcripts.push_back({t.CliSessionId, t.ProjectKey, projectPath, !t.Folder.empty()});
+    std::string memoryKey;
+    if (FOptions.Memory) {
+      AskMemory(t.ProjectKey, projectPath);
+      memoryKey = RootMemoryKey(t.ProjectKey, projectPath);
+    }
+    entry.Transcripts.push_back(
+        {t.CliSessionId, t.ProjectKey, projectPath, !t.Folder.empty(), std::move(memoryKey)});
     AddSessionFiles(t, entry.Transcripts.back(), files);
-
-    // Each project's memory folder is looked for once: a missing name costs a lookup of every
-    // path component.
-    if (FOptions.Memory && FMemoryAsked.insert(t.ProjectKey).second &&
-        IsFolder(MemoryFolder(FLoc, t.ProjectKey)))
-      FMemoryProjects.emplace(t.ProjectKey, projectPath);
 
     // Listed for every session that names the transcript, since each session's list says
     // what the import may restore for it, but packed once, as the transcript is: a name that
@@ -195,6 +199,35 @@ private:
         entry.FileHistory.push_back(t.CliSessionId);
       }
     }
+  }
+
+  // Each project's memory folder is looked for once: a missing name costs a lookup of every
+  // path component. Whether the project has memory in the package.
+  bool AskMemory(const std::string& key, const std::string& projectPath) {
+    if (FMemoryAsked.insert(key).second && IsFolder(MemoryFolder(FLoc, key)))
+      FMemoryProjects.emplace(key, projectPath);
+    return FMemoryProjects.contains(key);
+  }
+
+  std::optional<std::string> RepositoryRoot(const std::string& projectPath) {
+    if (FOptions.MovedTo) {
+      if (const auto now = FRoots.RootOf(FOptions.MovedTo->Map(projectPath)))
+        return FOptions.MovedBack->Map(*now);
+    }
+    return FRoots.RootOf(projectPath);
+  }
+
+  // Claude Code keeps a repository's memory under the key of its root, which all its worktrees
+  // and subfolders share: that project's key when it is not the transcript's own and has memory.
+  std::string RootMemoryKey(const std::string& ownKey, const std::string& projectPath) {
+    const std::optional<std::string> root = RepositoryRoot(projectPath);
+    if (!root) return {};
+    auto [known, isNew] = FRootKeys.try_emplace(*root);
+    if (isNew) known->second = ResolveProjectKey(*root, FLoc);
+    const std::string& key = known->second;
+    // Windows takes both spellings of a drive letter for one folder.
+    if (PathCaseKey(key) == PathCaseKey(ownKey) || !AskMemory(key, *root)) return {};
+    return key;
   }
 
   // The plans, task lists and to-do lists that Claude Code keeps beside the transcript travel
@@ -269,6 +302,8 @@ private:
   std::vector<TFolderEntry> FTodos;  // the to-do folder, listed on the first transcript
   std::map<std::string, std::string> FMemoryProjects;  // projectKey to projectPath
   std::set<std::string> FMemoryAsked;                  // project keys looked for
+  TRepositoryRoots FRoots;
+  std::map<std::string, std::string> FRootKeys;  // a repository root's project key
   TManifest FManifest;
 };
 

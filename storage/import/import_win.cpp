@@ -74,6 +74,13 @@ public:
   // Whether the run moves this computer's own sessions (ImportMovedSessions).
   bool MovesSessions() const { return FRelink != nullptr; }
   void ImportSession(const TManifestSession& session, bool history);
+  // Whether the memory project is merged for sessions whose transcripts name projectKeys. A
+  // relink leaves out the memory that stays in its folder (a repository root outside the
+  // moved folder): merged into itself, every file would count as one kept.
+  bool MergesMemory(const TManifestProject& m, const std::set<std::string>& projectKeys) const {
+    if (!projectKeys.contains(m.ProjectKey)) return false;
+    return !FRelink || PathCaseKey(LocalProjectKey(m.ProjectPath)) != PathCaseKey(m.ProjectKey);
+  }
   void MergeMemory(const std::set<std::string>& projectKeys);
   void MergePromptHistory(const std::vector<std::string>& entries);
   TTreeWriter& Writer() { return FWriter; }
@@ -325,7 +332,7 @@ void TImportRun::RemoveMovedCopies(const TManifestSession& s) {
 
 void TImportRun::MergeMemory(const std::set<std::string>& projectKeys) {
   for (const auto& m : FPkg.Manifest().Memories) {
-    if (!projectKeys.contains(m.ProjectKey)) continue;
+    if (!MergesMemory(m, projectKeys)) continue;
     const std::string prefix = MemoryPrefix(m.ProjectKey);
     const std::string folder =
         JoinPath(JoinPath(FProjectsDir, LocalProjectKey(m.ProjectPath)), "memory");
@@ -377,7 +384,7 @@ void WriteSessions(TImportRun& run, const TImportPackage& pkg,
   std::set<std::string> writtenIds;
   for (std::size_t i = 0; i < selected.size(); ++i) {
     const TManifestSession& s = *selected[i];
-    for (const auto& t : s.Transcripts) projectKeys.insert(t.ProjectKey);
+    for (const auto& t : s.Transcripts) InsertMemoryKeys(t, projectKeys);
     const std::string metaPath = CombinePath(run.AccountOf(s).Dir, s.SessionId + ".json");
     const bool present = writtenIds.contains(s.SessionId) || run.Writer().IsFile(metaPath);
     skip[i] = !ImportWritesSession(present, options.Overwrite);
@@ -388,7 +395,7 @@ void WriteSessions(TImportRun& run, const TImportPackage& pkg,
   std::vector<std::string> memoryPrefixes;
   if (options.Memory) {
     for (const auto& m : pkg.Manifest().Memories)
-      if (projectKeys.contains(m.ProjectKey)) memoryPrefixes.push_back(MemoryPrefix(m.ProjectKey));
+      if (run.MergesMemory(m, projectKeys)) memoryPrefixes.push_back(MemoryPrefix(m.ProjectKey));
   }
   // Moved sessions are taken up again by a later run only while their metadata names the old
   // folder (see ImportMovedSessions).

@@ -70,6 +70,8 @@ TManifestTranscript ParseTranscript(const json::Value& obj, const std::string& s
   t.ProjectKey = TextOr(obj, "projectKey", "");
   t.ProjectPath = TextOr(obj, "projectPath", sessionCwd);
   t.HasFolder = BoolOr(obj, "hasFolder");
+  t.MemoryProjectKey = TextOr(obj, "memoryProjectKey", "");
+  if (t.MemoryProjectKey == t.ProjectKey) t.MemoryProjectKey.clear();
   t.Plans = TextItems(obj, "plans");
   t.HasTasks = BoolOr(obj, "hasTasks");
   t.Todos = TextItems(obj, "todos");
@@ -102,6 +104,10 @@ json::Value TranscriptToJson(const TManifestTranscript& t) {
   obj.Add("projectKey", json::Value::String(t.ProjectKey));
   obj.Add("projectPath", json::Value::String(t.ProjectPath));
   obj.Add("hasFolder", json::Value::Bool(t.HasFolder));
+  // Only where it says more than the transcript's own key, so that packages without such
+  // transcripts stay as they were.
+  if (!t.MemoryProjectKey.empty() && t.MemoryProjectKey != t.ProjectKey)
+    obj.Add("memoryProjectKey", json::Value::String(t.MemoryProjectKey));
   // Written only when there is something, so that a package without them has the bytes it
   // always had; a reader that does not know the keys passes over them.
   if (!t.Plans.empty()) {

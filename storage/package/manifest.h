@@ -14,6 +14,9 @@ struct TManifestTranscript {
   std::string ProjectKey;
   std::string ProjectPath;  // working folder on the source computer
   bool HasFolder = false;
+  // The project whose memory belongs to the transcript when that is another project than its
+  // own: the root of the repository that its working folder lies in. Empty: its own project.
+  std::string MemoryProjectKey = {};
   // What Claude Code keeps beside the transcript, as far as the package holds it: the slugs
   // of its plans, whether its task lists are there, and the file names of its to-do lists.
   std::vector<std::string> Plans = {};

@@ -159,6 +159,7 @@ TRelinkPlan PlanRelink(const TSessionList& sessions, std::string_view from, std:
 
 TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TJobProgress& progress) {
   const TPathMapper mapper = MoveMapper(plan.From, plan.To);
+  const TPathMapper back = MoveMapper(plan.To, plan.From);
   std::vector<const TLocalSession*> sessions;
   std::vector<std::string> ids;
   std::map<std::string, TAccountDir> accounts;
@@ -184,7 +185,9 @@ TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TJobP
   exporting.Bytes = half(0);
   exporting.Stop = progress.Stop;
   try {
-    ExportSessions(sessions, {.Memory = true, .History = false}, loc, temporary.Path(), exporting);
+    ExportSessions(sessions,
+                   {.Memory = true, .History = false, .MovedTo = &mapper, .MovedBack = &back}, loc,
+                   temporary.Path(), exporting);
   } catch (const TJobStopped&) {
     throw TJobStopped(std::string(kRelinkStoppedText));
   }

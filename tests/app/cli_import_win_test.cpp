@@ -64,7 +64,7 @@ protected:
     s->Title = title;
     s->Cwd = cwd;
     const std::string key = ProjectKeyFor(cwd);
-    s->Transcripts = {{"t-" + id, key, cwd, false}};
+    s->Transcripts = {{"t-" + id, key, cwd, false, {}}};
     pkg.Manifest.Sessions.push_back(std::move(s));
     pkg.Add("sessions/" + id + ".json",
             "{\"cwd\":\"" + cwd + "\",\"cliSessionId\":\"t-" + id + "\"}");

@@ -47,7 +47,7 @@ protected:
     s->OrgId = "org-1";
     s->Title = "Webshop";
     s->Cwd = cwd;
-    s->Transcripts = {{"t-a", ProjectKeyFor(cwd), cwd, false}};
+    s->Transcripts = {{"t-a", ProjectKeyFor(cwd), cwd, false, {}}};
     m.Sessions.push_back(std::move(s));
     pkg.Add("sessions/local_a.json", "{\"cwd\":\"" + cwd + "\",\"cliSessionId\":\"t-a\"}");
     pkg.Add("projects/" + ProjectKeyFor(cwd) + "/t-a.jsonl", "{\"cwd\":\"" + cwd + "\"}\n");

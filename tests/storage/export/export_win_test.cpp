@@ -10,10 +10,12 @@
 #include "base/error.h"
 #include "base/progress.h"
 #include "base/zip_read.h"
+#include "paths/project_key.h"
 #include "storage/export/export.h"
 #include "storage/files/file_stream.h"
 #include "storage/local/catalogue.h"
 #include "storage/local/locations.h"
+#include "storage/package/manifest.h"
 #include "storage/package/package_reader.h"
 #include "system/handle_win.h"
 #include "tests/storage/win_util.h"
@@ -473,6 +475,72 @@ TEST_F(ExportFixture, ManifestDescribesThePackage) {
   ]
 })";
   EXPECT_EQ(ManifestWithoutTime(ReadPackage()), CrLf(expected));
+}
+
+// Claude Code keeps a repository's memory under the key of its root, which its worktrees and
+// subfolders share. Regression: only the transcript's own project's memory went into the
+// package, so a worktree session arrived without what the assistant knew of its repository.
+TEST_F(ExportFixture, MemoryOfTheRepositoryRoot) {
+  const std::string repo = root + "\\Code\\App";
+  const std::string worktree = repo + "\\.claude\\worktrees\\sturm";
+  const std::string sub = repo + "\\src";
+  const std::string free = root + "\\Notizen";
+  wintest::MakeFolder(repo + "\\.git\\worktrees\\sturm");
+  wintest::MakeFolder(sub);
+  PutFile(repo + "\\.git\\worktrees\\sturm\\commondir", "../..\n");
+  std::string slashed = repo;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  PutFile(worktree + "\\.git", "gitdir: " + slashed + "/.git/worktrees/sturm\n");
+  const struct {
+    const char* id;
+    std::string cwd;
+  } sessionRows[] = {{"sturm", worktree}, {"sub", sub}, {"frei", free}};
+  for (const auto& row : sessionRows) {
+    Meta("konto-1\\org-1", row.id,
+         std::string(R"({"sessionId":"local_)") + row.id + R"(","title":")" + row.id +
+             R"(","cwd":")" + JsonText(row.cwd) + R"(","cliSessionId":"t-)" + row.id + "\"}");
+    ProjectFile(ClaudeProjectKey(row.cwd), std::string("t-") + row.id + ".jsonl",
+                TranscriptWithCwd(JsonText(row.cwd)));
+  }
+  const std::string repoKey = ClaudeProjectKey(repo);
+  const std::string freeKey = ClaudeProjectKey(free);
+  ProjectFile(repoKey, "memory\\MEMORY.md", "# App\n");
+  ProjectFile(freeKey, "memory\\notiz.md", "Notiz\n");
+  // Memory under a worktree's own key, which Claude does not read, still goes as before.
+  ProjectFile(ClaudeProjectKey(worktree), "memory\\alt.md", "alt\n");
+
+  struct Row {
+    const char* name;
+    bool memory;
+    std::vector<std::string> memoryKeys;  // of the transcripts sturm, sub, frei
+    std::vector<std::pair<std::string, std::string>> projects;
+  };
+  const Row rows[] = {
+      {"with memory",
+       true,
+       {repoKey, repoKey, ""},
+       {{repoKey, repo}, {freeKey, free}, {ClaudeProjectKey(worktree), worktree}}},
+      {"without memory", false, {"", "", ""}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Export(Choose({"local_sturm", "local_sub", "local_frei"}), row.memory, false);
+    const TEntries entries = ReadPackage();
+    const auto manifest = TManifest::Parse(entries.back().second);
+    std::vector<std::string> memoryKeys;
+    for (const auto& s : manifest->Sessions)
+      memoryKeys.push_back(s->Transcripts[0].MemoryProjectKey);
+    EXPECT_EQ(memoryKeys, row.memoryKeys);
+    std::vector<std::pair<std::string, std::string>> projects;
+    for (const auto& m : manifest->Memories) projects.emplace_back(m.ProjectKey, m.ProjectPath);
+    auto expected = row.projects;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(projects, expected);
+    const auto repoMemory = std::count_if(entries.begin(), entries.end(), [&](const auto& e) {
+      return e.first == "projects/" + repoKey + "/memory/MEMORY.md";
+    });
+    EXPECT_EQ(repoMemory, row.memory ? 1 : 0);
+  }
 }
 
 TEST_F(ExportFixture, WithoutMemoryAndHistory) {

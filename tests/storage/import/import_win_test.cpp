@@ -121,8 +121,9 @@ protected:
     m.Version = 1;
     m.SourceOS = "macos";
     m.SourceHome = "/Users/demo";
-    AddSession("local_aaa", "Webshop überarbeiten", kWebshop, {{"tA", kWebshopKey, kWebshop, true}},
-               {"tA"}, Metadata("local_aaa", kWebshop, kIdsA));
+    AddSession("local_aaa", "Webshop überarbeiten", kWebshop,
+               {{"tA", kWebshopKey, kWebshop, true, {}}}, {"tA"},
+               Metadata("local_aaa", kWebshop, kIdsA));
     pkg.Add("projects/" + kWebshopKey + "/tA.jsonl", Transcript("tA", kWebshop, "/", kWebshop));
     pkg.Add("projects/" + kWebshopKey + "/tA/tool-results/r.txt", "Ausgabe in " + kWebshop);
     pkg.Add("projects/" + kWebshopKey + "/tA/subagents/agent-1.jsonl",
@@ -132,12 +133,12 @@ protected:
     pkg.Add("file-history/tA/3f9a@v2", std::string("\0\x01\xFF", 3));
     // Two sessions that continue one transcript.
     AddSession("local_bbb", "Bericht März", kBerichte,
-               {{"tShared", kBerichteKey, kBerichte, false}}, {},
+               {{"tShared", kBerichteKey, kBerichte, false, {}}}, {},
                Metadata("local_bbb", kBerichte, kIdsB));
-    AddSession(
-        "ccc", "Bericht April", kBerichte,
-        {{"tShared", kBerichteKey, kBerichte, false}, {"tC", kBerichteKey, kBerichte, false}}, {},
-        Metadata("ccc", kBerichte, kIdsC));
+    AddSession("ccc", "Bericht April", kBerichte,
+               {{"tShared", kBerichteKey, kBerichte, false, {}},
+                {"tC", kBerichteKey, kBerichte, false, {}}},
+               {}, Metadata("ccc", kBerichte, kIdsC));
     pkg.Add("projects/" + kBerichteKey + "/tShared.jsonl",
             Transcript("tShared", kBerichte, "/", kBerichte));
     pkg.Add("projects/" + kBerichteKey + "/tC.jsonl", Transcript("tC", kBerichte, "/", kBerichte));
@@ -348,7 +349,7 @@ TEST_F(ImportTest, ItemsBackedUpOnceWhateverTheLetterCase) {
   for (const std::string folder : {"Proj", "proj"}) {
     auto s = std::make_unique<TManifestSession>();
     s->SessionId = "local_" + folder;
-    s->Transcripts.push_back({"tX", "-Users-demo-" + folder, "/Users/demo/" + folder, true});
+    s->Transcripts.push_back({"tX", "-Users-demo-" + folder, "/Users/demo/" + folder, true, {}});
     p.Manifest.Sessions.push_back(std::move(s));
     p.Add("sessions/local_" + folder + ".json", "{}");
     p.Add("projects/-Users-demo-" + folder + "/tX/" + folder + ".txt", folder);
@@ -628,7 +629,7 @@ TEST_F(ImportTest, LongWorkingFolderGetsClaudesKey) {
   pkg.Manifest.Sessions.clear();
   pkg.Manifest.Memories.clear();
   pkg.Entries.clear();
-  AddSession("local_lang", "Langer Ordner", source, {{"tL", sourceKey, source, false}}, {},
+  AddSession("local_lang", "Langer Ordner", source, {{"tL", sourceKey, source, false, {}}}, {},
              Metadata("local_lang", source, R"("cliSessionId":"tL")"));
   pkg.Add("projects/" + sourceKey + "/tL.jsonl", Transcript("tL", source, "/", source));
   pkg.Write(packageFile);
@@ -832,7 +833,7 @@ TEST(ImportDecomposed, MacFolderWithUmlautLandsInTheComposedFolderAndItsKey) {
   s->SessionId = "local_bu";
   s->Title = "Büro";
   s->Cwd = cwd;
-  s->Transcripts.push_back({"tB", key, cwd, true});
+  s->Transcripts.push_back({"tB", key, cwd, true, {}});
   p.Manifest.Sessions.push_back(std::move(s));
   p.Add("sessions/local_bu.json",
         R"({"sessionId":"local_bu","cwd":")" + cwd + R"(","cliSessionId":"tB"})");
@@ -862,6 +863,78 @@ TEST(ImportDecomposed, MacFolderWithUmlautLandsInTheComposedFolderAndItsKey) {
   EXPECT_EQ(scanned[0]->Cwd, buero);
   ASSERT_EQ(scanned[0]->Transcripts.size(), 1u);
   EXPECT_EQ(scanned[0]->Transcripts[0].ProjectKey, localKey);
+}
+
+}  // namespace
+
+namespace {
+
+// Claude Code reads a repository's memory under the key of its root, also in the repository's
+// worktrees and subfolders. The package names that memory for such a transcript; the import
+// merges it under the key of the mapped root, and an old package, which names none, imports as
+// before. The import check looks at the names of that memory too.
+TEST_F(ImportTest, RepositoryMemoryGoesToTheMappedRoot) {
+  const std::string repo = "/Users/demo/Code/app";
+  const std::string repoKey = "-Users-demo-Code-app";
+  const std::string worktree = repo + "/.claude/worktrees/sturm";
+  const std::string sub = repo + "/src";
+  const std::string localRepoKey = ProjectKeyFor(target.Home + "\\Code\\app");
+  const std::string rootMemory = target.ProjectsDir() + "\\" + localRepoKey + "\\memory\\MEMORY.md";
+  const auto build = [&](bool namesRoot, const std::string& extra) {
+    pkg.Manifest.Sessions.clear();
+    pkg.Manifest.Memories.clear();
+    pkg.Entries.clear();
+    for (const auto& [id, cwd] : {std::pair{"wt", worktree}, std::pair{"sub", sub}}) {
+      const std::string key = ProjectKeyFor(cwd);
+      const std::string cli = std::string("t") + id;
+      AddSession(id, id, cwd, {{cli, key, cwd, false, namesRoot ? repoKey : ""}}, {},
+                 Metadata(id, cwd, R"("cliSessionId":")" + cli + "\""));
+      pkg.Add("projects/" + key + "/" + cli + ".jsonl", Transcript(cli, cwd, "/", cwd));
+    }
+    pkg.Add("projects/" + repoKey + "/memory/MEMORY.md", "# app\n");
+    if (!extra.empty()) pkg.Add("projects/" + repoKey + "/memory/" + extra, "x");
+    pkg.Manifest.Memories = {{repoKey, repo}};
+    pkg.Write(packageFile);
+  };
+  struct Row {
+    const char* name;
+    bool namesRoot;
+    std::vector<std::string> ids;
+    bool memory;
+    std::int32_t memoryFiles;
+  };
+  const Row rows[] = {
+      {"a worktree session", true, {"wt"}, true, 1},
+      {"a session in a subfolder", true, {"sub"}, true, 1},
+      {"both", true, {"wt", "sub"}, true, 1},
+      {"without memory", true, {"wt"}, false, 0},
+      {"an old package", false, {"wt", "sub"}, true, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    wintest::RemoveTree(ziel);
+    wintest::MakeFolder(account.Dir);
+    build(row.namesRoot, "");
+    const TImportResult result = Import(row.ids, false, row.memory);
+    EXPECT_EQ(result.Imported, static_cast<std::int32_t>(row.ids.size()));
+    EXPECT_EQ(result.MemoryFiles, row.memoryFiles);
+    EXPECT_EQ(Exists(rootMemory), row.memoryFiles > 0);
+    if (row.memoryFiles > 0) {
+      EXPECT_EQ(GetFile(rootMemory), "# app\n");
+    }
+  }
+
+  // A hostile name in that memory refuses the run, and the dry run says so.
+  wintest::RemoveTree(ziel);
+  wintest::MakeFolder(account.Dir);
+  build(true, "./x.md");
+  const std::string refused =
+      "Ungültiger Eintrag in der ZIP-Datei: projects/" + repoKey + "/memory/./x.md";
+  EXPECT_THROW_MSG(Import({"wt"}, false), TError, refused);
+  EXPECT_FALSE(Exists(target.ProjectsDir()));
+  const auto package = TImportPackage::Open(packageFile);
+  std::vector<const TManifestSession*> sessions = {package->Manifest().Sessions[0].get()};
+  EXPECT_EQ(FindImportProblems(*package, sessions, true, true), std::vector<std::string>{refused});
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(Manifest, SerializesByteForByte) {
   s->Title = "Café \"Bericht\"\t\\x";
   s->Cwd = "/Users/demo/app";
   s->LastActivityAt = 1700000000000;
-  s->Transcripts.push_back({"cli-1", "-Users-demo-app", "/Users/demo/app", true});
+  s->Transcripts.push_back({"cli-1", "-Users-demo-app", "/Users/demo/app", true, {}});
   m.Sessions.push_back(std::move(s));
   auto empty = std::make_unique<TManifestSession>();
   empty->SessionId = "local_2";
@@ -94,6 +94,44 @@ TEST(Manifest, SerializesByteForByte) {
   const auto back = TManifest::Parse(written);
   EXPECT_EQ(back->Serialize(), expected);
   EXPECT_TRUE(back->SourceWindows());
+}
+
+// A transcript in a worktree or subfolder of a repository names the root's memory project
+// besides its own; only then does its object carry the key, so other packages stay as they were.
+TEST(Manifest, MemoryProjectKeyOnlyWhereItDiffers) {
+  struct Row {
+    const char* name;
+    const char* memoryKey;
+    const char* written;  // the line after "hasFolder", or "" for none
+    const char* readBack;
+  };
+  const Row rows[] = {
+      {"none", "", "", ""},
+      {"the repository's root", "-Users-demo-app",
+       ",\n          \"memoryProjectKey\": \"-Users-demo-app\"", "-Users-demo-app"},
+      {"its own key says nothing more", "-Users-demo-app-sub", "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TManifest m;
+    auto s = std::make_unique<TManifestSession>();
+    s->SessionId = "local_1";
+    s->Transcripts.push_back(
+        {"cli-1", "-Users-demo-app-sub", "/Users/demo/app/sub", false, row.memoryKey});
+    m.Sessions.push_back(std::move(s));
+    const std::string written = m.Serialize();
+    const std::string transcript =
+        Crlf(std::string("          \"hasFolder\": false") + row.written + "\n        }");
+    EXPECT_NE(written.find(transcript), std::string::npos) << written;
+    EXPECT_EQ(TManifest::Parse(written)->Sessions[0]->Transcripts[0].MemoryProjectKey,
+              row.readBack);
+  }
+  // Written by hand with its own key: read as none.
+  const auto own = TManifest::Parse(
+      R"({"sessions": [{"sessionId": "a", "transcripts": [{"projectKey": "k",)"
+      R"( "memoryProjectKey": "k"}, {"projectKey": "k", "memoryProjectKey": "r"}]}]})");
+  EXPECT_EQ(own->Sessions[0]->Transcripts[0].MemoryProjectKey, "");
+  EXPECT_EQ(own->Sessions[0]->Transcripts[1].MemoryProjectKey, "r");
 }
 
 TEST(Manifest, ParseTakesDefaultsForMissingAndOddValues) {

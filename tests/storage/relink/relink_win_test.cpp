@@ -444,4 +444,44 @@ TEST_F(RelinkTest, ComposedFromFindsTheDecomposedSession) {
   EXPECT_EQ(ListedKey("local_a"), ProjectKeyFor(kNew + "\\x"));
 }
 
+// A repository renamed: its worktree's sessions are relinked, and the repository's memory,
+// under the key of its root, goes to the new root's key. Claude's worktrees lie inside the
+// repository, and a relative ".git" file still leads to it after the rename. A folder moved
+// inside a repository keeps the root, and so the memory stays where it is, untouched.
+TEST_F(RelinkTest, RepositoryMemoryFollowsTheRenamedRoot) {
+  const std::string code = temp.Str() + "\\Code";
+  const std::string from = code + "\\app-alt";
+  const std::string to = code + "\\app";
+  const std::string sturm = "\\.claude\\worktrees\\sturm";
+  wintest::MakeFolder(to + "\\.git\\worktrees\\sturm");
+  PutFile(to + "\\.git\\worktrees\\sturm\\commondir", "../..\n");
+  PutFile(to + sturm + "\\.git", "gitdir: ../../../.git/worktrees/sturm\n");
+  Session("acc\\org", "local_w", from + sturm, {"tw"}, 2);
+  Transcript(from + sturm, "tw");
+  const std::string oldMemory = ProjectFolder(from) + "\\memory";
+  PutFile(oldMemory + "\\MEMORY.md", "app\n");
+  // Moved inside another repository.
+  const std::string other = code + "\\anderes";
+  wintest::MakeFolder(other + "\\.git");
+  wintest::MakeFolder(other + "\\neu");
+  Session("acc\\org", "local_i", other + "\\alt", {"ti"}, 1);
+  Transcript(other + "\\alt", "ti");
+  PutFile(ProjectFolder(other) + "\\memory\\MEMORY.md", "anderes\n");
+
+  TRelinkResult result = Relink(PlanRelink(ScanSessions(loc), from, to, "", loc), loc, nullptr);
+  EXPECT_EQ(result.Relinked, 1);
+  EXPECT_EQ(result.MemoryFiles, 1);
+  EXPECT_EQ(result.MemoryLeft, (std::vector<std::string>{oldMemory}));
+  EXPECT_EQ(GetFile(ProjectFolder(to) + "\\memory\\MEMORY.md"), "app\n");
+  EXPECT_EQ(ListedKey("local_w"), ProjectKeyFor(to + sturm));
+
+  const TTree before = ReadTree(ProjectFolder(other));
+  result = Relink(PlanRelink(ScanSessions(loc), other + "\\alt", other + "\\neu", "", loc), loc,
+                  nullptr);
+  EXPECT_EQ(result.Relinked, 1);
+  EXPECT_EQ(result.MemoryFiles + result.MemoryKept, 0);
+  EXPECT_TRUE(result.MemoryLeft.empty());
+  EXPECT_EQ(ReadTree(ProjectFolder(other)), before);
+}
+
 }  // namespace
