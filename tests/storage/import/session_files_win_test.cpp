@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,22 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     at += to.size();
   }
   return text;
+}
+
+// A Windows package of one session with one transcript and nothing beside it.
+importtest::TPackage OneSessionPackage() {
+  importtest::TPackage pkg;
+  pkg.Manifest.Format = "claude-mappenzug";
+  pkg.Manifest.Version = 1;
+  pkg.Manifest.SourceOS = "windows";
+  auto s = std::make_unique<TManifestSession>();
+  s->SessionId = "local_eins";
+  s->Cwd = R"(C:\Users\anna\Projekt)";
+  s->Transcripts.push_back({"t-eins", "C--Users-anna-Projekt", s->Cwd, false});
+  pkg.Manifest.Sessions.push_back(std::move(s));
+  pkg.Add("sessions/local_eins.json", R"({"sessionId":"local_eins"})");
+  pkg.Add("projects/C--Users-anna-Projekt/t-eins.jsonl", "{}\n");
+  return pkg;
 }
 
 class SessionFilesImportTest : public ::testing::Test {
@@ -237,19 +254,9 @@ TEST_F(SessionFilesImportTest, HostileNamesInThePackageAreRefusedOnImport) {
        R"(..\t-eins-agent-x.json)"},
   };
   for (const Row& row : rows) {
-    importtest::TPackage pkg;
-    pkg.Manifest.Format = "claude-mappenzug";
-    pkg.Manifest.Version = 1;
-    pkg.Manifest.SourceOS = "windows";
-    auto s = std::make_unique<TManifestSession>();
-    s->SessionId = "local_eins";
-    s->Cwd = R"(C:\Users\anna\Projekt)";
-    s->Transcripts.push_back({"t-eins", "C--Users-anna-Projekt", s->Cwd, false});
-    s->Transcripts[0].Plans = row.plans;
-    s->Transcripts[0].Todos = row.todos;
-    pkg.Manifest.Sessions.push_back(std::move(s));
-    pkg.Add("sessions/local_eins.json", R"({"sessionId":"local_eins"})");
-    pkg.Add("projects/C--Users-anna-Projekt/t-eins.jsonl", "{}\n");
+    importtest::TPackage pkg = OneSessionPackage();
+    pkg.Manifest.Sessions[0]->Transcripts[0].Plans = row.plans;
+    pkg.Manifest.Sessions[0]->Transcripts[0].Todos = row.todos;
     pkg.Write(zipName);
     EXPECT_THROW_MSG(
         Import(zipName), TError,
@@ -262,17 +269,7 @@ TEST_F(SessionFilesImportTest, HostileNamesInThePackageAreRefusedOnImport) {
 
 TEST_F(SessionFilesImportTest, PackageWithoutThemImportsAsBefore) {
   // As an older export writes it: no such keys, no such entries.
-  importtest::TPackage pkg;
-  pkg.Manifest.Format = "claude-mappenzug";
-  pkg.Manifest.Version = 1;
-  pkg.Manifest.SourceOS = "windows";
-  auto s = std::make_unique<TManifestSession>();
-  s->SessionId = "local_eins";
-  s->Cwd = R"(C:\Users\anna\Projekt)";
-  s->Transcripts.push_back({"t-eins", "C--Users-anna-Projekt", s->Cwd, false});
-  pkg.Manifest.Sessions.push_back(std::move(s));
-  pkg.Add("sessions/local_eins.json", R"({"sessionId":"local_eins"})");
-  pkg.Add("projects/C--Users-anna-Projekt/t-eins.jsonl", "{}\n");
+  importtest::TPackage pkg = OneSessionPackage();
   pkg.Write(zipName);
   EXPECT_EQ(pkg.Manifest.Serialize().find("plans"), std::string::npos);
 
