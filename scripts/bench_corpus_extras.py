@@ -8,7 +8,8 @@ Usage: bench_corpus_extras.py ROOT --style mac|win [--seed N]
 What it adds below ROOT (layout as gen_corpus.py writes it, the home being ROOT/config):
 - with --style mac, the working folders with umlauts written decomposed (NFD: "u" + U+0308),
   as macOS writes file names: in the session records, in every line of their transcripts and
-  companion files, and in their project keys (the project folders renamed);
+  companion files, and in their project keys (the project folders renamed); and the smallest
+  project moved below /Users/demo/Büro (decomposed too), so that every corpus has one;
 - plans: for every fifth session with a transcript, lines carrying a "slug" appended to its
   transcript and config/.claude/plans/<slug>.md;
 - tasks: for every fourth, config/.claude/tasks/<transcript id>/<n>.json, one naming a file by
@@ -137,22 +138,37 @@ class Corpus:
 
 
 def decompose_umlaut_folders(corpus):
-    """Writes every working folder with a composed character as macOS does, decomposed."""
-    folders = sorted({r["cwd"] for _, r in corpus.records
-                      if unicodedata.normalize("NFD", r["cwd"]) != r["cwd"]})
-    for cwd in folders:
-        nfd = unicodedata.normalize("NFD", cwd)
-        old, new = (os.path.join(corpus.projects, project_key(p)) for p in (cwd, nfd))
-        if os.path.isdir(old):
-            os.rename(old, new)
-            replace_in_files(new, cwd.encode("utf-8"), nfd.encode("utf-8"))
+    """Writes every working folder with a composed character as macOS does, decomposed, and
+    moves the smallest project below such a folder, so that every corpus has one."""
+    cwds = sorted({r["cwd"] for _, r in corpus.records})
+    moves = {c: unicodedata.normalize("NFD", c) for c in cwds
+             if unicodedata.normalize("NFD", c) != c}
+    # Its paths are found by its folder's name alone: no other folder may start with it.
+    movable = [c for c in cwds if c not in moves and c.startswith(HOMES["mac"] + "/") and
+               not any(o != c and o.startswith(c) for o in cwds)]
+    if movable:
+        smallest = min(movable, key=lambda c: (folder_bytes(corpus, c), c))
+        moves[smallest] = unicodedata.normalize(
+            "NFD", HOMES["mac"] + "/Büro/" + smallest.rsplit("/", 1)[1])
+    for cwd, new in sorted(moves.items()):
+        old_folder = os.path.join(corpus.projects, project_key(cwd))
+        if os.path.isdir(old_folder):
+            os.rename(old_folder, os.path.join(corpus.projects, project_key(new)))
+            replace_in_files(os.path.join(corpus.projects, project_key(new)), cwd.encode("utf-8"),
+                             new.encode("utf-8"))
     for path, record in corpus.records:
-        if record["cwd"] in folders:
+        if record["cwd"] in moves:
             for key in ("originCwd", "cwd"):
                 if record.get(key) == record["cwd"]:
-                    record[key] = unicodedata.normalize("NFD", record[key])
+                    record[key] = moves[record[key]]
             corpus.save_record(path, record)
-    return len(folders)
+    return len(moves)
+
+
+def folder_bytes(corpus, cwd):
+    return sum(os.path.getsize(os.path.join(d, n))
+               for d, _, names in os.walk(os.path.join(corpus.projects, project_key(cwd)))
+               for n in names)
 
 
 def replace_in_files(folder, old, new):
