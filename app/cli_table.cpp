@@ -3,9 +3,17 @@
 #include <algorithm>
 
 std::size_t TerminalWidth(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if ((byte & 0xC0) == 0x80) continue;
+    // A combining diacritical mark (U+0300 to U+036F: CC 80 to CD AF) sits on the character
+    // before it, as macOS writes "ü" in folder names: "u" and U+0308.
+    const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+    if (byte == 0xCC || (byte == 0xCD && next <= 0xAF)) continue;
+    ++width;
+  }
+  return width;
 }
 
 std::string PrintableCell(std::string_view utf8) {

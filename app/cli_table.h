@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-// Characters as a terminal counts them (code points).
+// Characters as a terminal counts them: code points, a combining diacritical mark not counted.
 std::size_t TerminalWidth(std::string_view utf8);
 
 // A cell's text with every control character (C0, DEL, C1) shown as a blank: a title with a

@@ -57,6 +57,21 @@ TEST_F(CliInfo, DescriptionAndSessions) {
   EXPECT_EQ(run.err, "");
 }
 
+// A folder that macOS wrote decomposed ("u" + U+0308) takes the columns it shows in.
+TEST_F(CliInfo, DecomposedFolderKeepsTheColumnsAligned) {
+  const std::string file = Put("mac.zip", R"({"format": "claude-mappenzug", "version": 1,
+    "sourceOS": "macos", "sourceHome": "/Users/demo", "createdAt": "2026-12-14T09:45:00Z",
+    "sessions": [{"sessionId": "local_a", "title": "A", "cwd": "/Users/demo/Bu\u0308ro"},
+                 {"sessionId": "local_b", "title": "B", "cwd": "/Users/demo/Post"}]})");
+  const TRun run = RunCli({"info", file});
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_NE(run.out.find("Titel  Quellordner       Zuletzt aktiv  Transkripte\r\n"
+                         "A      /Users/demo/Bu\xCC\x88ro  –              0\r\n"
+                         "B      /Users/demo/Post  –              0\r\n"),
+            std::string::npos)
+      << run.out;
+}
+
 // Regression: a relative name failed ("kann nicht geöffnet werden") although the file existed.
 // A package deeper than 260 characters opens too, in the long-path form.
 TEST_F(CliInfo, RelativeAndLongNames) {
