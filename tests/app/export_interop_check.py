@@ -9,10 +9,13 @@ included, memory and file history on), independently of the program's own code:
 - zipinfo -v: deflated, normal deflation, not encrypted, no extended local header, no extra
   field, version 2.0, and every name shown as the UTF-8 text it is;
 - the entries: names and order as the package layout prescribes (plans, task and to-do lists
-  beside their transcripts), each the source file byte for byte, and each session's lines of the prompt history as the source's history.jsonl
+  beside their transcripts, folders in the order Windows lists them), each the source file
+  byte for byte, and each session's lines of the prompt history as the source's history.jsonl
   holds them;
 - manifest.json: byte for byte the text built here from the demo tree and the session list,
-  apart from createdAt, whose form is checked.
+  apart from createdAt, whose form is checked. A working folder in a Git repository that Wine
+  shows (drive C: is the prefix's, where the demo home may be linked) brings the memory of the
+  repository's root.
 
 Usage: export_interop_check.py PACKAGE TREE LIST_JSON ZIPINFO_TXT STDOUT_TXT STDERR_TXT
 """
@@ -67,6 +70,62 @@ def key_fits(key, path):
     return len(full) > 200 and len(key) > len(prefix) and key.startswith(prefix)
 
 
+def linux_folder(path):
+    """Where a full Windows folder lies for Wine: drive Z: is the root, drive C: the prefix's
+    drive_c (where a user's profile may be linked); None for anything else."""
+    if path[1:3] != ":\\":
+        return None
+    rest = path[3:].replace("\\", "/")
+    if path[0] in "Zz":
+        return "/" + rest
+    prefix = os.environ.get("WINEPREFIX")
+    if path[0] in "Cc" and prefix:
+        # Wine keeps the profiles in drive_c/users, in lower case.
+        if rest.lower().startswith("users/"):
+            rest = "users/" + rest[len("users/"):]
+        return os.path.join(prefix, "drive_c", rest)
+    return None
+
+
+def repository_root(path):
+    """The Windows path of the Git repository that the folder lies in, or None: up to the first
+    folder holding .git; a .git file (a worktree) names its git folder, whose commondir names
+    the main repository's .git."""
+    folder = path.rstrip("\\")
+    while len(folder) > 2:
+        local = linux_folder(folder)
+        if local is None:
+            return None
+        git = os.path.join(local, ".git")
+        if os.path.isdir(git):
+            return folder
+        if os.path.isfile(git):
+            with open(git, encoding="utf-8-sig") as f:
+                text = f.read().strip()
+            if text.startswith("gitdir:"):
+                named = text[len("gitdir:"):].strip()
+                if re.match(r"[A-Za-z]:[\\/]", named):
+                    gitdir = linux_folder(named.replace("/", "\\")) or ""
+                else:
+                    gitdir = os.path.normpath(os.path.join(local, named))
+                common = os.path.join(gitdir, "commondir")
+                if os.path.isfile(common):
+                    with open(common, encoding="utf-8") as f:
+                        main_git = os.path.normpath(os.path.join(gitdir, f.read().strip()))
+                    if os.path.basename(main_git) == ".git" and os.path.isdir(main_git):
+                        # Named as the folder was named: the same start, then the way up.
+                        up = os.path.relpath(os.path.dirname(main_git), local)
+                        root = folder
+                        for part in up.split(os.sep):
+                            root = root.rsplit("\\", 1)[0] if part == ".." else root + "\\" + part
+                        return root
+            return folder
+        if "\\" not in folder[3:]:
+            return None
+        folder = folder.rsplit("\\", 1)[0]
+    return None
+
+
 def recorded_cwd(transcript_file):
     with open(transcript_file, "rb") as f:
         for number, line in enumerate(f):
@@ -96,11 +155,17 @@ def slugs_of(transcript_file):
     return slugs
 
 
+def folder_order(names):
+    """Names in the order Windows lists a folder (NTFS keeps them sorted without regard to
+    case, and Wine sorts so too), not in the order Linux happens to read them."""
+    return sorted(names, key=lambda n: n.upper().encode("utf-16-be"))
+
+
 def files_below(folder, prefix):
     """(entry name, source file) for every file: a folder's files before its subfolders'."""
     if not os.path.isdir(folder):
         return []
-    names = os.listdir(folder)
+    names = folder_order(os.listdir(folder))
     files = [n for n in names if os.path.isfile(os.path.join(folder, n))]
     folders = [n for n in names if os.path.isdir(os.path.join(folder, n))]
     result = [(prefix + "/" + n, os.path.join(folder, n)) for n in files]
@@ -159,6 +224,14 @@ def expected_package(sessions):
                 path = s["cwd"]
             transcript = {"cliSessionId": tid, "projectKey": key, "projectPath": path,
                           "hasFolder": t["hasFolder"]}
+            # The memory of the repository the working folder lies in, kept under its root's key.
+            root = repository_root(path)
+            if root is not None:
+                root_key = project_key(root)
+                if (root_key.lower() != key.lower() and
+                        os.path.isdir(os.path.join(projects_dir, root_key, "memory"))):
+                    memory.setdefault(root_key, root)
+                    transcript["memoryProjectKey"] = root_key
             # Plans, task and to-do lists: listed for every transcript, packed once.
             plans = [slug for slug in slugs_of(source)
                      if os.path.isfile(os.path.join(config_dir, "plans", slug + ".md"))]
@@ -176,7 +249,8 @@ def expected_package(sessions):
                     entries += files_below(tasks, "tasks/" + tid)
                 transcript["hasTasks"] = True
             todos_dir = os.path.join(config_dir, "todos")
-            todos = [n for n in (os.listdir(todos_dir) if os.path.isdir(todos_dir) else [])
+            listed = os.listdir(todos_dir) if os.path.isdir(todos_dir) else []
+            todos = [n for n in folder_order(listed)
                      if n.startswith(tid + "-agent-") and n.lower().endswith(".json") and
                      len(n) > len(tid + "-agent-.json")]
             for name in todos:
