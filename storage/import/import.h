@@ -66,6 +66,8 @@ struct TRelinkImport {
   // Per session id, the account folder that the session is written into instead of the one
   // the import names: every session back into its own.
   const std::map<std::string, TAccountDir>& Accounts;
+  // What the run's record names as its source: the old and the new folder.
+  std::string Source;
 };
 
 // Imports the manifest's sessions whose ids are in ids (exact comparison), in manifest order.

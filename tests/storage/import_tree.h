@@ -10,6 +10,7 @@
 
 #include "base/stream.h"
 #include "base/zip_write.h"
+#include "storage/files/run_record.h"
 #include "storage/package/manifest.h"
 #include "tests/storage/win_util.h"
 
@@ -58,6 +59,17 @@ inline TTree Below(const TTree& tree, const std::string& prefix) {
   for (const auto& [path, bytes] : tree)
     if (path.starts_with(prefix)) part[path.substr(prefix.size())] = bytes;
   return part;
+}
+
+// expected with the run records that now holds and expected does not: every run that changes
+// something leaves one in its backup folder, with times and checksums of its own, read back
+// by the restore tests.
+inline TTree WithNewRecords(TTree expected, const TTree& now) {
+  for (const auto& [path, bytes] : now)
+    if ((path == kRunRecordName || path.ends_with("\\" + std::string(kRunRecordName))) &&
+        !expected.contains(path))
+      expected[path] = bytes;
+  return expected;
 }
 
 // A transfer package: entries in the order added, then "manifest.json".
