@@ -97,6 +97,7 @@ std::string RunStepLine(const TRunStep& step) {
 
 std::optional<TRunRecord> ParseRunRecord(std::string_view text) {
   TRunRecord record;
+  if (text.find('\n') == std::string_view::npos) return record;
   bool first = true;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');

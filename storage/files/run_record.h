@@ -56,8 +56,9 @@ struct TRunRecord {
 // One line each, ending in "\n".
 std::string RunRecordHeaderLine(const TRunRecordHeader& header);
 std::string RunStepLine(const TRunStep& step);
-// None when the text holds no complete header line of a known version. Steps up to the first
-// line that is torn (no "\n" after it) or unreadable.
+// Steps up to the first line that is torn (no "\n" after it) or unreadable. A text without one
+// complete line is the record of a run killed before its first change: no header, no steps.
+// None when the first line is no header of a known version.
 std::optional<TRunRecord> ParseRunRecord(std::string_view text);
 
 // Files the run replaced or removed (each backed up), and files it created, each counted once

@@ -91,8 +91,14 @@ TEST(RunRecord, ATornOrDamagedTailEndsTheSteps) {
     ExpectSteps(*record, row.steps);
   }
   const std::string header = RunRecordHeaderLine(kHeader);
-  EXPECT_FALSE(ParseRunRecord(""));
-  EXPECT_FALSE(ParseRunRecord(header.substr(0, header.size() - 1)));
+  // Killed before its first change, the run left a record without a line.
+  for (const std::string& torn : {std::string(), header.substr(0, header.size() - 1)}) {
+    const auto record = ParseRunRecord(torn);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Header.Kind, "");
+    EXPECT_TRUE(record->Steps.empty());
+  }
+  EXPECT_FALSE(ParseRunRecord("kaputt\n"));
   EXPECT_FALSE(ParseRunRecord("{\"record\":2,\"kind\":\"import\"}\n"));
   EXPECT_TRUE(ParseRunRecord(header));
 }
