@@ -24,3 +24,5 @@ extern const TCommand kExportCommand;
 extern const TCommand kInfoCommand;
 extern const TCommand kImportCommand;
 extern const TCommand kRelinkCommand;
+extern const TCommand kBackupsCommand;
+extern const TCommand kRestoreCommand;

@@ -11,8 +11,9 @@
 
 namespace {
 
-const TCommand* const kCommands[] = {&kListCommand, &kAccountsCommand, &kExportCommand,
-                                     &kInfoCommand, &kImportCommand,   &kRelinkCommand};
+const TCommand* const kCommands[] = {&kListCommand,    &kAccountsCommand, &kExportCommand,
+                                     &kInfoCommand,    &kImportCommand,   &kRelinkCommand,
+                                     &kBackupsCommand, &kRestoreCommand};
 
 constexpr std::string_view kProgramUsage = "mappenzug-cli BEFEHL [OPTIONEN]";
 

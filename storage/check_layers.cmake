@@ -4,7 +4,7 @@
 # storage/ includes ui/ or app/, or a storage header outside the libraries' folders.
 #
 #   cmake -DSTORAGE_DIR=<storage folder> [-DSTAMP=<file touched when all is well>] -P check_layers.cmake
-set(kLayers files local package export check import relink)
+set(kLayers files local package export check import relink restore)
 
 if(NOT IS_DIRECTORY "${STORAGE_DIR}")
   message(FATAL_ERROR "check_layers: no folder STORAGE_DIR=${STORAGE_DIR}")

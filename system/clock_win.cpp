@@ -26,6 +26,16 @@ TDateTime UtcNow() {
   return FromSystemTime(t);
 }
 
+std::int64_t NowMilliseconds() {
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER ticks;
+  ticks.LowPart = now.dwLowDateTime;
+  ticks.HighPart = now.dwHighDateTime;
+  // 100-nanosecond ticks since 1601.
+  return static_cast<std::int64_t>(ticks.QuadPart / 10000) - kSecondsFrom1601To1970 * 1000;
+}
+
 std::optional<TDateTime> LocalTimeOf(std::int64_t milliseconds) {
   if (milliseconds <= 0) return std::nullopt;
   const std::int64_t seconds = milliseconds / 1000;

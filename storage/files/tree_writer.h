@@ -9,6 +9,7 @@
 // under its temporary name (TemporaryName) in its folder and is then renamed over its final
 // name; both steps go through the open folder rather than the full path.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
 
   // Creates the folder and every missing parent, as EnsureFolder does.
   void EnsureFolder(std::string_view folder);
+  // Called with each folder the writer is about to create, before it does (a run's record
+  // names it ahead); a throw leaves the folder uncreated.
+  void OnNewFolder(std::function<void(const std::string&)> hook) { FOnNewFolder = std::move(hook); }
   // What PathAttributes says of path, from the listing of its folder (kFolderAttribute for a
   // folder, 0 for a file, kInvalidAttributes for no such name). Only for names whose folder
   // the run writes into: nobody else is expected to change it meanwhile.
@@ -82,4 +86,5 @@ private:
   std::unordered_map<std::string, TListing> FListed;  // folder to its names
   std::unordered_set<std::string> FWritten;           // PathCaseKey of each file written
   std::vector<std::shared_ptr<const TFolder>> FOpen;  // most recently used first
+  std::function<void(const std::string&)> FOnNewFolder;
 };

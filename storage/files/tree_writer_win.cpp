@@ -89,6 +89,7 @@ void TTreeWriter::EnsureFolder(std::string_view folder) {
   if (q.size() <= 3 || FKnown.contains(q)) return;
   const std::string parent = ParentFolder(q);
   if (!parent.empty() && parent != q) EnsureFolder(parent);
+  if (FOnNewFolder && Attributes(q) == kInvalidAttributes) FOnNewFolder(q);
   bool created = false;
   // Opening a folder that exists costs one lookup; creating a name by its whole path costs a
   // lookup of every component.

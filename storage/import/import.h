@@ -31,7 +31,7 @@ struct TImportResult {
   std::int32_t PlanFiles = 0;
   std::int32_t TaskFiles = 0;
   std::int32_t TodoFiles = 0;
-  std::string BackupDir;  // empty when nothing had to be backed up
+  std::string BackupDir;  // empty when nothing had to be backed up (the record's folder may be)
   // Asked to stop (TJobProgress::Stop), the run ended before the next session: the ones
   // counted are complete, the rest untouched.
   bool Stopped = false;
@@ -66,6 +66,8 @@ struct TRelinkImport {
   // Per session id, the account folder that the session is written into instead of the one
   // the import names: every session back into its own.
   const std::map<std::string, TAccountDir>& Accounts;
+  // What the run's record names as its source: the old and the new folder.
+  std::string Source;
 };
 
 // Imports the manifest's sessions whose ids are in ids (exact comparison), in manifest order.
@@ -82,7 +84,8 @@ struct TRelinkImport {
 // the mapped project path.
 //
 // Each run backs up into a folder of its own, named by its start time (with "-2", "-3", ...
-// when an earlier run of the same second has one), created when the first item is backed up.
+// when an earlier run of the same second has one), made just before the run's first change
+// with the run's record (run_record.h), which names every change before it is made.
 // Raises TError: before anything is written (a refused name), or TImportFailed once the run
 // has begun. Callers hold the run lock of loc's configuration folder (TRunLock, taken over the
 // whole of their run, which for relink is more than this import). The run first removes what

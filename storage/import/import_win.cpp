@@ -8,6 +8,8 @@
 #include "base/text.h"
 #include "storage/check/import_check.h"
 #include "storage/files/fs.h"
+#include "storage/files/run_backup.h"
+#include "storage/files/run_record.h"
 #include "storage/files/tree_writer.h"
 #include "storage/import/entry_feed.h"
 #include "storage/import/import.h"
@@ -42,6 +44,16 @@ std::string TranscriptFolderPrefix(const TManifestTranscript& t) {
 
 std::string NowBackupFolderName() { return BackupFolderName(LocalNow()); }
 
+// What the record names of a file about to be written: its size and CRC-32 as it will be.
+struct TWritten {
+  std::int64_t Size = 0;
+  std::uint32_t Crc = 0;
+  void Add(std::string_view piece) {
+    Size += static_cast<std::int64_t>(piece.size());
+    Crc = Crc32Of(piece, Crc);
+  }
+};
+
 class TImportRun {
 public:
   // ARelink is null for an import of another computer's sessions.
@@ -53,7 +65,19 @@ public:
         FAccount(AAccount),
         FLoc(ALoc),
         FProjectsDir(ALoc.ProjectsDir()),
-        FBackupName(NowBackupFolderName()) {}
+        FBackup(ALoc.BackupsDir(), NowBackupFolderName(),
+                {.Kind = ARelink ? "relink" : "import",
+                 .StartedAt = NowMilliseconds(),
+                 .Source = ARelink ? std::string(ARelink->Source) : APkg.ZipFile(),
+                 .ConfigDir = ALoc.ConfigDir,
+                 .AppDir = ALoc.AppDir}) {
+    // Every folder the run makes is named in its record before it is made.
+    FWriter.OnNewFolder([this](const std::string& folder) {
+      FBackup.Record({.Kind = TRunStepKind::Folder, .Path = folder});
+    });
+  }
+  // Named in the record's header: set before the first change.
+  void SetSessions(std::vector<std::string> ids) { FBackup.Header().Sessions = std::move(ids); }
 
   // Refuses names that are not plain file names before anything is written: the package comes
   // from another computer, and every one of these becomes part of a local path.
@@ -103,6 +127,15 @@ private:
   void BackupExisting(const std::string& path, const std::string& relName);
   void BackupTree(const std::string& source, const std::string& target);
   const std::string& BackupFolder();
+  // Records the write of target (backed up as relName when it was there before the run), just
+  // before the file takes its name.
+  void RecordWrite(const std::string& target, const std::string& relName, const TWritten& written,
+                   std::vector<std::string> lines = {});
+  // Backs up and records the removal of path, a file or a folder tree.
+  void RecordRemoval(const std::string& path, const std::string& relName);
+  // The whole file in one step, backed up and recorded as WriteEntry does.
+  void WriteWhole(const std::string& target, const std::string& relName, const std::string& bytes,
+                  std::vector<std::string> lines = {});
 
   const TRelinkImport* FRelink;
   TImportPackage& FPkg;
@@ -110,10 +143,11 @@ private:
   const TAccountDir& FAccount;
   const TLocations& FLoc;
   const std::string FProjectsDir;
-  const std::string FBackupName;  // from the run's start time
+  TRunBackup FBackup;  // made before the first change, named in the result on the first copy
   TTreeWriter FWriter;
   std::unique_ptr<TEntryFeed> FFeed;  // after the writer: reading stops before writing ends
-  std::string FBackupFolder;          // made on the first backup
+  // Files the run created (PathCaseKey of the full path): written again, they are still new.
+  std::unordered_set<std::string> FCreated;
   // Items whose state before the run is settled: backed up, or found absent. An item that the
   // run replaces twice (a transcript named by two sessions) is thus backed up once, as it was
   // before the run, and an item that the run itself created is never taken for an original.
@@ -143,20 +177,40 @@ void TImportRun::BackupTree(const std::string& source, const std::string& target
   for (const auto& name : folders) BackupTree(JoinPath(source, name), JoinPath(target, name));
 }
 
-// Two runs never share a backup folder: one that exists belongs to an earlier run of the same
-// second, and a copy there of something that run wrote is not this run's original.
 const std::string& TImportRun::BackupFolder() {
-  if (!FBackupFolder.empty()) return FBackupFolder;
-  const std::string backups = FLoc.BackupsDir();
-  EnsureFolder(backups);
-  std::string folder = JoinPath(backups, FBackupName);
-  for (int n = 2; !CreateFolderIfNew(folder); ++n)
-    folder = JoinPath(backups, FBackupName + "-" + std::to_string(n));
-  FBackupFolder = std::move(folder);
-  // Named in the result from now on, even when the first copy into it fails: a failure's
+  // Named in the result from the first copy on, even when that copy fails: a failure's
   // message says where the copies made so far lie.
-  Result.BackupDir = FBackupFolder;
-  return FBackupFolder;
+  Result.BackupDir = FBackup.Folder();
+  return Result.BackupDir;
+}
+
+void TImportRun::RecordWrite(const std::string& target, const std::string& relName,
+                             const TWritten& written, std::vector<std::string> lines) {
+  const std::string key = PathCaseKey(target);
+  const bool replaces = !relName.empty() && FWriter.Attributes(target) != kInvalidAttributes &&
+                        !FCreated.contains(key);
+  if (replaces) BackupExisting(target, relName);
+  if (!replaces) FCreated.insert(key);
+  FBackup.Record({.Kind = replaces ? TRunStepKind::Replace : TRunStepKind::Create,
+                  .Path = target,
+                  .Backup = replaces ? relName : std::string(),
+                  .Size = written.Size,
+                  .Crc = written.Crc,
+                  .Lines = std::move(lines)});
+}
+
+void TImportRun::RecordRemoval(const std::string& path, const std::string& relName) {
+  BackupExisting(path, relName);
+  FBackup.Record({.Kind = TRunStepKind::Remove, .Path = path, .Backup = relName});
+  FCreated.erase(PathCaseKey(path));
+}
+
+void TImportRun::WriteWhole(const std::string& target, const std::string& relName,
+                            const std::string& bytes, std::vector<std::string> lines) {
+  TWritten written;
+  written.Add(bytes);
+  RecordWrite(target, relName, written, std::move(lines));
+  FWriter.WriteBytes(target, bytes);
 }
 
 void TImportRun::BackupExisting(const std::string& path, const std::string& relName) {
@@ -210,9 +264,12 @@ void TImportRun::StartReading(const std::vector<const TManifestSession*>& sessio
 void TImportRun::WriteEntry(const std::string& entry, const std::string& target,
                             const std::string& relName) {
   TTreeWriter::TNewFile file = FWriter.Create(target);
-  FFeed->TakeInPieces(entry,
-                      [&](std::string_view piece) { file.Write(piece.data(), piece.size()); });
-  if (!relName.empty()) BackupExisting(target, relName);
+  TWritten written;
+  FFeed->TakeInPieces(entry, [&](std::string_view piece) {
+    file.Write(piece.data(), piece.size());
+    written.Add(piece);
+  });
+  RecordWrite(target, relName, written);
   file.Commit();
 }
 
@@ -228,7 +285,7 @@ void TImportRun::ImportTranscript(const TManifestTranscript& t) {
     const std::string marker = ReleasedMarkerName(t.CliSessionId);
     const std::string markerPath = JoinPath(projectFolder, marker);
     if (FWriter.IsFile(markerPath)) {
-      BackupExisting(markerPath, JoinPath(relFolder, marker));
+      RecordRemoval(markerPath, JoinPath(relFolder, marker));
       FWriter.RemoveFile(markerPath);
     }
   }
@@ -236,8 +293,13 @@ void TImportRun::ImportTranscript(const TManifestTranscript& t) {
   const std::vector<std::string> names = FPkg.EntriesUnder(prefix);
   if (names.empty()) return;
   const std::string folder = JoinPath(projectFolder, t.CliSessionId);
-  BackupExisting(folder, JoinPath(relFolder, t.CliSessionId));
-  for (const auto& name : names) WriteEntry(name, JoinPath(folder, name.substr(prefix.size())));
+  const std::string relCompanion = JoinPath(relFolder, t.CliSessionId);
+  BackupExisting(folder, relCompanion);
+  // The folder's copy holds each file's original.
+  for (const auto& name : names) {
+    const std::string rest = name.substr(prefix.size());
+    WriteEntry(name, JoinPath(folder, rest), JoinPath(relCompanion, rest));
+  }
 }
 
 // In the order StartReading plans them. The task lists' folder is backed up whole, as a
@@ -255,9 +317,11 @@ void TImportRun::ImportSessionFiles(const TManifestTranscript& t) {
     const std::string prefix = TasksPrefix(t.CliSessionId);
     const std::vector<std::string> names = FPkg.EntriesUnder(prefix);
     const std::string folder = JoinPath(FLoc.TasksDir(), t.CliSessionId);
-    if (!names.empty()) BackupExisting(folder, JoinPath("tasks", t.CliSessionId));
+    const std::string relTasks = JoinPath("tasks", t.CliSessionId);
+    if (!names.empty()) BackupExisting(folder, relTasks);
     for (const auto& name : names) {
-      WriteEntry(name, JoinPath(folder, name.substr(prefix.size())));
+      const std::string rest = name.substr(prefix.size());
+      WriteEntry(name, JoinPath(folder, rest), JoinPath(relTasks, rest));
       ++Result.TaskFiles;
     }
   }
@@ -295,14 +359,16 @@ void TImportRun::ImportSession(const TManifestSession& s, bool history) {
   // The deletion marker goes before the metadata file: once the metadata is in place a later
   // run without overwriting skips the session, so a marker left behind by an interruption
   // right after the metadata was written would stay for good.
+  const std::string relAccount =
+      JoinPath(JoinPath(kSessionsFolder, account.AccountId), account.OrgId);
   const std::string deletionMarker = JoinPath(account.Dir, DeletionMarkerName(s.SessionId));
-  if (FWriter.IsFile(deletionMarker)) FWriter.RemoveFile(deletionMarker);
+  if (FWriter.IsFile(deletionMarker)) {
+    RecordRemoval(deletionMarker, JoinPath(relAccount, DeletionMarkerName(s.SessionId)));
+    FWriter.RemoveFile(deletionMarker);
+  }
   // The metadata file goes last: until it is in place the session counts as absent, so an
   // interrupted session is imported again, whole, by the next run.
-  BackupExisting(
-      metaPath,
-      JoinPath(JoinPath(JoinPath(kSessionsFolder, account.AccountId), account.OrgId), metaName));
-  FWriter.WriteBytes(metaPath, metadata);
+  WriteWhole(metaPath, JoinPath(relAccount, metaName), metadata);
   ++Result.Imported;
 }
 
@@ -323,7 +389,7 @@ void TImportRun::RemoveMovedCopies(const TManifestSession& s) {
            {t.CliSessionId, ReleasedMarkerName(t.CliSessionId), t.CliSessionId + ".jsonl"}) {
         const std::string path = JoinPath(folder, name);
         if (FWriter.Attributes(path) == kInvalidAttributes) continue;
-        BackupExisting(path, JoinPath(relFolder, name));
+        RecordRemoval(path, JoinPath(relFolder, name));
         FWriter.DeleteTree(path);
       }
     }
@@ -360,11 +426,11 @@ void TImportRun::MergePromptHistory(const std::vector<std::string>& entries) {
   if (lines.empty()) return;
   const std::string path = FLoc.PromptHistoryFile();
   const bool exists = FWriter.IsFile(path);
+  std::vector<std::string> added;
   const std::string merged =
-      MergeHistory(exists ? ReadFileBytes(path) : std::string(), lines, Result.PromptLines);
+      MergeHistory(exists ? ReadFileBytes(path) : std::string(), lines, Result.PromptLines, &added);
   if (Result.PromptLines == 0) return;
-  if (exists) BackupExisting(path, "history.jsonl");
-  FWriter.WriteBytes(path, merged);
+  WriteWhole(path, "history.jsonl", merged, std::move(added));
 }
 
 // Everything of a run after the names were checked: what it writes goes into run.Result as it
@@ -373,8 +439,6 @@ void WriteSessions(TImportRun& run, const TImportPackage& pkg,
                    const std::vector<const TManifestSession*>& selected,
                    const TImportOptions& options, const TLocations& loc,
                    const TJobProgress& progress) {
-  run.Writer().EnsureFolder(loc.ProjectsDir());
-
   // Which sessions are written is settled before reading starts, so that the reading thread
   // knows every entry in the order the writing takes them. A session is skipped as it would be
   // when its turn came: present before the run, or (listed twice) written earlier in it.
@@ -404,6 +468,11 @@ void WriteSessions(TImportRun& run, const TImportPackage& pkg,
     const std::string name = PromptHistoryEntryName(s->SessionId);
     if (pkg.HasEntry(name)) promptEntries.push_back(name);
   }
+  std::vector<std::string> ids;
+  for (const TManifestSession* s : written) ids.push_back(s->SessionId);
+  run.SetSessions(std::move(ids));
+  // The first change: the record is made just before it, with the sessions in its header.
+  run.Writer().EnsureFolder(loc.ProjectsDir());
   const bool memoryFirst = run.MovesSessions();
   run.StartReading(written, options.History, memoryPrefixes, memoryFirst, promptEntries,
                    progress.Bytes);

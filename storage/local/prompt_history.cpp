@@ -1,6 +1,7 @@
 #include "storage/local/prompt_history.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -79,7 +80,7 @@ std::string MapHistoryLine(std::string_view text, const TPathMapper& mapper) {
 }
 
 std::string MergeHistory(std::string_view existing, const std::vector<std::string>& lines,
-                         std::int32_t& added) {
+                         std::int32_t& added, std::vector<std::string>* taken) {
   struct TOld {
     std::string_view Text;
     std::int64_t Time;  // a line without a time takes the one before it, so it stays in place
@@ -109,6 +110,8 @@ std::string MergeHistory(std::string_view existing, const std::vector<std::strin
   }
   std::ranges::stable_sort(fresh, {}, &TNew::Time);
   added = static_cast<std::int32_t>(fresh.size());
+  if (taken)
+    for (const TNew& n : fresh) taken->push_back(*n.Text);
 
   std::string out;
   out.reserve(existing.size() + 256 * fresh.size());
@@ -118,5 +121,17 @@ std::string MergeHistory(std::string_view existing, const std::vector<std::strin
     out.append(o.Text) += '\n';
   }
   for (; next != fresh.end(); ++next) out.append(*next->Text) += '\n';
+  return out;
+}
+
+std::string WithoutLines(std::string_view existing, const std::vector<std::string>& lines) {
+  std::vector<std::string_view> kept = HistoryLines(existing);
+  for (const std::string& line : lines) {
+    const auto found = std::find(kept.rbegin(), kept.rend(), std::string_view(line));
+    if (found != kept.rend()) kept.erase(std::next(found).base());
+  }
+  std::string out;
+  out.reserve(existing.size());
+  for (std::string_view line : kept) out.append(line) += '\n';
   return out;
 }

@@ -33,6 +33,11 @@ std::string MapHistoryLine(std::string_view line, const TPathMapper& mapper);
 
 // The existing file with the added lines merged in: the existing lines stay as they are, in
 // their order; each added line goes after the last line that is not later than it, unless a
-// line of the same time, text and project is there already. added counts the lines taken.
+// line of the same time, text and project is there already. added counts the lines taken;
+// taken, when given, receives them in the order they went in.
 std::string MergeHistory(std::string_view existing, const std::vector<std::string>& lines,
-                         std::int32_t& added);
+                         std::int32_t& added, std::vector<std::string>* taken = nullptr);
+
+// The file without lines: each of them taken out once, its last occurrence, as a run that
+// merged them in is taken back; lines not found are passed over. The rest stays as it is.
+std::string WithoutLines(std::string_view existing, const std::vector<std::string>& lines);

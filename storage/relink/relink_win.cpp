@@ -196,10 +196,12 @@ TRelinkResult Relink(const TRelinkPlan& plan, const TLocations& loc, const TJobP
   importing.Bytes = half(500);
   TImportResult imported;
   try {
-    imported =
-        ImportMovedSessions(*package, ids, mapper, sessions.front()->Account,
-                            {.Overwrite = true, .Memory = true, .History = false},
-                            {.MovedCopies = plan.OldCopies, .Accounts = accounts}, loc, importing);
+    imported = ImportMovedSessions(*package, ids, mapper, sessions.front()->Account,
+                                   {.Overwrite = true, .Memory = true, .History = false},
+                                   {.MovedCopies = plan.OldCopies,
+                                    .Accounts = accounts,
+                                    .Source = plan.From + " → " + plan.To},
+                                   loc, importing);
   } catch (const TError& e) {
     throw TError(std::string(e.what()) + "\r\n" + std::string(kRelinkIncompleteText));
   }

@@ -1,6 +1,6 @@
 // Two runs at once into the same Claude folders: while another process holds the run lock,
-// import and relink refuse at once, with the message and nothing written, and their dry runs
-// still work; once that process is killed, its lock blocks nothing.
+// import, relink and restore refuse at once, with the message and nothing written, and their dry
+// runs still work; once that process is killed, its lock blocks nothing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -63,6 +63,7 @@ protected:
   std::vector<std::string> Relink() const {
     return {"relink", "--from", home + "\\Code", "--to", home + "\\Neu", "--ignore-running"};
   }
+  static std::vector<std::string> Restore() { return {"restore", "--last", "--ignore-running"}; }
 
   testsupport::TempDir temp;
   wintest::TEnvGuard env;
@@ -94,14 +95,14 @@ TEST_F(CliRunLock, AnotherRunsLockRefusesImportAndRelinkUntilItIsKilled) {
   const importtest::TTree before = importtest::ReadTree(root);
   TLockHolder holder(lockFile);
   const std::string refused = text::Format(kRunInProgressText, {config}) + "\r\n";
-  for (const auto& args : {Import(), Relink()}) {
+  for (const auto& args : {Import(), Relink(), Restore()}) {
     const TRun run = RunCli(args);
     EXPECT_EQ(run.exitCode, 1u) << args[0];
     EXPECT_EQ(run.err, refused) << args[0];
     EXPECT_EQ(run.out, "") << args[0];
   }
   // A dry run writes nothing and takes no lock.
-  for (auto args : {Import(), Relink()}) {
+  for (auto args : {Import(), Relink(), Restore()}) {
     args.push_back("--dry-run");
     const TRun run = RunCli(args);
     EXPECT_EQ(run.exitCode, 0u) << args[0] << ": " << run.err;

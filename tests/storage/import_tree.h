@@ -4,12 +4,15 @@
 #include <windows.h>
 
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/stream.h"
 #include "base/zip_write.h"
+#include "storage/files/run_record.h"
 #include "storage/package/manifest.h"
 #include "tests/storage/win_util.h"
 
@@ -58,6 +61,47 @@ inline TTree Below(const TTree& tree, const std::string& prefix) {
   for (const auto& [path, bytes] : tree)
     if (path.starts_with(prefix)) part[path.substr(prefix.size())] = bytes;
   return part;
+}
+
+// expected with the run records that now holds and expected does not: every run that changes
+// something leaves one in its backup folder, with times and checksums of its own, read back
+// by the restore tests.
+inline TTree WithNewRecords(TTree expected, const TTree& now) {
+  for (const auto& [path, bytes] : now)
+    if ((path == kRunRecordName || path.ends_with("\\" + std::string(kRunRecordName))) &&
+        !expected.contains(path))
+      expected[path] = bytes;
+  return expected;
+}
+
+// tree with what differs between two runs of the same job taken out, so that the trees two
+// ways of running it leave can be compared: each backup folder's name becomes
+// "mappenzug-LAUF1", "mappenzug-LAUF2", ... in the order of the runs, and each record's start
+// time 0.
+inline TTree WithRunsNumbered(const TTree& tree) {
+  const std::regex name(R"(mappenzug-\d{8}-\d{6}(-\d+)?)");
+  std::set<std::string> names;
+  for (const auto& [path, bytes] : tree)
+    for (auto it = std::sregex_iterator(path.begin(), path.end(), name);
+         it != std::sregex_iterator(); ++it)
+      names.insert(it->str());
+  // "-10" after "-9" never happens in a test's two or three runs.
+  TTree numbered;
+  for (const auto& [path, bytes] : tree) {
+    std::string renamed = path;
+    int n = 0;
+    for (const std::string& run : names) {
+      ++n;
+      const std::size_t at = renamed.find(run + "\\");
+      if (at != std::string::npos)
+        renamed.replace(at, run.size(), "mappenzug-LAUF" + std::to_string(n));
+    }
+    numbered[renamed] =
+        renamed.ends_with(kRunRecordName)
+            ? std::regex_replace(bytes, std::regex(R"("startedAt":\d+)"), R"("startedAt":0)")
+            : bytes;
+  }
+  return numbered;
 }
 
 // A transfer package: entries in the order added, then "manifest.json".

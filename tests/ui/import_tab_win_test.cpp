@@ -670,13 +670,7 @@ TEST_F(ImportTabTest, ImportsTheSameFilesAsTheCommandLine) {
     Account("acc\\org");
     wintest::MakeFolder(home + "\\Projekte\\webshop");
   };
-  const auto read = [&] {
-    importtest::TTree tree;
-    for (auto& [path, bytes] : importtest::ReadTree(target))
-      tree[std::regex_replace(path, std::regex(R"(mappenzug-\d{8}-\d{6})"), "mappenzug-ZEIT")] =
-          bytes;
-    return tree;
-  };
+  const auto read = [&] { return importtest::WithRunsNumbered(importtest::ReadTree(target)); };
 
   prepare();
   {

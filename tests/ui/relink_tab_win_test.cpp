@@ -9,7 +9,6 @@
 #include "base/text.h"
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -112,13 +111,7 @@ TEST_F(RelinkTabTest, RelinksTheSameFilesAsTheCommandLine) {
       UseTree(target);
     }
   };
-  const auto read = [&] {
-    importtest::TTree tree;
-    for (auto& [path, bytes] : importtest::ReadTree(target))
-      tree[std::regex_replace(path, std::regex(R"(mappenzug-\d{8}-\d{6})"), "mappenzug-ZEIT")] =
-          bytes;
-    return tree;
-  };
+  const auto read = [&] { return importtest::WithRunsNumbered(importtest::ReadTree(target)); };
 
   prepare();
   const auto dryRun = clitest::RunCli({"relink", "--from", from, "--to", to, "--dry-run"});
@@ -184,7 +177,7 @@ TEST_F(RelinkTabTest, RelinksTheSameFilesAsTheCommandLine) {
   // The run did something: a backup folder, and metadata that name the new folder.
   bool backedUp = false;
   for (const auto& [path, bytes] : byWindow)
-    backedUp = backedUp || path.find("mappenzug-ZEIT") != std::string::npos;
+    backedUp = backedUp || path.find("mappenzug-LAUF") != std::string::npos;
   EXPECT_TRUE(backedUp);
 }
 

@@ -208,12 +208,18 @@ TEST_F(ImportTest, MacPackageLandsInWindowsTreeWithMappedPaths) {
   EXPECT_EQ(result.Skipped, 0);
   EXPECT_EQ(result.MemoryFiles, 3);
   EXPECT_EQ(result.MemoryKept, 0);
-  EXPECT_EQ(result.BackupDir, "");
   // Manifest order, counting only ids the manifest holds.
   EXPECT_EQ(progress, (std::vector<std::string>{"1/3: Webshop überarbeiten", "2/3: Bericht März",
                                                 "3/3: Bericht April"}));
-  // Every file, and nothing else: no temporary file, no backup folder.
-  EXPECT_EQ(ReadTree(ziel), ImportedTree());
+  // Every file, and nothing else: no temporary file; in the backup folder the deletion markers
+  // the run removed, which a restore puts back, and the run's record.
+  ASSERT_TRUE(result.BackupDir.starts_with(ziel + "\\")) << result.BackupDir;
+  const std::string backup = result.BackupDir.substr(ziel.size() + 1) + "\\";
+  TTree expected = ImportedTree();
+  for (const char* marker : {"deleted_bbb", "deleted_ccc"})
+    expected[backup + "claude-code-sessions\\acc-1\\org-1\\" + marker] = "{}";
+  const TTree written = ReadTree(ziel);
+  EXPECT_EQ(written, importtest::WithNewRecords(expected, written));
 
   // The catalogue lists files named local_*.json only, so "ccc" is not among them.
   const TSessionList scanned = ScanSessions(target);
@@ -381,6 +387,7 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   EXPECT_EQ(again.BackupDir, "");
   TTree expected = afterFirst;
   expected["Jürgen\\.claude\\projects\\" + webshopKey + "\\memory\\MEMORY.md"] = "# webshop\n";
+  expected = importtest::WithNewRecords(expected, ReadTree(ziel));
   EXPECT_EQ(ReadTree(ziel), expected);
 
   // Local changes since: every one of them is an earlier file that overwriting replaces.
@@ -404,9 +411,12 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   const std::string backupName =
       overwritten.BackupDir.substr(overwritten.BackupDir.rfind('\\') + 1);
   EXPECT_EQ(overwritten.BackupDir, target.BackupsDir() + "\\" + backupName);
-  EXPECT_TRUE(std::regex_match(backupName, std::regex("mappenzug-[0-9]{8}-[0-9]{6}")));
-  EXPECT_GE(backupName, BackupFolderName(start));
-  EXPECT_LE(backupName, BackupFolderName(end));
+  // "-2", "-3" when the runs before, which made folders for their records, began in the same
+  // second.
+  EXPECT_TRUE(std::regex_match(backupName, std::regex("mappenzug-[0-9]{8}-[0-9]{6}(-[0-9]+)?")));
+  const std::string startName = backupName.substr(0, BackupFolderName(start).size());
+  EXPECT_GE(startName, BackupFolderName(start));
+  EXPECT_LE(startName, BackupFolderName(end));
 
   // Exactly the replaced items, as they were before the run, in Claude's layout; the shared
   // transcript once, with its local content rather than what the first of its sessions wrote.
@@ -427,7 +437,8 @@ TEST_F(ImportTest, ReimportSkipsAndOverwriteBacksUpTheEarlierFiles) {
   for (const char* name : {"3f9a@v1", "3f9a@v2"})
     expectedBackup["file-history\\tA\\" + std::string(name)] =
         before.at(home + "file-history\\tA\\" + name);
-  EXPECT_EQ(ReadTree(overwritten.BackupDir), expectedBackup);
+  EXPECT_EQ(ReadTree(overwritten.BackupDir),
+            importtest::WithNewRecords(expectedBackup, ReadTree(overwritten.BackupDir)));
 
   // The package's versions again; the companion file the package lacks stays, the release
   // marker is gone.
@@ -772,7 +783,8 @@ TEST_F(ImportTest, StopFinishesTheSessionAndLeavesTheRest) {
     ASSERT_TRUE(result.BackupDir.starts_with(ziel + "\\")) << result.BackupDir;
     expected[result.BackupDir.substr(ziel.size() + 1) +
              "\\claude-code-sessions\\acc-1\\org-1\\local_aaa.json"] = "{\"title\":\"lokal\"}";
-    EXPECT_EQ(ReadTree(ziel), expected);
+    const TTree written = ReadTree(ziel);
+    EXPECT_EQ(written, importtest::WithNewRecords(expected, written));
   }
 }
 
