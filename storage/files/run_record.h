@@ -74,7 +74,8 @@ std::uint32_t Crc32Of(std::string_view bytes, std::uint32_t crc = 0);
 
 // --- The record file (Windows) ------------------------------------------------------------------
 
-// A new record file, each line appended and flushed to the disk before Append returns.
+// A new record file, each line appended before Append returns; the header and every step that
+// replaces or removes something also flushed to the disk.
 class TRunRecordFile {
 public:
   // Creates path (which must not exist) and writes header. Throws kCannotCreateFile or
@@ -86,7 +87,7 @@ public:
   void Append(const TRunStep& step);
 
 private:
-  void AppendLine(const std::string& line);
+  void AppendLine(const std::string& line, bool toDisk);
   struct THeld;
   std::string FName;
   std::unique_ptr<THeld> FHeld;

@@ -16,18 +16,26 @@ TRunRecordFile::TRunRecordFile(std::string AName, const TRunRecordHeader& header
   FHeld->File.Reset(::CreateFileW(ToWide(ToLongPath(FName)).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!FHeld->File) ThrowOsError(kCannotCreateFile, FName, ::GetLastError());
-  AppendLine(RunRecordHeaderLine(header));
+  AppendLine(RunRecordHeaderLine(header), true);
 }
 
 TRunRecordFile::~TRunRecordFile() = default;
 
-void TRunRecordFile::Append(const TRunStep& step) { AppendLine(RunStepLine(step)); }
+// Written before the change it names begins, so a killed run finds every change recorded (the
+// system keeps what was written when a process dies). A step that replaces or removes something
+// also reaches the disk first, so that after a power cut the way back to the original is
+// recorded: that costs one flush per replaced file, which the replacement flushes anyway. A
+// file that was not there before is not worth a flush each: after a power cut, at worst a
+// restore leaves such a file where nothing was, and no original is lost.
+void TRunRecordFile::Append(const TRunStep& step) {
+  const bool createsOnly = step.Kind == TRunStepKind::Create || step.Kind == TRunStepKind::Folder;
+  AppendLine(RunStepLine(step), !createsOnly);
+}
 
-// On the disk before the change it names begins: a kill or a power cut after the change must
-// find it recorded.
-void TRunRecordFile::AppendLine(const std::string& line) {
+void TRunRecordFile::AppendLine(const std::string& line, bool toDisk) {
   WriteWhole(FHeld->File.Get(), line.data(), line.size(), FName);
-  if (!::FlushFileBuffers(FHeld->File.Get())) ThrowOsError(kCannotWrite, FName, ::GetLastError());
+  if (toDisk && !::FlushFileBuffers(FHeld->File.Get()))
+    ThrowOsError(kCannotWrite, FName, ::GetLastError());
 }
 
 std::optional<TRunRecord> ReadRunRecord(std::string_view folder) {
