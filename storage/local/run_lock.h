@@ -19,8 +19,8 @@ inline constexpr std::string_view kRunLockName = "mappenzug.lock";
 
 // With the configuration folder put in.
 inline constexpr std::string_view kRunInProgressText =
-    "In %s läuft gerade schon ein Import oder ein Umhängen. Bitte das Ende abwarten und dann "
-    "erneut versuchen. Es wurde nichts geschrieben.";
+    "In %s läuft gerade schon ein Import, ein Umhängen oder eine Wiederherstellung. Bitte das "
+    "Ende abwarten und dann erneut versuchen. Es wurde nichts geschrieben.";
 
 class TRunLock {
 public:
