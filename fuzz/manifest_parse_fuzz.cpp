@@ -19,7 +19,8 @@ bool SameSession(const TManifestSession& a, const TManifestSession& b) {
     const auto& y = b.Transcripts[i];
     if (x.CliSessionId != y.CliSessionId || x.ProjectKey != y.ProjectKey ||
         x.ProjectPath != y.ProjectPath || x.HasFolder != y.HasFolder ||
-        x.MemoryProjectKey != y.MemoryProjectKey)
+        x.MemoryProjectKey != y.MemoryProjectKey || x.Plans != y.Plans ||
+        x.HasTasks != y.HasTasks || x.Todos != y.Todos)
       return false;
   }
   return a.SessionId == b.SessionId && a.AccountId == b.AccountId && a.OrgId == b.OrgId &&

@@ -1,8 +1,9 @@
 #pragma once
 // The record of one run that writes into Claude's folders (import, relink, restore), kept in the
 // run's backup folder as kRunRecordName: a header line, then one line per change, each written
-// and flushed before the change it names. A run killed at any moment thus leaves every change
-// it made named by a complete line; a torn last line is the one change that had not begun.
+// before the change it names (and flushed to the disk first when the change replaces or removes
+// something). A run killed at any moment thus leaves every change it made named by a complete
+// line; a torn last line is the one change that had not begun.
 //
 // Every line is one compact JSON object. Paths are the full paths the run wrote; a backup is
 // named relative to the backup folder. A written file's size and CRC-32 (zlib's) are known
