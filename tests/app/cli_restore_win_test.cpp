@@ -7,7 +7,6 @@
 
 #include "base/json.h"
 #include "paths/project_key.h"
-#include "storage/package/manifest.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/child_process_win.h"
 #include "tests/storage/import_tree.h"
@@ -30,21 +29,7 @@ protected:
     env.Set("MAPPENZUG_CONFIGDIR", (home + "\\.claude").c_str());
     env.Set("MAPPENZUG_HOME", home.c_str());
     file = root + "\\paket.zip";
-    TManifest& m = pkg.Manifest;
-    m.Format = "claude-mappenzug";
-    m.Version = 1;
-    m.SourceHome = "/Users/demo";
-    const std::string cwd = "/Users/demo/Code/webshop";
-    auto s = std::make_unique<TManifestSession>();
-    s->SessionId = "local_a";
-    s->AccountId = "acc";
-    s->OrgId = "org";
-    s->Title = "Webshop";
-    s->Cwd = cwd;
-    s->Transcripts = {{"t-a", ProjectKeyFor(cwd), cwd, false, {}}};
-    m.Sessions.push_back(std::move(s));
-    pkg.Add("sessions/local_a.json", "{\"cwd\":\"" + cwd + "\",\"cliSessionId\":\"t-a\"}");
-    pkg.Add("projects/" + ProjectKeyFor(cwd) + "/t-a.jsonl", "{\"cwd\":\"" + cwd + "\"}\n");
+    pkg = importtest::MacWebshopPackage("acc", "org");
     pkg.Write(file);
     wintest::MakeFolder(home + "\\Code\\webshop");
     wintest::MakeFolder(Org());

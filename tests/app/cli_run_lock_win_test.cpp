@@ -10,7 +10,6 @@
 #include "base/text.h"
 #include "paths/uPfade.h"
 #include "storage/local/run_lock.h"
-#include "storage/package/manifest.h"
 #include "tests/app/cli_run_win.h"
 #include "tests/storage/child_process_win.h"
 #include "tests/storage/import_tree.h"
@@ -36,21 +35,7 @@ protected:
     temporary = temp.Str() + "\\tmp";
     wintest::UseTemporaryFolder(env, temporary);
     file = root + "\\paket.zip";
-    TManifest& m = pkg.Manifest;
-    m.Format = "claude-mappenzug";
-    m.Version = 1;
-    m.SourceHome = "/Users/demo";
-    const std::string cwd = "/Users/demo/Code/webshop";
-    auto s = std::make_unique<TManifestSession>();
-    s->SessionId = "local_a";
-    s->AccountId = "acc-1";
-    s->OrgId = "org-1";
-    s->Title = "Webshop";
-    s->Cwd = cwd;
-    s->Transcripts = {{"t-a", ProjectKeyFor(cwd), cwd, false, {}}};
-    m.Sessions.push_back(std::move(s));
-    pkg.Add("sessions/local_a.json", "{\"cwd\":\"" + cwd + "\",\"cliSessionId\":\"t-a\"}");
-    pkg.Add("projects/" + ProjectKeyFor(cwd) + "/t-a.jsonl", "{\"cwd\":\"" + cwd + "\"}\n");
+    pkg = importtest::MacWebshopPackage("acc-1", "org-1");
     pkg.Write(file);
     wintest::MakeFolder(app + "\\claude-code-sessions\\acc-1\\org-1");
     wintest::MakeFolder(home + "\\Code\\webshop");

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "base/stream.h"
 #include "base/zip_write.h"
+#include "paths/project_key.h"
 #include "storage/files/run_record.h"
 #include "storage/package/manifest.h"
 #include "tests/storage/win_util.h"
@@ -140,6 +142,28 @@ inline TPackage Copy(const TPackage& package) {
   copy.Manifest.Memories = m.Memories;
   copy.Entries = package.Entries;
   return copy;
+}
+
+// A package from a Mac holding one session, "Webshop" in /Users/demo/Code/webshop, of the
+// account folder accountId/orgId: its metadata and transcript, both naming that folder.
+inline TPackage MacWebshopPackage(const std::string& accountId, const std::string& orgId) {
+  TPackage pkg;
+  TManifest& m = pkg.Manifest;
+  m.Format = "claude-mappenzug";
+  m.Version = 1;
+  m.SourceHome = "/Users/demo";
+  const std::string cwd = "/Users/demo/Code/webshop";
+  auto s = std::make_unique<TManifestSession>();
+  s->SessionId = "local_a";
+  s->AccountId = accountId;
+  s->OrgId = orgId;
+  s->Title = "Webshop";
+  s->Cwd = cwd;
+  s->Transcripts = {{"t-a", ProjectKeyFor(cwd), cwd, false, {}}};
+  m.Sessions.push_back(std::move(s));
+  pkg.Add("sessions/local_a.json", "{\"cwd\":\"" + cwd + "\",\"cliSessionId\":\"t-a\"}");
+  pkg.Add("projects/" + ProjectKeyFor(cwd) + "/t-a.jsonl", "{\"cwd\":\"" + cwd + "\"}\n");
+  return pkg;
 }
 
 }  // namespace importtest
